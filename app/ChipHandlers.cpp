@@ -1,0 +1,238 @@
+// Clear, Write, Read, Verify, Lock and Clear-Write-Verify: the window's side
+// of the chip commands (captions, enabling, messages); the board sequences
+// live in chip/.
+#include <QApplication>
+#include <cstdio>
+
+#include "app/TForm1.h"
+
+namespace zandor {
+
+namespace {
+
+constexpr const char* kSelectProcessor = "Select processor in device menu";
+
+std::string hex2(unsigned v)
+{
+    char b[8];
+    std::snprintf(b, sizeof b, "%02X", v & 0xFFu);
+    return b;
+}
+
+} // namespace
+
+// Write, Read and Verify disable the whole window while they run and take
+// no input; the window repaints between records.
+struct TForm1::Busy {
+    explicit Busy(TForm1& f) : form(f) { ++form.running_; }
+    ~Busy() { --form.running_; }
+    TForm1& form;
+};
+
+void TForm1::clearClick()
+{
+    const DevicePart* part = selectedPart();
+    if (!part) {
+        config_.dialogs->ShowMessage(kSelectProcessor);
+        return;
+    }
+    ChipContext ctx = chipContext();
+    EraseChip(ctx, *part);
+    if (state.CwvRunning == 0)
+        config_.dialogs->ShowMessage("Chip  " + cpu->text().toStdString() + "  is clear");
+}
+
+void TForm1::writeClick()
+{
+    state.CounterLow = 0;
+    state.CounterHigh = 0;
+    const DevicePart* part = selectedPart();
+    if (!part) {
+        config_.dialogs->ShowMessage(kSelectProcessor);
+        return;
+    }
+    ChipContext ctx = chipContext();
+    // A text the walk would stop on (a listing, a refused file) is refused
+    // before any byte reaches the board.
+    DryRunProgram(ctx, *part, image);
+
+    write->setText(QStringLiteral("WRITING ..."));
+    write->setEnabled(false);
+    setEnabled(false);
+    Busy busy(*this);
+    auto restore = [this] {
+        write->setText(QStringLiteral("Write Chip"));
+        state.CounterLow = 0;
+        state.CounterHigh = 0;
+        setEnabled(true);
+        write->setEnabled(true);
+    };
+    try {
+        ProgramImage(ctx, *part, image, walkHooks());
+        loadViewFromImageFile();
+    } catch (...) {
+        try {
+            loadViewFromImageFile();
+        } catch (...) {
+            syncView();
+        }
+        restore();
+        state.CwvRunning = 0;
+        state.VerifyFailed = 0;
+        throw;
+    }
+    write->setText(QStringLiteral("Write Chip"));
+    state.CounterLow = 0;
+    state.CounterHigh = 0;
+    if (state.CwvRunning == 0)
+        config_.dialogs->ShowMessage("File was burn !");
+    setEnabled(true);
+    write->setEnabled(true);
+    if (state.BidiMode == 1) {
+        Ve->setEnabled(true);
+        verify->setEnabled(true);
+    }
+}
+
+void TForm1::readClick()
+{
+    const DevicePart* part = selectedPart();
+    if (!part) {
+        config_.dialogs->ShowMessage(kSelectProcessor);
+        return;
+    }
+    read->setText(QStringLiteral("Reading..."));
+    setWindowTitle(QStringLiteral("noname"));
+    Label4->setText(QString::number(part->memory));
+    Label4->adjustSize();
+    setStatus(QStringLiteral(" IntelHex File"), Qt::black);
+    image.clear();
+    syncView();
+    read->setEnabled(false);
+    setEnabled(false);
+    {
+        Busy busy(*this);
+        ChipContext ctx = chipContext();
+        try {
+            ReadChip(ctx, *part, image, walkHooks());
+        } catch (...) {
+            syncView();
+            setEnabled(true);
+            read->setEnabled(true);
+            read->setText(QStringLiteral("Read Chip"));
+            throw;
+        }
+        syncView();
+        setEnabled(true);
+        read->setEnabled(true);
+    }
+    Save1->setEnabled(true);
+    save->setEnabled(true);
+    Hex->setEnabled(false);
+    Hexa1->setEnabled(false);
+    Disa->setEnabled(true);
+    dis51->setEnabled(true);
+    ProgramDir = config_.programDir;
+    deleteScratch("temxyzbg.d51");
+    try {
+        image.saveFile(ProgramDir + "temxyzbg.hex");
+    } catch (...) {
+        read->setText(QStringLiteral("Read Chip"));   // the read itself is done
+        throw;
+    }
+    ImageFile = ProgramDir + "temxyzbg.hex";
+    read->setText(QStringLiteral("Read Chip"));
+}
+
+void TForm1::verifyClick()
+{
+    const DevicePart* part = selectedPart();
+    if (!part) {
+        config_.dialogs->ShowMessage(kSelectProcessor);
+        return;
+    }
+    ChipContext ctx = chipContext();
+    DryRunVerify(ctx, *part, image);
+
+    verify->setText(QStringLiteral("Checking ..."));
+    verify->setEnabled(false);
+    setEnabled(false);
+    Busy busy(*this);
+    state.CounterLow = 0;
+    state.CounterHigh = 0;
+    WalkHooks hooks = walkHooks();
+    hooks.mismatch = [this](uint16_t address, uint8_t chipByte, uint8_t fileByte) {
+        syncView();
+        const std::string text = "Not correct on adress (Hex): " + hex2(address >> 8) + hex2(address) + "\rOn chip =" +
+                                 hex2(chipByte) + "  In file= " + hex2(fileByte) + "\r Continue ? ";
+        return config_.dialogs->MessageDlg(text, Dialogs::DlgType::Error);
+    };
+    auto restore = [this] {
+        setEnabled(true);
+        state.VerifyFailed = 0;
+        verify->setEnabled(true);
+        verify->setText(QStringLiteral("Verify Chip"));
+    };
+    int64_t count = 0;
+    try {
+        count = VerifyImage(ctx, *part, image, hooks);
+        loadViewFromImageFile();
+    } catch (...) {
+        try {
+            loadViewFromImageFile();
+        } catch (...) {
+            syncView();
+        }
+        restore();
+        state.CwvRunning = 0;
+        throw;
+    }
+    if (count == 0 && state.CwvRunning == 0)
+        config_.dialogs->ShowMessage(state.VerifyFailed == 0 ? "File Check successful!" : "Verifing not correct !!!");
+    restore();
+}
+
+void TForm1::lockClick()
+{
+    const DevicePart* part = selectedPart();
+    if (!part) {
+        config_.dialogs->ShowMessage(kSelectProcessor);
+        return;
+    }
+    ChipContext ctx = chipContext();
+    // A tick in the hidden third box counts only on the 40-pin types.
+    const LockResult r = LockChip(ctx, *part, l1->isChecked(), l2->isChecked(), l3->isChecked() && part->hasLockBit3());
+    if (!r.anyBit)
+        config_.dialogs->ShowMessage("No Lock Bit Select");
+    else
+        config_.dialogs->ShowMessage(r.message);
+}
+
+void TForm1::CwvClick()
+{
+    const DevicePart* part = selectedPart();
+    if (!part) {
+        config_.dialogs->ShowMessage(kSelectProcessor);
+        return;
+    }
+    // Erasing the chip and then failing to program it would leave it empty:
+    // a text the walks would stop on is refused before the erase.
+    {
+        ChipContext ctx = chipContext();
+        DryRunProgram(ctx, *part, image);
+    }
+    state.CwvRunning = 1;
+    try {
+        clearClick();
+        writeClick();
+        if (state.BidiMode == 1)
+            verifyClick();
+    } catch (...) {
+        state.CwvRunning = 0;
+        throw;
+    }
+    config_.dialogs->ShowMessage("Task complete !");
+    state.CwvRunning = 0;
+}
+
+} // namespace zandor

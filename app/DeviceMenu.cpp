@@ -1,0 +1,76 @@
+// The Device menu, the default-device item and the reading switch.
+#include <string>
+
+#include "app/TForm1.h"
+#include "image/Errors.h"
+
+namespace zandor {
+
+void TForm1::chooseDevice(QAction* item, const DevicePart& part)
+{
+    if (part.family == Family::Pin20) {
+        // The code-size label must hold a number; an empty label (after a
+        // refused file) cannot be compared and changes nothing.
+        const std::string label = Label4->text().toStdString();
+        bool ok = false;
+        const long long n = Label4->text().toLongLong(&ok);
+        if (!ok || label.empty())
+            throw CommandError("'" + label + "' is not a valid integer value");
+        if (n > part.memory) {
+            config_.dialogs->ShowMessage("Code size in byte is " + label + std::string(part.sizeSentence) +
+                                         "\rUse other processor with more memory!!!");
+            return;
+        }
+        setChecked(item);
+        cpu->setText(QString::fromLatin1(part.name.data(), static_cast<int>(part.name.size())));
+        Label8->setText(QString());
+        l3->setVisible(false);
+        return;
+    }
+    setChecked(item);
+    cpu->setText(QString::fromLatin1(part.name.data(), static_cast<int>(part.name.size())));
+    Label8->setText(QStringLiteral("Bit3"));
+    l3->setVisible(true);
+}
+
+void TForm1::AT89C5112V1Click() { chooseDevice(AT89C5112V1, kDeviceParts[0]); }
+void TForm1::AT89C515V1Click() { chooseDevice(AT89C515V1, kDeviceParts[1]); }
+void TForm1::AT89C10511Click() { chooseDevice(AT89C10511, kDeviceParts[2]); }
+void TForm1::AT89C20511Click() { chooseDevice(AT89C20511, kDeviceParts[3]); }
+void TForm1::AT89C40511Click() { chooseDevice(AT89C40511, kDeviceParts[4]); }
+
+void TForm1::Def12Click()
+{
+    if (plainCaption(Def12) == QLatin1String("Set AT89C51-12V as def.")) {
+        setChecked(AT89C5112V1);
+        cpu->setText(QStringLiteral("AT89C51-12V"));
+        createMarker("89c51_12.dat");
+        Def12->setText(QStringLiteral("&Set no default processor"));
+    } else {
+        if (checkedDevice_ == AT89C5112V1 || checkedDevice_ == AT89C515V1)
+            setChecked(nullptr);
+        cpu->setText(QString::fromLatin1(kNoSelect.data(), kNoSelect.size()));
+        deleteScratch("89c51_12.dat");
+        Def12->setText(QStringLiteral("&Set AT89C51-12V as def."));
+    }
+}
+
+void TForm1::Disabled1Click()
+{
+    if (plainCaption(Disabled1) == QLatin1String("Disabled Bidi.")) {
+        createMarker("Zandorxx.dat");
+        applyBidiOff();
+        Disabled1->setText(QStringLiteral("&Enabled Bidi."));
+    } else {
+        deleteScratch("Zandorxx.dat");
+        Disabled1->setText(QStringLiteral("&Disabled Bidi."));
+        state.BidiMode = 1;
+        Test1->setEnabled(true);
+        Cwv->setText(QStringLiteral("Clear-Write-Verify "));
+        cpu->setText(QString::fromLatin1(kNoSelect.data(), kNoSelect.size()));
+        read->setEnabled(true);
+        Re->setEnabled(true);
+    }
+}
+
+} // namespace zandor

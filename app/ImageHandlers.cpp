@@ -1,0 +1,138 @@
+// Open, Save, and the disassembly and hex views.
+#include <filesystem>
+
+#include "app/TForm1.h"
+#include "image/Errors.h"
+#include "image/IntelHexCheck.h"
+#include "image/RunAndWait.h"
+#include "image/SaveName.h"
+
+namespace zandor {
+
+void TForm1::SpeedButton1Click()
+{
+    loader.Checksum = 0x10000;
+    loader.ByteTotal = 0;
+    Dialogs::FileDialogSetup setup;
+    setup.filter = std::string(kOpenFilter);
+    setup.initialDir = ProgramDir;
+    const auto chosen = config_.dialogs->OpenFile(setup);
+    if (!chosen)
+        return;
+    ImageFile = *chosen;
+    image.loadFile(ImageFile);
+    syncView();
+    Disa->setEnabled(true);
+    dis51->setEnabled(true);
+    Hex->setEnabled(false);
+    Hexa1->setEnabled(false);
+    setWindowTitle(QString::fromStdString(ImageFile));
+
+    const HexCheckResult r = CheckImage(image, loader);
+    if (!r.message.empty()) {
+        syncView();
+        config_.dialogs->ShowMessage(r.message);
+    }
+    switch (r.outcome) {
+    case HexOutcome::TooLarge:
+        setWindowTitle(QString());
+        Label4->setText(QString());
+        setStatus(QStringLiteral(" "), StaticText2->palette().color(QPalette::WindowText));
+        image.clear();
+        syncView();
+        return;
+    case HexOutcome::Passed:
+        Label4->setText(QString::number(r.codeSize));
+        Label4->adjustSize();
+        loader.ByteTotal = 0;
+        setStatus(QStringLiteral(" IntelHex File"), Qt::black);
+        for (QWidget* w : {static_cast<QWidget*>(Disa), static_cast<QWidget*>(save), static_cast<QWidget*>(write),
+                           static_cast<QWidget*>(Cwv)})
+            w->setEnabled(true);
+        Save1->setEnabled(true);
+        Wr->setEnabled(true);
+        break;
+    case HexOutcome::Failed: {
+        Disa->setEnabled(false);
+        dis51->setEnabled(false);
+        write->setEnabled(false);
+        Wr->setEnabled(false);
+        QFont f = StaticText2->font();
+        f.setPixelSize(18);   // stays for the rest of the run
+        StaticText2->setFont(f);
+        setStatus(QStringLiteral("Incorrect File"), Qt::red);
+        Label4->setText(QString());
+        break;
+    }
+    }
+    loadViewFromImageFile();
+}
+
+void TForm1::saveClick()
+{
+    // A disabled disassembly button means the view holds a listing.
+    const bool listing = !Disa->isEnabled();
+    Dialogs::FileDialogSetup setup;
+    setup.defaultExt = "";
+    setup.filter = std::string(SaveFilter(listing));
+    setup.initialDir = ProgramDir;
+    std::string target;
+    for (;;) {
+        const auto chosen = config_.dialogs->SaveFile(setup);
+        if (!chosen)
+            return;
+        target = SaveTargetName(*chosen, !Disa->isEnabled());
+        std::error_code ec;
+        if (std::filesystem::exists(target, ec) &&
+            !config_.dialogs->MessageDlg("File is already exist!\r   Replace it ? ", Dialogs::DlgType::Warning))
+            continue;
+        break;
+    }
+    image.saveFile(target);
+    setWindowTitle(QString::fromStdString(target));
+}
+
+void TForm1::DisaClick()
+{
+    ProgramDir = config_.programDir;
+    std::error_code ec;
+    if (!std::filesystem::exists(ProgramDir + "d51.exe", ec)) {
+        config_.dialogs->ShowMessage("Can not find file d51.exe !");
+        return;
+    }
+    write->setEnabled(false);
+    Wr->setEnabled(false);
+    verify->setEnabled(false);
+    Ve->setEnabled(false);
+    Disa->setEnabled(false);
+    dis51->setEnabled(false);
+    Hex->setEnabled(true);
+    Hexa1->setEnabled(true);
+    deleteScratch("temxyzbg.d51");
+    image.saveFile(ProgramDir + "temxyzbg.hex");
+    RunAndWait(ProgramDir + "d51.exe", {"temxyzbg"}, ProgramDir);
+    image.loadFile(ProgramDir + "temxyzbg.d51");
+    image.removeFirstLine();
+    image.removeFirstLine();
+    syncView();
+}
+
+void TForm1::Hexa1Click()
+{
+    if (!ImageFile.empty()) {
+        write->setEnabled(true);
+        Wr->setEnabled(true);
+    }
+    Disa->setEnabled(true);
+    dis51->setEnabled(true);
+    Hex->setEnabled(false);
+    Hexa1->setEnabled(false);
+    try {
+        image.loadFile(ImageFile);
+    } catch (const FileError&) {
+        image.loadFile(ProgramDir + "temxyzbg.hex");
+    }
+    syncView();
+}
+
+} // namespace zandor

@@ -1,0 +1,222 @@
+// The window's life: construction, start-up, the error box around every
+// command, and the helpers the handlers share.
+#include "app/TForm1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScrollBar>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "port/PortProbe.h"
+
+namespace zandor {
+
+TForm1::TForm1(FormConfig config, QWidget* parent) : QMainWindow(parent), config_(std::move(config))
+{
+    setObjectName(QStringLiteral("Form1"));
+    port_ = std::make_unique<Port>(*config_.portIo, timing, config_.trace);
+    buildControls();
+    buildMenus();
+    wire();
+    setWindowTitle(QString());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    move(227, 82);
+    adjustSize();
+    setFixedSize(sizeHint());
+    RichEdit1->setFocus();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::wire()
+{
+    auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
+    on(Open1, &QAction::triggered, &TForm1::SpeedButton1Click);
+    on(save, &QToolButton::clicked, &TForm1::saveClick);
+    on(Save1, &QAction::triggered, &TForm1::saveClick);
+    on(Hex, &QToolButton::clicked, &TForm1::Hexa1Click);
+    on(Hexa1, &QAction::triggered, &TForm1::Hexa1Click);
+    on(Disa, &QToolButton::clicked, &TForm1::DisaClick);
+    on(dis51, &QAction::triggered, &TForm1::DisaClick);
+    on(SpeedButton6, &QToolButton::clicked, &TForm1::Exit1Click);
+    on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
+    on(exit, &QToolButton::clicked, &TForm1::exitClick);
+    on(clear, &QToolButton::clicked, &TForm1::clearClick);
+    on(ClearChip1, &QAction::triggered, &TForm1::clearClick);
+    on(write, &QToolButton::clicked, &TForm1::writeClick);
+    on(Wr, &QAction::triggered, &TForm1::writeClick);
+    on(verify, &QToolButton::clicked, &TForm1::verifyClick);
+    on(Ve, &QAction::triggered, &TForm1::verifyClick);
+    on(read, &QToolButton::clicked, &TForm1::readClick);
+    on(Re, &QAction::triggered, &TForm1::readClick);
+    on(lock, &QToolButton::clicked, &TForm1::lockClick);
+    on(LockChip1, &QAction::triggered, &TForm1::lockClick);
+    on(Cwv, &QToolButton::clicked, &TForm1::CwvClick);
+    on(Test1, &QAction::triggered, &TForm1::Test1Click);
+    on(Disabled1, &QAction::triggered, &TForm1::Disabled1Click);
+    on(Def12, &QAction::triggered, &TForm1::Def12Click);
+    on(Info2, &QAction::triggered, &TForm1::Info2Click);
+    on(AT89C5112V1, &QAction::triggered, &TForm1::AT89C5112V1Click);
+    on(AT89C515V1, &QAction::triggered, &TForm1::AT89C515V1Click);
+    on(AT89C10511, &QAction::triggered, &TForm1::AT89C10511Click);
+    on(AT89C20511, &QAction::triggered, &TForm1::AT89C20511Click);
+    on(AT89C40511, &QAction::triggered, &TForm1::AT89C40511Click);
+}
+
+void TForm1::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        config_.dialogs->ErrorBox(e.what());
+    }
+    applyChecks();
+}
+
+void TForm1::FormCreate()
+{
+    Label4->setText(QStringLiteral("0"));
+    Label4->adjustSize();
+    ProgramDir = config_.programDir;
+    state = ChipState{};
+    state.BidiMode = 1;
+    image.TextPos = 0;
+    timing.DelayCounter = 0;
+
+    timing.setFromMhz(config_.measureMhz ? config_.measureMhz() : MeasureCpuMhz(), profile());
+
+    // Probe the port, apply the result and the user's marker, leave the port idle.
+    probeValue = ProbePort(port());
+    const ProbeDecision d = DecideProbe(probeValue, markerExists("Zandorxx.dat"));
+    if (d.outputOnly) {
+        state.BidiMode = 0;
+        Test1->setEnabled(false);
+        Disabled1->setEnabled(false);
+        Cwv->setText(QStringLiteral("Clear-Write"));
+        cpu->setText(QString::fromLatin1(kNoSelect.data(), kNoSelect.size()));
+        for (QWidget* w : {static_cast<QWidget*>(verify), static_cast<QWidget*>(read)})
+            w->setEnabled(false);
+        Re->setEnabled(false);
+        Ve->setEnabled(false);
+    }
+    if (d.switchedOff) {
+        Disabled1->setText(QStringLiteral("&Enabled Bidi."));
+        applyBidiOff();
+    }
+
+    if (markerExists("89c51_12.dat")) {
+        checkedDevice_ = AT89C5112V1;
+        cpu->setText(QStringLiteral("AT89C51-12V"));
+        Def12->setText(QStringLiteral("&Set no default processor"));
+    }
+    applyChecks();
+
+    if (!config_.startupProblem.empty())
+        config_.dialogs->ShowMessage(config_.startupProblem);
+    if (d.pullupWarning)
+        config_.dialogs->ShowMessage(kPullupMessage);
+}
+
+// Reading switched off: what the probe's marker case and the menu switch share.
+void TForm1::applyBidiOff()
+{
+    state.BidiMode = 0;
+    Test1->setEnabled(false);
+    Cwv->setText(QStringLiteral("Clear-Write"));
+    cpu->setText(QString::fromLatin1(kNoSelect.data(), kNoSelect.size()));
+    verify->setEnabled(false);
+    read->setEnabled(false);
+    Re->setEnabled(false);
+    Ve->setEnabled(false);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A command in the middle of a walk cannot be left half done.
+    if (commandRunning())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TForm1::applyChecks()
+{
+    for (QAction* a : deviceGroup->actions())
+        a->setChecked(a == checkedDevice_);
+}
+
+void TForm1::setChecked(QAction* item)
+{
+    checkedDevice_ = item;
+    applyChecks();
+}
+
+void TForm1::setStatus(const QString& text, const QColor& colour)
+{
+    StaticText2->setText(text);
+    QPalette p = StaticText2->palette();
+    p.setColor(QPalette::WindowText, colour);
+    StaticText2->setPalette(p);
+    StaticText2->adjustSize();
+}
+
+void TForm1::syncView()
+{
+    RichEdit1->setPlainText(QString::fromLatin1(image.displayText().c_str()));
+}
+
+void TForm1::loadViewFromImageFile()
+{
+    image.loadFile(ImageFile);
+    syncView();
+}
+
+bool TForm1::markerExists(const char* name) const
+{
+    std::error_code ec;
+    return std::filesystem::exists(ProgramDir + name, ec);
+}
+
+void TForm1::createMarker(const char* name)
+{
+    std::ofstream f(ProgramDir + name, std::ios::trunc);   // a failure is not reported
+}
+
+void TForm1::deleteScratch(const char* name)
+{
+    std::error_code ec;
+    std::filesystem::remove(ProgramDir + name, ec);   // absent or undeletable: left without a message
+}
+
+const DevicePart* TForm1::selectedPart()
+{
+    return FindDevicePart(cpu->text().toStdString());
+}
+
+ChipContext TForm1::chipContext()
+{
+    return ChipContext{port(), state, profile()};
+}
+
+void TForm1::repaintDuringCommand()
+{
+    syncView();
+    // Let the window repaint; user input waits until the command has ended.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+WalkHooks TForm1::walkHooks()
+{
+    WalkHooks h;
+    h.progress = [this](uint32_t, uint32_t) { repaintDuringCommand(); };
+    return h;
+}
+
+} // namespace zandor

@@ -1,0 +1,133 @@
+#pragma once
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Dialogs.h"
+#include "chip/ChipCommands.h"
+#include "chip/ChipState.h"
+#include "image/ImageText.h"
+#include "image/IntelHexCheck.h"
+#include "port/Port.h"
+#include "port/Timing.h"
+
+namespace zandor {
+
+// What the window is given at start: where it lives, its timing profile, the
+// port it drives and how it talks to the user.
+struct FormConfig {
+    std::string programDir;                 // directory of the executable, trailing '/'
+    const TimingProfile* profile = &kStandardTiming;
+    PortIo* portIo = nullptr;
+    TraceSink* trace = nullptr;
+    Dialogs* dialogs = nullptr;
+    std::function<double()> measureMhz;     // MeasureCpuMhz when empty
+    std::string contact = "zandor@users.noreply.github.com";
+    std::string startupProblem;             // a port that could not be opened, told once at start
+};
+
+// The programmer's one window. Field names are those of the controls; each
+// command is one handler named after the control that fires it.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(FormConfig config, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls
+    QToolButton *SpeedButton1, *save, *Hex, *Disa, *SpeedButton6;
+    QLabel *StaticText1, *Label4, *StaticText3, *StaticText2, *Label1, *cpu;
+    QToolButton *clear, *write, *verify, *read, *lock, *Cwv, *exit;
+    QLabel *Label6, *Label7, *Label8;
+    QCheckBox *l1, *l2, *l3;
+    QPlainTextEdit* RichEdit1;
+
+    // Menus
+    QMenu *File1, *View1, *Action1, *Device1;
+    QAction *Open1, *Save1, *N1, *Test1, *Disabled1, *Exit2, *Exit1;
+    QAction *Hexa1, *dis51;
+    QAction *ClearChip1, *Wr, *Ve, *Re, *LockChip1;
+    QAction *AT89C5112V1, *AT89C515V1, *N3, *AT89C10511, *AT89C20511, *AT89C40511, *N2, *Def12;
+    QAction* Info2;
+    QActionGroup* deviceGroup;
+
+    // Handlers
+    void FormCreate();
+    void SpeedButton1Click();
+    void saveClick();
+    void Hexa1Click();
+    void DisaClick();
+    void Exit1Click();
+    void exitClick();
+    void clearClick();
+    void writeClick();
+    void verifyClick();
+    void readClick();
+    void lockClick();
+    void CwvClick();
+    void Test1Click();
+    void Disabled1Click();
+    void Def12Click();
+    void Info2Click();
+    void AT89C5112V1Click();
+    void AT89C515V1Click();
+    void AT89C10511Click();
+    void AT89C20511Click();
+    void AT89C40511Click();
+
+    // Shared cells of the window
+    std::string ProgramDir;
+    ChipState state;
+    HexLoaderCells loader;
+    ImageText image;               // the lines RichEdit1 shows
+    std::string ImageFile;         // the file name held by the open dialog
+    Timing timing;
+    uint8_t probeValue = 0xFF;
+
+    Port& port() { return *port_; }
+    const TimingProfile& profile() const { return *config_.profile; }
+    bool commandRunning() const { return running_ > 0; }
+    // The caption of a menu item without its access-key marker.
+    static QString plainCaption(const QAction* a);
+    // Shows the image model in the view.
+    void syncView();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void wire();
+    // Runs a handler; an error it does not handle itself goes to the error box.
+    void guarded(const std::function<void()>& handler);
+    void chooseDevice(QAction* item, const DevicePart& part);
+    void setChecked(QAction* item);
+    void setStatus(const QString& text, const QColor& colour);
+    void applyBidiOff();
+    void loadViewFromImageFile();
+    void deleteScratch(const char* name);
+    bool markerExists(const char* name) const;
+    void createMarker(const char* name);
+    ChipContext chipContext();
+    WalkHooks walkHooks();
+    void repaintDuringCommand();
+    const DevicePart* selectedPart();
+    struct Busy;
+
+    QAction* checkedDevice_ = nullptr;   // the one chip item that carries the check mark
+    void applyChecks();
+    FormConfig config_;
+    std::unique_ptr<Port> port_;
+    int running_ = 0;
+};
+
+} // namespace zandor

@@ -1,0 +1,230 @@
+// The window's controls and menus: positions, sizes, captions, hints, fonts,
+// colours and start states.
+#include <QApplication>
+#include <QMenuBar>
+#include <QStyle>
+
+#include "app/TForm1.h"
+
+namespace zandor {
+
+namespace {
+
+// "MS Sans Serif" is not on Linux; the system sans font at the same pixel
+// height takes its place.
+QFont sansFont(int pixelHeight, bool bold)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
+void setColour(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+} // namespace
+
+void TForm1::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(536, 426);
+    client->setAutoFillBackground(true);
+    QPalette silver = client->palette();
+    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    client->setPalette(silver);
+    client->setFont(sansFont(11, false));
+    setCentralWidget(client);
+
+    auto place = [client](QWidget* w, const char* name, int x, int y, int width, int height) {
+        w->setParent(client);
+        w->setObjectName(QString::fromLatin1(name));
+        w->move(x, y);
+        if (width > 0)
+            w->resize(width, height);
+    };
+    auto toolButton = [&](const char* name, int x, QStyle::StandardPixmap icon, const char* hint) {
+        auto* b = new QToolButton;
+        place(b, name, x, 8, 23, 22);
+        b->setAutoRaise(true);
+        b->setIcon(style()->standardIcon(icon));   // QIcon gives the disabled look itself
+        b->setIconSize(QSize(16, 16));
+        b->setToolTip(QString::fromLatin1(hint));
+        return b;
+    };
+    SpeedButton1 = toolButton("SpeedButton1", 8, QStyle::SP_DialogOpenButton, "Open");
+    save = toolButton("save", 48, QStyle::SP_DialogSaveButton, "Save");
+    Hex = toolButton("Hex", 104, QStyle::SP_FileDialogDetailedView, "Hex view");
+    Disa = toolButton("Disa", 128, QStyle::SP_FileDialogContentsView, "Dis51");
+    SpeedButton6 = toolButton("SpeedButton6", 200, QStyle::SP_DialogCloseButton, "Exit");
+
+    auto staticText = [&](const char* name, int x, int y, int w, int h, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text));
+        place(l, name, x, y, w, h);
+        l->setAutoFillBackground(true);   // silver background
+        return l;
+    };
+    StaticText1 = staticText("StaticText1", 8, 48, 98, 17, "Code Size in Bytes :");
+    StaticText3 = staticText("StaticText3", 192, 48, 40, 17, "Status :");
+
+    Label4 = new QLabel;
+    place(Label4, "Label4", 110, 46, 0, 0);
+    Label4->setFont(sansFont(13, true));
+    setColour(Label4, Qt::black);
+
+    StaticText2 = new QLabel;
+    place(StaticText2, "StaticText2", 232, 45, 0, 0);
+    StaticText2->setFont(sansFont(13, true));
+    setColour(StaticText2, QColor(0x00, 0x80, 0x00));
+
+    Label1 = new QLabel(QStringLiteral("Processor in socket:"));
+    place(Label1, "Label1", 394, 24, 0, 0);
+    Label1->adjustSize();
+
+    cpu = new QLabel(QStringLiteral("   No Select"));
+    place(cpu, "cpu", 395, 40, 81, 16);
+    cpu->setFont(sansFont(13, true));
+
+    auto bigButton = [&](const char* name, int x, int y, int w, const char* caption, int px, const QColor& c) {
+        auto* b = new QToolButton;
+        place(b, name, x, y, w, 30);
+        b->setAutoRaise(true);
+        b->setText(QString::fromLatin1(caption));
+        b->setFont(sansFont(px, true));
+        setColour(b, c);
+        return b;
+    };
+    const QColor green(0x00, 0x80, 0x00);
+    clear = bigButton("clear", 384, 72, 113, "Clear Chip", 16, green);
+    write = bigButton("write", 384, 112, 113, "Write Chip", 16, green);
+    verify = bigButton("verify", 384, 152, 113, "Verify Chip", 16, green);
+    read = bigButton("read", 384, 192, 113, "Read Chip", 16, green);
+    lock = bigButton("lock", 384, 232, 113, "Lock Chip", 16, green);
+    Cwv = bigButton("Cwv", 376, 312, 137, "Clear-Write-Verify ", 13, green);
+    exit = bigButton("exit", 384, 376, 113, "Exit", 16, QColor(0x00, 0x00, 0x80));
+
+    auto bitLabel = [&](const char* name, int x, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text));
+        place(l, name, x, 272, 23, 13);
+        l->setFont(sansFont(12, true));
+        setColour(l, green);
+        return l;
+    };
+    Label6 = bitLabel("Label6", 392, "Bit1");
+    Label7 = bitLabel("Label7", 425, "Bit2");
+    Label8 = bitLabel("Label8", 457, "Bit3");
+    auto box = [&](const char* name, int x) {
+        auto* c = new QCheckBox;
+        place(c, name, x, 288, 17, 17);
+        return c;
+    };
+    l1 = box("l1", 400);
+    l2 = box("l2", 432);
+    l3 = box("l3", 464);
+
+    RichEdit1 = new QPlainTextEdit;
+    place(RichEdit1, "RichEdit1", 8, 80, 345, 334);
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setFont(sansFont(11, true));
+    RichEdit1->setUndoRedoEnabled(false);
+    QPalette vp = RichEdit1->palette();
+    vp.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));   // the system menu colour
+    vp.setColor(QPalette::Text, Qt::black);
+    RichEdit1->setPalette(vp);
+
+    setTabOrder(RichEdit1, l1);
+    setTabOrder(l1, l2);
+    setTabOrder(l2, l3);
+
+    // Start states
+    for (QWidget* w : {static_cast<QWidget*>(write), static_cast<QWidget*>(verify), static_cast<QWidget*>(Cwv),
+                       static_cast<QWidget*>(save), static_cast<QWidget*>(Hex), static_cast<QWidget*>(Disa)})
+        w->setEnabled(false);
+}
+
+void TForm1::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setFont(sansFont(11, false));
+    auto menu = [&](const char* name, const char* caption) {
+        QMenu* m = bar->addMenu(QString::fromLatin1(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [&](QMenu* m, const char* name, const char* caption) {
+        QAction* a = m->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto separator = [&](QMenu* m, const char* name) {
+        QAction* a = m->addSeparator();
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+
+    File1 = menu("File1", "&File   ");
+    Open1 = item(File1, "Open1", "&Open");
+    Save1 = item(File1, "Save1", "&Save");
+    N1 = separator(File1, "N1");
+    Test1 = item(File1, "Test1", "&Test Port");
+    Disabled1 = item(File1, "Disabled1", "&Disabled Bidi.");
+    Exit2 = separator(File1, "Exit2");
+    Exit1 = item(File1, "Exit1", "E&xit");
+
+    View1 = menu("View1", "&View    ");
+    Hexa1 = item(View1, "Hexa1", "&Hexa");
+    dis51 = item(View1, "dis51", "&D51");
+
+    Action1 = menu("Action1", "&Action   ");
+    ClearChip1 = item(Action1, "ClearChip1", "&Clear Chip");
+    Wr = item(Action1, "Wr", "&Write Chip");
+    Ve = item(Action1, "Ve", "&Verify Chip");
+    Re = item(Action1, "Re", "&Read Chip");
+    LockChip1 = item(Action1, "LockChip1", "&Lock Chip");
+
+    Device1 = menu("Device1", "&Device     ");
+    AT89C5112V1 = item(Device1, "AT89C5112V1", "AT89C51-1&2V");
+    AT89C515V1 = item(Device1, "AT89C515V1", "AT89C51-&5V");
+    N3 = separator(Device1, "N3");
+    AT89C10511 = item(Device1, "AT89C10511", "AT89C&1051");
+    AT89C20511 = item(Device1, "AT89C20511", "AT89C&2051");
+    AT89C40511 = item(Device1, "AT89C40511", "AT89C&4051");
+    N2 = separator(Device1, "N2");
+    Def12 = item(Device1, "Def12", "&Set AT89C51-12V as def.");
+
+    deviceGroup = new QActionGroup(this);
+    deviceGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* a : {AT89C5112V1, AT89C515V1, AT89C10511, AT89C20511, AT89C40511}) {
+        a->setCheckable(true);
+        deviceGroup->addAction(a);
+    }
+
+    Info2 = bar->addAction(QStringLiteral("&Info    "));
+    Info2->setObjectName(QStringLiteral("Info2"));
+
+    for (QAction* a : {Save1, Hexa1, dis51, Wr, Ve})
+        a->setEnabled(false);
+}
+
+QString TForm1::plainCaption(const QAction* a)
+{
+    QString s = a->text();
+    s.remove(QLatin1Char('&'));
+    return s;
+}
+
+} // namespace zandor

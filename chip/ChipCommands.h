@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "chip/ChipState.h"
+#include "chip/DevicePart.h"
+#include "image/ImageText.h"
+#include "port/Port.h"
+#include "port/TimingProfile.h"
+
+namespace zandor {
+
+// What a chip command needs: the port, the shared cells and the timing
+// profile of the program (standard for zandor, short for zandor2).
+struct ChipContext {
+    Port& port;
+    ChipState& state;
+    const TimingProfile& profile;
+};
+
+// Calls from a walk back to whoever shows it (the window or the CLI).
+struct WalkHooks {
+    // After each record (the view may repaint; bytes done so far, total bytes).
+    std::function<void(uint32_t done, uint32_t total)> progress;
+    // A byte that differs during verification: return true to go on (Yes),
+    // false to stop (No). Address as the record gives it, chip byte, file byte.
+    std::function<bool(uint16_t address, uint8_t chipByte, uint8_t fileByte)> mismatch;
+};
+
+// The two sequences that frame the chip commands.
+void OpeningSequence(Port& port);              // steps 1..10 (ends with Delay 20)
+void OpeningSteps1to9(Port& port);             // without the final Delay 20 (lock bits)
+void ClosingSequence(Port& port);
+
+// Opening sequence, the family's erase, closing sequence.
+void EraseChip(ChipContext& ctx, const DevicePart& part);
+
+// Programs the image text into the chip. Walks the records from the first
+// line, removing each line once it is programmed, until an end line. Lines of
+// a type other than 00 carry no code and are skipped. Throws ConversionError
+// (or other CommandError) when a pair is no number; the caller then restores.
+// Does not run the closing sequence on error (see FinishAfterError).
+void ProgramImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks);
+
+// Reads the whole code memory into `image` as Intel HEX records of 16 bytes
+// plus the end record (the lines are appended one per finished record).
+void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks);
+
+// Compares the chip with the image text. Returns the count of data pairs
+// still to compare in the record in hand when the walk ended (0 after an end
+// line, or after a No on the last byte of a record). Sets state.VerifyFailed.
+int64_t VerifyImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks);
+
+// Lock bits: SetControlDrive 0x07, the ticked bits in the order 1, 2, 3
+// (bit 3 only on 40-pin types), the closing sequence. Returns the closing
+// message, or "" when no bit was ticked.
+struct LockResult {
+    bool anyBit = false;
+    std::string message;   // "Lock Bit 1 2  burn successful." style
+};
+LockResult LockChip(ChipContext& ctx, const DevicePart& part, bool bit1, bool bit2, bool bit3);
+
+// Runs the same walk with the port and the waits switched off, to learn
+// whether it would stop on an error before any byte reaches the board.
+// Throws the error the real walk would meet.
+void DryRunProgram(const ChipContext& ctx, const DevicePart& part, const ImageText& image);
+void DryRunVerify(const ChipContext& ctx, const DevicePart& part, const ImageText& image);
+
+} // namespace zandor

@@ -1,0 +1,28 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace zandor {
+
+// An error that a command does not handle itself; the window shows its text
+// in an error box and goes on.
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A pair of the image text that is no hexadecimal number:
+// "'$G0' is not a valid integer value".
+class ConversionError : public CommandError {
+public:
+    explicit ConversionError(const std::string& token)
+        : CommandError("'" + token + "' is not a valid integer value") {}
+};
+
+// A file that cannot be read or written.
+class FileError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
+} // namespace zandor

@@ -1,0 +1,180 @@
+#include "image/ImageText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "image/Errors.h"
+
+namespace zandor {
+
+void ImageText::setLines(std::vector<std::string> lines)
+{
+    lines_.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+}
+
+void ImageText::removeFirstLine()
+{
+    if (!lines_.empty())
+        lines_.pop_front();
+}
+
+std::vector<std::string> ImageText::SplitLines(std::string_view data)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\n' || data[i] == '\r') {
+            out.emplace_back(data.substr(start, i - start));
+            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < data.size())
+        out.emplace_back(data.substr(start));
+    return out;
+}
+
+std::vector<std::string> ImageText::ReadFileLines(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw FileError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        throw FileError("Cannot read file \"" + path + "\".");
+    return SplitLines(ss.str());
+}
+
+void ImageText::loadFile(const std::string& path)
+{
+    setLines(ReadFileLines(path));
+}
+
+void ImageText::saveFile(const std::string& path) const
+{
+    std::string data;
+    for (const auto& l : lines_) {
+        data += l;
+        data += kLineBreak;
+    }
+    const std::string tmp = path + ".zandor-tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f)
+        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+    const int err = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !flushed || !closed) {
+        std::remove(tmp.c_str());
+        throw FileError("Cannot write file \"" + path + "\". " + std::strerror(err ? err : EIO));
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        std::remove(tmp.c_str());
+        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(e));
+    }
+}
+
+std::string ImageText::displayText() const
+{
+    std::string s;
+    bool first = true;
+    for (const auto& l : lines_) {
+        if (!first)
+            s += '\n';
+        s += l;
+        first = false;
+    }
+    return s;
+}
+
+std::optional<ImageText::Spot> ImageText::locate(int64_t pos) const
+{
+    if (pos < 0)
+        return std::nullopt;
+    // Each line is passed over in one step, so a position on the first line
+    // or in its line break is found at once.
+    for (const auto& l : lines_) {
+        const int64_t len = static_cast<int64_t>(l.size());
+        if (pos < len)
+            return Spot{l[static_cast<size_t>(pos)], -1};
+        pos -= len;
+        if (&l == &lines_.back())
+            return std::nullopt;
+        if (pos < static_cast<int64_t>(kLineBreak.size()))
+            return Spot{kLineBreak[static_cast<size_t>(pos)], static_cast<int>(pos)};
+        pos -= static_cast<int64_t>(kLineBreak.size());
+    }
+    return std::nullopt;
+}
+
+std::optional<char> ImageText::charAt(int64_t pos) const
+{
+    if (auto s = locate(pos))
+        return s->c;
+    return std::nullopt;
+}
+
+namespace {
+// TextPos moves by whole steps and wraps instead of overflowing, so that a
+// walk through an absurdly long line ends at its end instead of going wrong.
+int32_t Advance(int32_t pos, int32_t by)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(pos) + static_cast<uint32_t>(by));
+}
+} // namespace
+
+std::string ImageText::readPair()
+{
+    TextPos = Advance(TextPos, 1);
+    int64_t start = TextPos;
+    // The view keeps a line break whole: a position between its CR and its
+    // LF is the CR. So the pair read at the start of a blank line is its
+    // line break "\r\n".
+    if (auto s = locate(start); s && s->breakIndex == 1)
+        --start;
+    std::string pair;
+    for (int64_t i = 0; i < 2; ++i)
+        if (auto c = charAt(start + i))
+            pair += *c;
+    TextPos = Advance(TextPos, 1);
+    HexToken = "$" + pair;
+    return pair;
+}
+
+std::optional<int> ImageText::PairValue(std::string_view token)
+{
+    if (token.size() < 2 || token.size() > 3 || token[0] != '$')
+        return std::nullopt;
+    int v = 0;
+    for (size_t i = 1; i < token.size(); ++i) {
+        const char c = token[i];
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+int ImageText::convertPair() const
+{
+    if (auto v = PairValue(HexToken))
+        return *v;
+    throw ConversionError(HexToken);
+}
+
+} // namespace zandor

@@ -1,0 +1,153 @@
+#include "port/Ieee1284Port.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ieee1284.h>
+#include <unistd.h>
+
+namespace zandor {
+
+Ieee1284Port::Ieee1284Port(std::unique_ptr<Ieee1284Calls> calls, std::string description)
+    : calls_(std::move(calls)), description_(std::move(description))
+{
+}
+
+uint8_t Ieee1284Port::readData()
+{
+    return static_cast<uint8_t>(calls_->readData() & 0xFF);
+}
+
+void Ieee1284Port::writeData(uint8_t value)
+{
+    calls_->writeData(value);
+}
+
+void Ieee1284Port::writeControl(uint8_t value)
+{
+    shadow_ = value;
+    calls_->writeControl(static_cast<uint8_t>((value & 0x0F) ^ 0x0B));
+    const int reverse = (value & 0x20) ? 1 : 0;
+    if (reverse != direction_) {
+        calls_->dataDir(reverse);
+        direction_ = reverse;
+    }
+}
+
+namespace {
+
+class RealCalls : public Ieee1284Calls {
+public:
+    RealCalls(parport_list list, parport* port) : list_(list), port_(port) {}
+    ~RealCalls() override
+    {
+        ieee1284_release(port_);
+        ieee1284_close(port_);
+        ieee1284_free_ports(&list_);
+    }
+    RealCalls(const RealCalls&) = delete;
+    RealCalls& operator=(const RealCalls&) = delete;
+    void writeData(uint8_t v) override { ieee1284_write_data(port_, v); }
+    int readData() override { return ieee1284_read_data(port_); }
+    void writeControl(uint8_t v) override { ieee1284_write_control(port_, v); }
+    int dataDir(int reverse) override { return ieee1284_data_dir(port_, reverse); }
+
+private:
+    parport_list list_;
+    parport* port_;
+};
+
+std::string hexAddress(unsigned long a)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lx", a);
+    return buf;
+}
+
+// A port that libieee1284 only guesses at a standard address, with no
+// parport device behind it, is real only if it reads back what the PC drives:
+// where nothing is, the data register reads 0xFF.
+bool drivesBack(parport* p)
+{
+    ieee1284_data_dir(p, 0);
+    for (uint8_t v : {uint8_t{0x55}, uint8_t{0xAA}, uint8_t{0x00}}) {
+        ieee1284_write_data(p, v);
+        if (ieee1284_read_data(p) != v)
+            return false;
+    }
+    return true;
+}
+
+std::string openProblem(const parport* p, int code, int savedErrno)
+{
+    const std::string where = p->filename ? p->filename : std::string(p->name) + " at " + hexAddress(p->base_addr);
+    if (code == E1284_INIT && (savedErrno == EACCES || savedErrno == EPERM))
+        return where + ": permission denied; add yourself to the lp group";
+    if (code == E1284_INIT && savedErrno == EBUSY)
+        return where + ": the port is busy; another program (or the lp printer driver) holds it";
+    if (code == E1284_NOTAVAIL)
+        return where + ": not available on this system; load the ppdev module (modprobe ppdev)";
+    return where + ": cannot be opened (" + (savedErrno ? std::strerror(savedErrno) : "libieee1284 error " + std::to_string(code)) + ")";
+}
+
+} // namespace
+
+OpenResult OpenIeee1284Port(const std::string& name)
+{
+    OpenResult out;
+    parport_list list{};
+    if (ieee1284_find_ports(&list, 0) != E1284_OK || list.portc == 0) {
+        if (list.portc == 0)
+            ieee1284_free_ports(&list);
+        out.problem = name == "auto" ? "no parallel port found" : name + ": no such parallel port";
+        return out;
+    }
+    out.portsExist = true;
+    parport* chosen = nullptr;
+    if (name == "auto") {
+        for (int i = 0; i < list.portc && !chosen; ++i)
+            if (list.portv[i]->base_addr == 0x378)
+                chosen = list.portv[i];
+        if (!chosen)
+            chosen = list.portv[0];
+    } else {
+        for (int i = 0; i < list.portc && !chosen; ++i)
+            if (name == list.portv[i]->name || (list.portv[i]->filename && name == list.portv[i]->filename))
+                chosen = list.portv[i];
+    }
+    if (!chosen) {
+        out.problem = name + ": no such parallel port";
+        ieee1284_free_ports(&list);
+        return out;
+    }
+    int caps = 0;
+    errno = 0;
+    int rc = ieee1284_open(chosen, 0, &caps);
+    if (rc != E1284_OK) {
+        out.problem = openProblem(chosen, rc, errno);
+        ieee1284_free_ports(&list);
+        return out;
+    }
+    errno = 0;
+    rc = ieee1284_claim(chosen);
+    if (rc != E1284_OK) {
+        out.problem = openProblem(chosen, rc, errno);
+        ieee1284_close(chosen);
+        ieee1284_free_ports(&list);
+        return out;
+    }
+    const bool device = chosen->filename && std::strncmp(chosen->filename, "/dev/parport", 12) == 0;
+    if (!device && !drivesBack(chosen)) {
+        out.problem = std::string(chosen->name) + " at " + hexAddress(chosen->base_addr) +
+                      ": no port answers there (it does not read back what it drives)";
+        ieee1284_release(chosen);
+        ieee1284_close(chosen);
+        ieee1284_free_ports(&list);
+        return out;
+    }
+    std::string description = std::string(chosen->name) + " at " + hexAddress(chosen->base_addr);
+    out.port = std::make_unique<Ieee1284Port>(std::make_unique<RealCalls>(list, chosen), description);
+    return out;
+}
+
+} // namespace zandor

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "port/PortIo.h"
+
+struct parport;
+
+namespace zandor {
+
+// The four libieee1284 calls the board needs; a fake takes their place in tests.
+class Ieee1284Calls {
+public:
+    virtual ~Ieee1284Calls() = default;
+    virtual void writeData(uint8_t value) = 0;
+    virtual int readData() = 0;
+    virtual void writeControl(uint8_t ieeeValue) = 0;
+    virtual int dataDir(int reverse) = 0;
+};
+
+// A real parallel port through libieee1284. The program thinks in raw PC
+// register values; libieee1284 takes the control lines as IEEE 1284 levels,
+// which are the raw low nibble XOR 0x0B (Strobe, Auto Feed and Select In are
+// inverted by the PC hardware). Bit 5 of the raw control value is the data
+// direction. Bits 4, 6 and 7 have no counterpart and live in a shadow, read
+// back as written; the whole control value is kept there, because reading
+// the control lines back is unreliable on many ports.
+class Ieee1284Port : public PortIo {
+public:
+    Ieee1284Port(std::unique_ptr<Ieee1284Calls> calls, std::string description);
+
+    uint8_t readData() override;
+    void writeData(uint8_t value) override;
+    uint8_t readControl() override { return shadow_; }
+    void writeControl(uint8_t value) override;
+    std::string describe() const override { return description_; }
+
+private:
+    std::unique_ptr<Ieee1284Calls> calls_;
+    std::string description_;
+    uint8_t shadow_ = 0;
+    int direction_ = -1;   // unknown until the first write
+};
+
+// A claimed libieee1284 port, released and closed on destruction.
+struct OpenResult {
+    std::unique_ptr<PortIo> port;   // nullptr when no port could be opened
+    std::string problem;            // why not, with the fix, e.g. "/dev/parport0: permission denied; add yourself to the lp group"
+    bool portsExist = false;        // some parallel port was found at all
+};
+
+// "auto": the port at base 0x378, else the first port found; or a port name
+// such as "parport0".
+OpenResult OpenIeee1284Port(const std::string& name);
+
+} // namespace zandor

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include "port/PortIo.h"
+#include "port/Timing.h"
+#include "port/Trace.h"
+
+namespace zandor {
+
+// The port and timing primitives every board sequence is written in. Each
+// primitive is one access (SetControl: one read and one write of the control
+// register), traced as it happens when a trace sink is attached.
+class Port {
+public:
+    Port(PortIo& io, Timing& timing, TraceSink* trace = nullptr)
+        : io_(&io), timing_(&timing), trace_(trace) {}
+
+    void WriteData(uint8_t v);
+    uint8_t ReadData();
+    // c := control; write (c AND 0xF0) OR v: bits 4..7 kept, so the direction
+    // bit stays as it was unless v sets it.
+    void SetControl(uint8_t v);
+    // The same with mask 0xD0: also clears the direction bit, so the PC drives
+    // the data lines.
+    void SetControlDrive(uint8_t v);
+    void Delay(uint32_t n);
+    void Sleep(uint32_t ms);
+    void Wait(const zandor::Wait& w);
+
+    PortIo& io() { return *io_; }
+    Timing& timing() { return *timing_; }
+    TraceSink* trace() const { return trace_; }
+    void setTrace(TraceSink* trace) { trace_ = trace; }
+
+private:
+    void emit(const std::string& s) { if (trace_) trace_->line(s); }
+    PortIo* io_;
+    Timing* timing_;
+    TraceSink* trace_;
+};
+
+// A port with nothing behind it: writes vanish, reads give 0xFF, waits take
+// no time. Lets a walk run once "dry" to find out whether it would stop on an
+// error before any byte reaches the board.
+class NullPortIo : public PortIo {
+public:
+    uint8_t readData() override { return 0xFF; }
+    void writeData(uint8_t) override {}
+    uint8_t readControl() override { return control_; }
+    void writeControl(uint8_t v) override { control_ = v; }
+    bool takeSleep(uint32_t) override { return true; }
+    bool takeDelay(uint32_t, uint32_t) override { return true; }
+    std::string describe() const override { return "no port"; }
+
+private:
+    uint8_t control_ = 0;
+};
+
+} // namespace zandor

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zandor {
+
+// The two registers of the PC parallel port that the board is driven through,
+// as raw PC register values: the data register and the control register
+// (bits 0..3 drive Strobe, Auto Feed, Init, Select In; bit 5 releases the
+// data lines). A real port (libieee1284) and the simulated board implement it.
+class PortIo {
+public:
+    virtual ~PortIo() = default;
+
+    virtual uint8_t readData() = 0;
+    virtual void writeData(uint8_t value) = 0;
+    virtual uint8_t readControl() = 0;
+    virtual void writeControl(uint8_t value) = 0;
+
+    // A backend that keeps its own clock (the simulated board in virtual
+    // time) takes the program's waits itself and returns true: no wall time
+    // is spent. Real hardware returns false and the caller waits for real.
+    // `steps` is the number of count-down steps of a Delay.
+    virtual bool takeSleep(uint32_t /*ms*/) { return false; }
+    virtual bool takeDelay(uint32_t /*factor*/, uint32_t /*steps*/) { return false; }
+
+    // One line for the information box, e.g. "parport0 at 0x378" or
+    // "simulated board, AT89C2051 in the socket".
+    virtual std::string describe() const = 0;
+};
+
+} // namespace zandor

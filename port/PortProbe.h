@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include "port/Port.h"
+
+namespace zandor {
+
+// Start-up probe of the port: release the data lines, write a test byte and
+// read the data register back, then leave the port idle with the lines
+// released. Returns the byte read.
+uint8_t ProbePort(Port& port);
+
+// What the probe value (and the user's "reading switched off" marker) means.
+struct ProbeDecision {
+    uint8_t value = 0xFF;
+    bool outputOnly = false;      // the register echoed 0x03: the lines were not released
+    bool switchedOff = false;     // reads 0xFF, but the user switched reading off
+    bool pullupWarning = false;   // neither 0xFF nor 0x03: pull-ups missing?
+    uint8_t bidiMode() const { return (outputOnly || switchedOff) ? 0 : 1; }
+};
+ProbeDecision DecideProbe(uint8_t value, bool markerFileExists);
+
+inline constexpr const char* kPullupMessage =
+    "I can not correctly detect your LPT1 port.\rYou probably have not any pull up resistors on your LPT1 !! "
+    "\rI suggest to you connect eight pieces of 4K7 resistors between pins 2 to 9 and +5V .";
+
+} // namespace zandor

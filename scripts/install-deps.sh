@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages zandor needs to build, test and run, when they
+# are missing. Run as root or with sudo available.
+set -e
+PACKAGES="build-essential cmake pkg-config qt6-base-dev libieee1284-3-dev libgtest-dev googletest
+as31 sdcc srecord xvfb xauth"
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing

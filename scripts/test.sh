@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs what is missing, builds from scratch and runs every test, then the
+# same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -e
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+JOBS="$(nproc)"
+rm -rf build-test build-asan
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-test -j"$JOBS"
+(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS")
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZANDOR_SANITIZE=ON
+cmake --build build-asan -j"$JOBS"
+(cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j"$JOBS")
+echo "All tests passed (normal and sanitizer builds)."

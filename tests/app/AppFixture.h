@@ -1,0 +1,128 @@
+#pragma once
+// The real window under the offscreen platform, with scripted dialogs, a
+// temporary program directory and a port of the test's choice.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Dialogs.h"
+#include "app/TForm1.h"
+#include "port/Trace.h"
+
+namespace zt {
+
+// Records every text shown and answers questions from a list (Yes when the
+// list is empty).
+struct ScriptedDialogs : zandor::Dialogs {
+    std::vector<std::string> shown;        // every message, question and error, in order
+    std::vector<std::string> errors;
+    std::deque<bool> answers;
+    std::deque<std::string> inputs;
+    std::deque<std::optional<std::string>> openFiles, saveFiles;
+    std::vector<FileDialogSetup> openSetups, saveSetups;
+    std::vector<DlgType> questionTypes;
+
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    bool MessageDlg(const std::string& text, DlgType type) override
+    {
+        shown.push_back(text);
+        questionTypes.push_back(type);
+        if (answers.empty())
+            return true;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::string InputBox(const std::string&, const std::string&, const std::string& initial) override
+    {
+        if (inputs.empty())
+            return initial;
+        std::string s = inputs.front();
+        inputs.pop_front();
+        return s;
+    }
+    std::optional<std::string> OpenFile(const FileDialogSetup& s) override
+    {
+        openSetups.push_back(s);
+        if (openFiles.empty())
+            return std::nullopt;
+        auto f = openFiles.front();
+        openFiles.pop_front();
+        return f;
+    }
+    std::optional<std::string> SaveFile(const FileDialogSetup& s) override
+    {
+        saveSetups.push_back(s);
+        if (saveFiles.empty())
+            return std::nullopt;
+        auto f = saveFiles.front();
+        saveFiles.pop_front();
+        return f;
+    }
+    void ErrorBox(const std::string& text) override
+    {
+        shown.push_back(text);
+        errors.push_back(text);
+    }
+};
+
+// One QApplication for the whole test program.
+inline QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+// A fresh program directory per test.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir()
+    {
+        static int n = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("zandor-app-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string dir() const { return path.string() + "/"; }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+    void touch(const std::string& name) const { std::ofstream(path / name); }
+    bool exists(const std::string& name) const { return std::filesystem::exists(path / name); }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(path / name, std::ios::binary) << text; }
+};
+
+// A window on a given port.
+struct Window {
+    ScriptedDialogs dialogs;
+    zandor::MemoryTrace trace;
+    std::unique_ptr<zandor::TForm1> form;
+
+    Window(zandor::PortIo& io, const std::string& dir, const zandor::TimingProfile& profile = zandor::kStandardTiming,
+           double mhz = 2394.9)
+    {
+        app();
+        zandor::FormConfig c;
+        c.programDir = dir;
+        c.profile = &profile;
+        c.portIo = &io;
+        c.trace = &trace;
+        c.dialogs = &dialogs;
+        c.measureMhz = [mhz] { return mhz; };
+        c.contact = "zandor@example.org";
+        form = std::make_unique<zandor::TForm1>(c);
+    }
+    zandor::TForm1& operator*() { return *form; }
+    zandor::TForm1* operator->() { return form.get(); }
+};
+
+} // namespace zt
