@@ -5,21 +5,9 @@
 #include <cstdio>
 
 #include "app/TForm1.h"
+#include "chip/Messages.h"
 
 namespace zandor {
-
-namespace {
-
-constexpr const char* kSelectProcessor = "Select processor in device menu";
-
-std::string hex2(unsigned v)
-{
-    char b[8];
-    std::snprintf(b, sizeof b, "%02X", v & 0xFFu);
-    return b;
-}
-
-} // namespace
 
 // Write, Read and Verify disable the whole window while they run and take
 // no input; the window repaints between records.
@@ -39,7 +27,7 @@ void TForm1::clearClick()
     ChipContext ctx = chipContext();
     EraseChip(ctx, *part);
     if (state.CwvRunning == 0)
-        config_.dialogs->ShowMessage("Chip  " + cpu->text().toStdString() + "  is clear");
+        config_.dialogs->ShowMessage(ChipClearMessage(cpu->text().toStdString()));
 }
 
 void TForm1::writeClick()
@@ -85,7 +73,7 @@ void TForm1::writeClick()
     state.CounterLow = 0;
     state.CounterHigh = 0;
     if (state.CwvRunning == 0)
-        config_.dialogs->ShowMessage("File was burn !");
+        config_.dialogs->ShowMessage(kFileWasBurn);
     setEnabled(true);
     write->setEnabled(true);
     if (state.BidiMode == 1) {
@@ -163,9 +151,7 @@ void TForm1::verifyClick()
     WalkHooks hooks = walkHooks();
     hooks.mismatch = [this](uint16_t address, uint8_t chipByte, uint8_t fileByte) {
         syncView();
-        const std::string text = "Not correct on adress (Hex): " + hex2(address >> 8) + hex2(address) + "\rOn chip =" +
-                                 hex2(chipByte) + "  In file= " + hex2(fileByte) + "\r Continue ? ";
-        return config_.dialogs->MessageDlg(text, Dialogs::DlgType::Error);
+        return config_.dialogs->MessageDlg(MismatchMessage(address, chipByte, fileByte), Dialogs::DlgType::Error);
     };
     auto restore = [this] {
         setEnabled(true);
@@ -188,7 +174,7 @@ void TForm1::verifyClick()
         throw;
     }
     if (count == 0 && state.CwvRunning == 0)
-        config_.dialogs->ShowMessage(state.VerifyFailed == 0 ? "File Check successful!" : "Verifing not correct !!!");
+        config_.dialogs->ShowMessage(state.VerifyFailed == 0 ? kCheckSuccessful : kVerifyNotCorrect);
     restore();
 }
 
@@ -203,7 +189,7 @@ void TForm1::lockClick()
     // A tick in the hidden third box counts only on the 40-pin types.
     const LockResult r = LockChip(ctx, *part, l1->isChecked(), l2->isChecked(), l3->isChecked() && part->hasLockBit3());
     if (!r.anyBit)
-        config_.dialogs->ShowMessage("No Lock Bit Select");
+        config_.dialogs->ShowMessage(kNoLockBit);
     else
         config_.dialogs->ShowMessage(r.message);
 }
@@ -231,7 +217,7 @@ void TForm1::CwvClick()
         state.CwvRunning = 0;
         throw;
     }
-    config_.dialogs->ShowMessage("Task complete !");
+    config_.dialogs->ShowMessage(kTaskComplete);
     state.CwvRunning = 0;
 }
 

@@ -162,7 +162,8 @@ void TForm1::setStatus(const QString& text, const QColor& colour)
 {
     StaticText2->setText(text);
     QPalette p = StaticText2->palette();
-    p.setColor(QPalette::WindowText, colour);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::WindowText, colour);
     StaticText2->setPalette(p);
     StaticText2->adjustSize();
 }

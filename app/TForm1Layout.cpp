@@ -2,6 +2,7 @@
 // colours and start states.
 #include <QApplication>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStyle>
 
 #include "app/TForm1.h"
@@ -16,19 +17,49 @@ QFont sansFont(int pixelHeight, bool bold)
 {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                   QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(pixelHeight);
     f.setBold(bold);
     return f;
 }
 
+// The colour of an enabled control; a disabled one keeps the greyed look.
 void setColour(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    p.setColor(QPalette::Text, c);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            p.setColor(group, role, c);
     w->setPalette(p);
+}
+
+// The toolbar pictures, each in a normal and a disabled (grey) look.
+QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString& text)
+{
+    QPixmap normal(16, 16);
+    if (text.isEmpty()) {
+        normal = style->standardIcon(fallback).pixmap(16, 16);
+    } else {
+        normal.fill(Qt::transparent);
+        QPainter p(&normal);
+        p.setPen(QColor(0x00, 0x00, 0x80));
+        p.drawRect(0, 1, 15, 13);
+        QFont f = sansFont(text.size() > 2 ? 7 : 9, true);
+        p.setFont(f);
+        p.drawText(QRect(0, 1, 16, 14), Qt::AlignCenter, text);
+    }
+    QImage grey = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const QColor c = grey.pixelColor(x, y);
+            const int g = 128 + qGray(c.rgb()) / 2;
+            grey.setPixelColor(x, y, QColor(g, g, g, c.alpha() / 2));
+        }
+    QIcon icon;
+    icon.addPixmap(normal, QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace
@@ -52,19 +83,19 @@ void TForm1::buildControls()
         if (width > 0)
             w->resize(width, height);
     };
-    auto toolButton = [&](const char* name, int x, QStyle::StandardPixmap icon, const char* hint) {
+    auto toolButton = [&](const char* name, int x, QStyle::StandardPixmap icon, const char* hint, const char* text = "") {
         auto* b = new QToolButton;
         place(b, name, x, 8, 23, 22);
         b->setAutoRaise(true);
-        b->setIcon(style()->standardIcon(icon));   // QIcon gives the disabled look itself
+        b->setIcon(twoStateIcon(style(), icon, QString::fromLatin1(text)));
         b->setIconSize(QSize(16, 16));
         b->setToolTip(QString::fromLatin1(hint));
         return b;
     };
     SpeedButton1 = toolButton("SpeedButton1", 8, QStyle::SP_DialogOpenButton, "Open");
     save = toolButton("save", 48, QStyle::SP_DialogSaveButton, "Save");
-    Hex = toolButton("Hex", 104, QStyle::SP_FileDialogDetailedView, "Hex view");
-    Disa = toolButton("Disa", 128, QStyle::SP_FileDialogContentsView, "Dis51");
+    Hex = toolButton("Hex", 104, QStyle::SP_FileDialogDetailedView, "Hex view", "HEX");
+    Disa = toolButton("Disa", 128, QStyle::SP_FileDialogContentsView, "Dis51", "51");
     SpeedButton6 = toolButton("SpeedButton6", 200, QStyle::SP_DialogCloseButton, "Exit");
 
     auto staticText = [&](const char* name, int x, int y, int w, int h, const char* text) {

@@ -6,34 +6,34 @@ namespace zandor {
 
 void Port::WriteData(uint8_t v)
 {
-    emit(traceByte('W', v));
+    traceLine(traceByte('W', v));
     io_->writeData(v);
 }
 
 uint8_t Port::ReadData()
 {
     const uint8_t v = io_->readData();
-    emit(traceByte('R', v));
+    traceLine(traceByte('R', v));
     return v;
 }
 
 void Port::SetControl(uint8_t v)
 {
-    emit(traceByte('C', v));
+    traceLine(traceByte('C', v));
     const uint8_t c = io_->readControl();
     io_->writeControl(static_cast<uint8_t>((c & 0xF0) | v));
 }
 
 void Port::SetControlDrive(uint8_t v)
 {
-    emit(traceByte('D', v));
+    traceLine(traceByte('D', v));
     const uint8_t c = io_->readControl();
     io_->writeControl(static_cast<uint8_t>((c & 0xD0) | v));
 }
 
 void Port::Delay(uint32_t n)
 {
-    emit("DELAY " + std::to_string(n));
+    traceLine("DELAY " + std::to_string(n));
     const uint32_t steps = n * static_cast<uint32_t>(timing_->DelayBase);
     if (!io_->takeDelay(n, steps))
         timing_->busyWait(n);
@@ -41,7 +41,7 @@ void Port::Delay(uint32_t n)
 
 void Port::Sleep(uint32_t ms)
 {
-    emit("SLEEP " + std::to_string(ms));
+    traceLine("SLEEP " + std::to_string(ms));
     if (!io_->takeSleep(ms))
         SleepMs(ms);
 }

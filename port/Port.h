@@ -32,7 +32,7 @@ public:
     void setTrace(TraceSink* trace) { trace_ = trace; }
 
 private:
-    void emit(const std::string& s) { if (trace_) trace_->line(s); }
+    void traceLine(const std::string& s) { if (trace_) trace_->line(s); }
     PortIo* io_;
     Timing* timing_;
     TraceSink* trace_;

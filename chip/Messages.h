@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace zandor {
+
+// The words the chip commands speak to the user, shared by the window and
+// the command-line program. "\r" starts a new line.
+inline constexpr const char* kSelectProcessor = "Select processor in device menu";
+inline constexpr const char* kFileWasBurn = "File was burn !";
+inline constexpr const char* kCheckSuccessful = "File Check successful!";
+inline constexpr const char* kVerifyNotCorrect = "Verifing not correct !!!";
+inline constexpr const char* kNoLockBit = "No Lock Bit Select";
+inline constexpr const char* kTaskComplete = "Task complete !";
+
+inline std::string ChipClearMessage(const std::string& chipName)
+{
+    return "Chip  " + chipName + "  is clear";
+}
+
+inline std::string MismatchMessage(uint16_t address, uint8_t chipByte, uint8_t fileByte)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Not correct on adress (Hex): %04X\rOn chip =%02X  In file= %02X\r Continue ? ",
+                  static_cast<unsigned>(address), static_cast<unsigned>(chipByte), static_cast<unsigned>(fileByte));
+    return buf;
+}
+
+} // namespace zandor
