@@ -134,19 +134,24 @@ int32_t Advance(int32_t pos, int32_t by)
 std::string ImageText::readPair()
 {
     TextPos = Advance(TextPos, 1);
-    int64_t start = TextPos;
-    // The view keeps a line break whole: a position between its CR and its
-    // LF is the CR. So the pair read at the start of a blank line is its
-    // line break "\r\n".
-    if (auto s = locate(start); s && s->breakIndex == 1)
-        --start;
-    std::string pair;
-    for (int64_t i = 0; i < 2; ++i)
-        if (auto c = charAt(start + i))
-            pair += *c;
+    const int64_t start = TextPos;
+    HexToken.assign(1, '$');
+    if (!lines_.empty() && start >= 0 && start + 2 <= static_cast<int64_t>(lines_.front().size())) {
+        // Both characters on the first line: the walk of every record.
+        HexToken.append(lines_.front(), static_cast<size_t>(start), 2);
+    } else {
+        // The view keeps a line break whole: a position between its CR and
+        // its LF is the CR. So the pair read at the start of a blank line is
+        // its line break "\r\n".
+        int64_t from = start;
+        if (auto s = locate(from); s && s->breakIndex == 1)
+            --from;
+        for (int64_t i = 0; i < 2; ++i)
+            if (auto c = charAt(from + i))
+                HexToken += *c;
+    }
     TextPos = Advance(TextPos, 1);
-    HexToken = "$" + pair;
-    return pair;
+    return HexToken.substr(1);
 }
 
 std::optional<int> ImageText::PairValue(std::string_view token)

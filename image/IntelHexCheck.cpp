@@ -1,0 +1,138 @@
+#include "image/IntelHexCheck.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zandor {
+
+std::string IllegalCharMessage(const std::string& pair)
+{
+    return "File contains illegal char =  " + pair + " ! ";
+}
+
+namespace {
+
+constexpr int32_t kChecksumStart = 0x10000;
+constexpr int32_t kLoadFailed = 10;
+constexpr int32_t kDataRecord = 0x00;
+// TextPos after the pair of a record's count field and of its type field.
+constexpr int32_t kCountPos = 2;
+constexpr int32_t kTypePos = 8;
+
+// The cells count down and subtract byte after byte; on a line of millions
+// of pairs they wrap instead of overflowing.
+int32_t Minus(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// The code size never wraps round to a small number, however big the file.
+int32_t SaturatingPlus(int32_t total, int32_t count)
+{
+    if (total > std::numeric_limits<int32_t>::max() - count)
+        return std::numeric_limits<int32_t>::max();
+    return total + count;
+}
+
+enum class LineEnd { Checked, EndLine, Failed };
+
+// Reads the next pair into PairValue; on an illegal pair records the failure
+// and its message and returns false.
+bool TakePair(ImageText& image, HexLoaderCells& cells, std::string& message)
+{
+    const std::string pair = image.readPair();
+    const auto value = ImageText::PairValue(image.HexToken);
+    if (!value) {
+        message = IllegalCharMessage(pair);
+        cells.LoadError = kLoadFailed;
+        return false;
+    }
+    cells.PairValue = *value;
+    return true;
+}
+
+// Walks the pairs of the first line from TextPos up to and including its
+// checksum pair. Stops at the first illegal pair or a wrong checksum.
+void WalkRecord(ImageText& image, HexLoaderCells& cells, std::string& message)
+{
+    int32_t count = 0; // the count of this line, added once its type shows a data record
+    for (;;) {
+        if (!TakePair(image, cells, message))
+            return;
+        if (image.TextPos == kCountPos) {
+            count = cells.PairValue;
+            cells.RecordCountdown = cells.PairValue + 5;
+        }
+        // Only data records hold code: an extended-address record at the
+        // head of a file adds nothing to the size.
+        if (image.TextPos == kTypePos && cells.PairValue == kDataRecord)
+            cells.ByteTotal = SaturatingPlus(cells.ByteTotal, count);
+        cells.Checksum = Minus(cells.Checksum, cells.PairValue);
+        cells.RecordCountdown = Minus(cells.RecordCountdown, 1);
+        if (cells.RecordCountdown == 1)
+            break;
+    }
+    if (!TakePair(image, cells, message))
+        return;
+    // The low 8 bits of 0x10000 minus the bytes are the two's complement of
+    // their sum: what the checksum field must hold.
+    if (cells.PairValue != static_cast<int32_t>(static_cast<uint32_t>(cells.Checksum) & 0xFF)) {
+        message = std::string(kCorruptFileMessage);
+        cells.LoadError = kLoadFailed;
+    }
+}
+
+// Checks the first line of the view and removes it, unless it is an end line.
+LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& message)
+{
+    image.TextPos = 0;
+    image.readPair();
+    if (image.HexToken == "$00") {
+        image.readPair();
+        if (image.HexToken == "$00")
+            return LineEnd::EndLine;
+    }
+    // Back to the count field. After a first pair "00" and a second one that
+    // is not, the walk starts at the second pair instead and takes no count:
+    // it then runs on until an illegal pair, the line break at the latest.
+    image.TextPos = Minus(image.TextPos, 2);
+    WalkRecord(image, cells, message);
+
+    image.removeFirstLine();
+    cells.Checksum = kChecksumStart;
+    cells.LinesLeft = Minus(cells.LinesLeft, 1);
+    return cells.LoadError != 0 ? LineEnd::Failed : LineEnd::Checked;
+}
+
+} // namespace
+
+HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells)
+{
+    cells.Checksum = kChecksumStart;
+    cells.ByteTotal = 0;
+    cells.LinesLeft = static_cast<int32_t>(
+        std::min<size_t>(image.lineCount(), std::numeric_limits<int32_t>::max()));
+    cells.LoadError = 0;
+
+    // Every line is checked up to an end line. When the lines run out first,
+    // the next read finds no characters and fails naming an empty pair, so
+    // the loop always ends.
+    std::string message;
+    for (;;) {
+        const LineEnd end = CheckFirstLine(image, cells, message);
+        if (end == LineEnd::EndLine)
+            break;
+        if (end == LineEnd::Failed)
+            return {HexOutcome::Failed, message, 0};
+    }
+
+    if (cells.ByteTotal > kMaxCodeSize) {
+        image.clear();
+        return {HexOutcome::TooLarge, std::string(kTooLargeMessage), 0};
+    }
+    const int32_t size = cells.ByteTotal;
+    cells.ByteTotal = 0;
+    return {HexOutcome::Passed, "", size};
+}
+
+} // namespace zandor

@@ -1,0 +1,270 @@
+// The chip commands driven through the window on the simulated board.
+#include "tests/app/AppFixture.h"
+
+#include <QTimer>
+
+#include "sim/SimulatedBoard.h"
+
+using namespace zandor;
+using zt::TempDir;
+using zt::Window;
+
+namespace {
+
+// Intel HEX of `bytes` at `base`, 16 bytes a record, with the end record.
+std::string hexOf(const std::vector<uint8_t>& bytes, unsigned base = 0)
+{
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 16) {
+        const size_t n = std::min<size_t>(16, bytes.size() - i);
+        const unsigned a = base + static_cast<unsigned>(i);
+        unsigned sum = static_cast<unsigned>(n) + (a >> 8) + (a & 0xFF);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, ":%02X%04X00", static_cast<unsigned>(n), a);
+        out += buf;
+        for (size_t k = 0; k < n; ++k) {
+            std::snprintf(buf, sizeof buf, "%02X", bytes[i + k]);
+            out += buf;
+            sum += bytes[i + k];
+        }
+        std::snprintf(buf, sizeof buf, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        out += buf;
+    }
+    return out + ":00000001FF\n";
+}
+
+std::vector<uint8_t> pattern(size_t n)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(i * 7 + 3);
+    return v;
+}
+
+struct SimWindow {
+    TempDir dir;
+    std::unique_ptr<SimulatedBoard> board;
+    std::unique_ptr<Window> w;
+    explicit SimWindow(const std::string& chip, const std::string& extra = "",
+                       const TimingProfile& profile = kStandardTiming)
+    {
+        std::string err;
+        board = SimulatedBoard::create("chip=" + chip + ",time=virtual" + extra, &err);
+        EXPECT_TRUE(board) << err;
+        w = std::make_unique<Window>(*board, dir.dir(), profile);
+    }
+    TForm1& f() { return **w; }
+    zt::ScriptedDialogs& dialogs() { return w->dialogs; }
+    void open(const std::string& name, const std::string& text)
+    {
+        dir.write(name, text);
+        dialogs().openFiles.push_back(dir.file(name));
+        f().SpeedButton1->click();
+    }
+    void choose(QAction* item) { item->trigger(); }
+    std::vector<std::string> take()
+    {
+        auto s = dialogs().shown;
+        dialogs().shown.clear();
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(WindowChip, WriteReadVerifyRoundTripOnEveryType)
+{
+    struct Case {
+        const char* chip;
+        size_t size;
+        const TimingProfile* profile;
+    };
+    for (const Case c : {Case{"AT89C2051", 2048, &kStandardTiming}, Case{"AT89C1051", 1024, &kShortTiming},
+                         Case{"AT89C51-12V", 4096, &kShortTiming}, Case{"AT89C51-5V", 300, &kStandardTiming},
+                         Case{"AT89C4051", 700, &kShortTiming}}) {
+        SCOPED_TRACE(c.chip);
+        SimWindow s(c.chip, "", *c.profile);
+        TForm1& f = s.f();
+        const auto bytes = pattern(c.size);
+        const std::string text = hexOf(bytes);
+        s.open("image.hex", text);
+        EXPECT_EQ(f.Label4->text().toStdString(), std::to_string(c.size));
+        for (QAction* a : f.deviceGroup->actions())
+            if (TForm1::plainCaption(a).toStdString() == c.chip)
+                s.choose(a);
+        ASSERT_EQ(f.cpu->text().toStdString(), c.chip);
+
+        f.clear->click();
+        EXPECT_EQ(s.take(), std::vector<std::string>{"Chip  " + std::string(c.chip) + "  is clear"});
+        f.write->click();
+        EXPECT_EQ(s.take(), std::vector<std::string>{"File was burn !"});
+        EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
+        EXPECT_TRUE(f.isEnabled());
+        EXPECT_TRUE(f.verify->isEnabled());
+        EXPECT_TRUE(f.Ve->isEnabled());
+        EXPECT_EQ(f.image.displayText() + "\n", text);   // the view holds the file again
+        auto mem = s.board->memory();
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), mem.begin()));
+
+        f.verify->click();
+        EXPECT_EQ(s.take(), std::vector<std::string>{"File Check successful!"});
+        EXPECT_EQ(f.verify->text().toStdString(), "Verify Chip");
+
+        const bool writeBefore = f.write->isEnabled();
+        f.read->click();
+        EXPECT_TRUE(s.take().empty());
+        EXPECT_EQ(f.windowTitle().toStdString(), "noname");
+        const size_t memory = FindDevicePart(c.chip)->memory;
+        EXPECT_EQ(f.Label4->text().toStdString(), std::to_string(memory));
+        EXPECT_EQ(f.image.lineCount(), memory / 16 + 1);
+        EXPECT_EQ(f.write->isEnabled(), writeBefore);
+        EXPECT_TRUE(f.save->isEnabled());
+        EXPECT_TRUE(f.Disa->isEnabled());
+        EXPECT_FALSE(f.Hex->isEnabled());
+        EXPECT_EQ(f.read->text().toStdString(), "Read Chip");
+        EXPECT_EQ(f.ImageFile, s.dir.file("temxyzbg.hex"));
+        ASSERT_TRUE(s.dir.exists("temxyzbg.hex"));
+        // The read-out opens again as a file that passes with the chip's size.
+        s.dialogs().openFiles.push_back(s.dir.file("temxyzbg.hex"));
+        f.SpeedButton1->click();
+        EXPECT_EQ(f.Label4->text().toStdString(), std::to_string(memory));
+        EXPECT_TRUE(s.take().empty());
+    }
+}
+
+TEST(WindowChip, ReadOutputOnlyAndMismatches)
+{
+    SimWindow s("AT89C2051");
+    TForm1& f = s.f();
+    s.open("a.hex", hexOf({0x01, 0x02, 0x03, 0x04}));
+    s.choose(f.AT89C20511);
+    f.clear->click();
+    f.write->click();
+    s.open("b.hex", hexOf({0x01, 0xF2, 0x03, 0x80}));   // 0x02 & 0xF2 = 0x02, 0x04 & 0x80 = 0x00
+    f.write->click();
+    s.take();
+    s.dialogs().answers = {true, true};
+    f.verify->click();
+    EXPECT_EQ(s.take(), (std::vector<std::string>{
+                            "Not correct on adress (Hex): 0001\rOn chip =02  In file= F2\r Continue ? ",
+                            "Not correct on adress (Hex): 0003\rOn chip =00  In file= 80\r Continue ? ",
+                            "Verifing not correct !!!"}));
+    EXPECT_EQ(s.dialogs().questionTypes.back(), Dialogs::DlgType::Error);
+    EXPECT_EQ(f.state.VerifyFailed, 0);
+
+    // No in the middle of a record: no closing message.
+    s.dialogs().answers = {false};
+    f.verify->click();
+    EXPECT_EQ(s.take().size(), 1u);
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_EQ(f.image.lineCount(), 2u);   // the view holds the file again
+}
+
+TEST(WindowChip, ClearWriteVerifyShowsOneMessage)
+{
+    for (bool bidi : {true, false}) {
+        SimWindow s("AT89C4051", bidi ? "" : ",probe=spp");
+        TForm1& f = s.f();
+        s.open("a.hex", hexOf(pattern(100)));
+        s.choose(f.AT89C40511);
+        EXPECT_EQ(f.Cwv->text().toStdString(), bidi ? "Clear-Write-Verify " : "Clear-Write");
+        f.Cwv->click();
+        EXPECT_EQ(s.take(), std::vector<std::string>{"Task complete !"});
+        EXPECT_EQ(f.state.CwvRunning, 0);
+        EXPECT_EQ(f.verify->isEnabled(), bidi);   // a write in output-only mode leaves Verify off
+        // The single commands speak again afterwards.
+        f.clear->click();
+        EXPECT_EQ(s.take().size(), 1u);
+    }
+}
+
+TEST(WindowChip, NoChipTypeSelectedTouchesNothing)
+{
+    SimWindow s("AT89C2051");
+    TForm1& f = s.f();
+    s.open("a.hex", hexOf(pattern(16)));
+    const size_t traffic = s.w->trace.lines.size();
+    for (QToolButton* b : {f.clear, f.write, f.read, f.lock, f.Cwv}) {
+        b->click();
+        EXPECT_EQ(s.take(), std::vector<std::string>{"Select processor in device menu"}) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(s.w->trace.lines.size(), traffic);
+    EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
+    EXPECT_EQ(f.state.CwvRunning, 0);
+}
+
+TEST(WindowChip, AListingIsRefusedBeforeTheChipIsErased)
+{
+    SimWindow s("AT89C2051");
+    TForm1& f = s.f();
+    s.open("a.hex", hexOf(pattern(32)));
+    s.choose(f.AT89C20511);
+    f.Cwv->click();
+    s.take();
+    const auto programmed = s.board->memory();
+    // The view now holds text that is no image (as a listing would be).
+    f.image.setLines({"; listing", "        MOV   A,#12H"});
+    f.syncView();
+    const size_t traffic = s.w->trace.lines.size();
+    f.Cwv->click();
+    EXPECT_EQ(s.take(), std::vector<std::string>{"'$ l' is not a valid integer value"});
+    EXPECT_EQ(s.w->trace.lines.size(), traffic);
+    EXPECT_EQ(s.board->memory(), programmed);
+    EXPECT_EQ(f.state.CwvRunning, 0);
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
+}
+
+TEST(WindowChip, AFailedReloadEndsTheWriteCleanly)
+{
+    SimWindow s("AT89C2051");
+    TForm1& f = s.f();
+    s.open("a.hex", hexOf(pattern(32)));
+    s.choose(f.AT89C20511);
+    std::filesystem::remove(s.dir.file("a.hex"));   // the image file vanishes before the end
+    f.write->click();
+    ASSERT_EQ(s.dialogs().errors.size(), 1u);
+    EXPECT_NE(s.dialogs().errors[0].find("a.hex"), std::string::npos);
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_TRUE(f.write->isEnabled());
+    EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
+    EXPECT_EQ(s.w->trace.lines.back(), "C 27");   // the closing sequence ran
+    const auto mem = s.board->memory();
+    EXPECT_EQ(mem[31], pattern(32)[31]);
+}
+
+TEST(WindowChip, CloseIsRefusedWhileAWriteRuns)
+{
+    SimWindow s("AT89C2051");
+    TForm1& f = s.f();
+    f.show();
+    s.open("a.hex", hexOf(pattern(64)));
+    s.choose(f.AT89C20511);
+    bool sawDisabled = false;
+    QTimer::singleShot(0, &f, [&] {
+        sawDisabled = !f.isEnabled() && f.write->text() == "WRITING ...";
+        f.close();
+    });
+    f.write->click();
+    EXPECT_TRUE(sawDisabled);
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST(WindowChip, LockBitsMessages)
+{
+    SimWindow s("AT89C51-5V");
+    TForm1& f = s.f();
+    s.choose(f.AT89C515V1);
+    f.lock->click();
+    EXPECT_EQ(s.take(), std::vector<std::string>{"No Lock Bit Select"});
+    f.l1->setChecked(true);
+    f.l3->setChecked(true);
+    f.lock->click();
+    EXPECT_EQ(s.take(), std::vector<std::string>{"Lock Bit 1  3 burn successful."});
+    EXPECT_EQ(s.board->lockBits(), 0x05);
+    // A tick in the hidden third box counts for nothing on a 20-pin chip.
+    s.choose(f.AT89C40511);
+    f.l1->setChecked(false);
+    f.lock->click();
+    EXPECT_EQ(s.take(), std::vector<std::string>{"No Lock Bit Select"});
+}
