@@ -20,8 +20,7 @@ void TForm1::SpeedButton1Click()
     if (!chosen)
         return;
     ImageFile = *chosen;
-    image.loadFile(ImageFile);
-    syncView();
+    image.loadFile(ImageFile);   // shown when the check has something to say, or when it is done
     Disa->setEnabled(true);
     dis51->setEnabled(true);
     Hex->setEnabled(false);

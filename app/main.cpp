@@ -20,6 +20,18 @@
 
 int main(int argc, char** argv)
 {
+    // Help and version need no display.
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(zandor::AppUsage(ZANDOR_PROGRAM_NAME).c_str(), stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("%s %s\n", ZANDOR_PROGRAM_NAME, ZANDOR_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(ZANDOR_PROGRAM_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZANDOR_VERSION));
