@@ -1,0 +1,130 @@
+// Clear Chip and Lock Chip: the port traffic of every chip type in both
+// programs (the two commands have no waits of their own that differ).
+#include "ChipBench.h"
+
+namespace zandor::test {
+namespace {
+
+class EraseLock : public testing::TestWithParam<const TimingProfile*> {};
+
+TEST_P(EraseLock, EraseTrafficOfEveryType)
+{
+    struct Case {
+        const char* type;
+        Seq erase;
+    };
+    const Case cases[] = {
+        {"AT89C1051", kErase20},
+        {"AT89C2051", kErase20},
+        {"AT89C4051", kErase20},
+        {"AT89C51-12V", Erase40("40")},
+        {"AT89C51-5V", Erase40("C0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        for (uint8_t bidi : {0, 1}) {
+            Bench b(*GetParam());
+            b.state.BidiMode = bidi;
+            EraseChip(b.ctx, ChipType(c.type));
+            ExpectTraffic(b.trace.lines, Cat({kOpening, c.erase, kClosing}));
+        }
+    }
+}
+
+// The control register during the erase pulse: on the 40-pin types the
+// direction bit set by 0x27 is carried through 0x23 into 0x0B.
+TEST_P(EraseLock, ErasePulseHoldsControlValue)
+{
+    struct Case {
+        const char* type;
+        uint32_t sleepMs;
+        uint8_t lowSixBits;
+    };
+    for (const Case c : {Case{"AT89C51-12V", 12, 0x2B}, Case{"AT89C51-5V", 12, 0x2B}, Case{"AT89C2051", 15, 0x0B}}) {
+        SCOPED_TRACE(c.type);
+        Bench b(*GetParam());
+        EraseChip(b.ctx, ChipType(c.type));
+        int found = 0;
+        for (const auto& h : b.io.holds)
+            if (h.sleep && h.n == c.sleepMs) {
+                EXPECT_EQ(h.control & 0x3F, c.lowSixBits);
+                ++found;
+            }
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(b.io.control & 0x3F, 0x27);   // left idle, lines released
+        EXPECT_EQ(b.io.data, 0x00);
+    }
+}
+
+TEST_P(EraseLock, LockBitsInOrderWithTheirMessage)
+{
+    struct Case {
+        const char* type;
+        bool bit1, bit2, bit3;
+        Seq bits;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"AT89C2051", true, true, false, Cat({kOpening1to9, Lock20("CC"), kOpening1to9, Lock20("C0")}),
+         "Lock Bit 1 2  burn successful."},
+        {"AT89C1051", false, true, false, Cat({kOpening1to9, Lock20("C0")}), "Lock Bit  2  burn successful."},
+        {"AT89C4051", true, false, false, Cat({kOpening1to9, Lock20("CC")}), "Lock Bit 1   burn successful."},
+        // Bit 3 does not exist on the 20-pin types: a tick for it is ignored.
+        {"AT89C4051", true, false, true, Cat({kOpening1to9, Lock20("CC")}), "Lock Bit 1   burn successful."},
+        {"AT89C51-5V", true, true, true,
+         Cat({kOpening1to9, Lock40("F0"), kOpening1to9, Lock40("C0"), kOpening1to9, LockBit3("E0")}),
+         "Lock Bit 1 2 3 burn successful."},
+        {"AT89C51-12V", true, true, true,
+         Cat({kOpening1to9, Lock40("70"), kOpening1to9, Lock40("40"), kOpening1to9, LockBit3("60")}),
+         "Lock Bit 1 2 3 burn successful."},
+        {"AT89C51-12V", true, false, true, Cat({kOpening1to9, Lock40("70"), kOpening1to9, LockBit3("60")}),
+         "Lock Bit 1  3 burn successful."},
+        {"AT89C51-5V", false, false, true, Cat({kOpening1to9, LockBit3("E0")}), "Lock Bit   3 burn successful."},
+    };
+    for (const auto& c : cases) {
+        for (uint8_t bidi : {0, 1}) {
+            SCOPED_TRACE(std::string(c.type) + " " + c.message + " BidiMode " + std::to_string(bidi));
+            Bench b(*GetParam());
+            b.state.BidiMode = bidi;
+            const LockResult r = LockChip(b.ctx, ChipType(c.type), c.bit1, c.bit2, c.bit3);
+            EXPECT_TRUE(r.anyBit);
+            EXPECT_EQ(r.message, c.message);
+            ExpectTraffic(b.trace.lines, Cat({{"D 07"}, c.bits, kClosing}));
+        }
+    }
+}
+
+TEST_P(EraseLock, NoLockBitTickedGivesOnlyDriveAndClosing)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"AT89C2051", false}, {"AT89C51-12V", false}, {"AT89C4051", true}};   // 4051: bit 3 ticked but hidden
+    for (const auto& [type, bit3] : cases) {
+        SCOPED_TRACE(type);
+        Bench b(*GetParam());
+        const LockResult r = LockChip(b.ctx, ChipType(type), false, false, bit3);
+        EXPECT_FALSE(r.anyBit);
+        EXPECT_EQ(r.message, "");
+        ExpectTraffic(b.trace.lines, Cat({{"D 07"}, kClosing}));
+    }
+}
+
+// The bit-3 sequence leaves the direction bit set; the closing sequence's
+// first steps run with the data lines released and its SetControlDrive
+// clears the bit.
+TEST_P(EraseLock, LockBit3CarriesDirectionBit)
+{
+    Bench b(*GetParam());
+    LockChip(b.ctx, ChipType("AT89C51-12V"), false, false, true);
+    std::vector<uint8_t> sleeps;
+    for (const auto& h : b.io.holds)
+        if (h.sleep)
+            sleeps.push_back(h.control & 0x3F);
+    EXPECT_EQ(sleeps, std::vector<uint8_t>{0x23});
+    EXPECT_EQ(b.io.control & 0x3F, 0x27);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, EraseLock, testing::Values(&kStandardTiming, &kShortTiming),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+} // namespace
+} // namespace zandor::test

@@ -1,0 +1,94 @@
+#pragma once
+
+// Helpers shared by the d51.exe tests: scratch directories, running the
+// program and the external tools, and reading/writing Intel HEX.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// Fails the test (it never skips) when an external tool is missing: CI
+// installs as31 and sdcc, and a round trip that silently did not run would
+// prove nothing.
+#define D51_REQUIRE_TOOL(tool) \
+    ASSERT_TRUE(::d51test::toolAvailable(tool)) << (tool) << " is not installed; this test needs it"
+
+namespace d51test {
+
+namespace fs = std::filesystem;
+
+// Address -> byte, the content of a HEX file as the tests compare it.
+using ByteMap = std::map<std::uint32_t, std::uint8_t>;
+
+// A fresh directory under the system temp dir, removed again afterwards.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a shell command line in dir, capturing stdout and stderr (the
+// capture files live outside dir, so dir only holds what the command made).
+RunResult runIn(const fs::path& dir, const std::string& commandLine);
+
+// Runs d51.exe from the build's bin directory in dir with the arguments.
+RunResult runD51(const fs::path& dir, const std::vector<std::string>& arguments);
+
+std::string quote(const std::string& text);
+bool toolAvailable(const std::string& tool);
+
+std::string readText(const fs::path& path);
+void writeText(const fs::path& path, const std::string& text);
+
+// Intel HEX text for blocks of bytes (address -> bytes), 16 per record.
+std::string makeHex(const std::map<std::uint32_t, std::vector<std::uint8_t>>& blocks);
+// A single record with a correct checksum, e.g. record(0x00, 0x0100, {1, 2}).
+std::string hexRecord(std::uint8_t type, std::uint16_t address, const std::vector<std::uint8_t>& data);
+
+// Reads the data records of an Intel HEX file (types 00, 01, 02, 04).
+// Throws std::runtime_error on anything malformed.
+ByteMap readHexBytes(const fs::path& path);
+
+// Assembles NAME.asm in dir with as31 into NAME.hex; returns as31's output
+// when it fails, an empty string when it worked.
+std::string assembleWithAs31(const fs::path& dir, const std::string& name);
+
+// One line of a listing, split into its parts.
+struct ListingLine {
+    std::string label;     // "L0123" or empty
+    std::string mnemonic;  // "MOV", ".DB", ...
+    std::string operands;  // "A,#12H"
+    std::uint32_t address = 0;
+    std::vector<std::uint8_t> bytes;  // from the "; AAAA: xx xx" comment
+    bool hasAddress = false;
+    std::string text;      // the whole line
+};
+std::vector<ListingLine> parseListing(const std::string& listing);
+
+// The listed line for address, or nullptr.
+const ListingLine* lineAt(const std::vector<ListingLine>& lines, std::uint32_t address);
+
+// Disassembles NAME.hex in dir, assembles the listing again with as31 and
+// compares the bytes. Returns a description of the first problem, or an
+// empty string when the round trip gave back exactly the same bytes.
+// ignoreLastByte leaves out FFFFH, which as31 cannot assemble.
+std::string roundTrip(const fs::path& dir, const std::string& name, bool ignoreLastByte = false);
+
+}  // namespace d51test

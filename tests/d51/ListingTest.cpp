@@ -1,0 +1,194 @@
+// What the listing says: instruction syntax, SFR and bit names, labels,
+// the code/data split made by tracing, and the layout the window relies on.
+
+#include <gtest/gtest.h>
+
+#include "D51TestSupport.h"
+
+namespace d51test {
+namespace {
+
+using Blocks = std::map<std::uint32_t, std::vector<std::uint8_t>>;
+
+// Writes the image as prog.hex, runs d51.exe and returns the listing.
+std::string listImage(const ScratchDir& dir, const Blocks& blocks) {
+    writeText(dir / "prog.hex", makeHex(blocks));
+    const RunResult run = runD51(dir.path(), {"prog"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return readText(dir / "prog.d51");
+}
+
+// Assembles source with as31 and lists the result.
+std::string listSource(const ScratchDir& dir, const std::string& source) {
+    writeText(dir / "prog.asm", source);
+    EXPECT_EQ(assembleWithAs31(dir.path(), "prog"), "");
+    const RunResult run = runD51(dir.path(), {"prog"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return readText(dir / "prog.d51");
+}
+
+std::string instructionAt(const std::string& listing, std::uint32_t address) {
+    const std::vector<ListingLine> lines = parseListing(listing);
+    const ListingLine* line = lineAt(lines, address);
+    if (line == nullptr) return "<no line>";
+    return line->operands.empty() ? line->mnemonic : line->mnemonic + " " + line->operands;
+}
+
+struct DecodeCase {
+    const char* name;
+    Blocks blocks;
+    std::uint32_t address;
+    const char* expected;
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.expected; }
+};
+
+class D51Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(D51Decode, ListsTheInstruction) {
+    ScratchDir dir;
+    const std::string listing = listImage(dir, GetParam().blocks);
+    EXPECT_EQ(instructionAt(listing, GetParam().address), GetParam().expected) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instructions, D51Decode,
+    ::testing::Values(
+        DecodeCase{"Immediate", {{0, {0x74, 0x12}}}, 0, "MOV A,#12H"},
+        DecodeCase{"ImmediateWithLetter", {{0, {0x44, 0xA5}}}, 0, "ORL A,#0A5H"},
+        DecodeCase{"AccumulatorAsDirect", {{0, {0xE5, 0xE0}}}, 0, "MOV A,ACC"},
+        DecodeCase{"MovDirectDirectSourceFirst", {{0, {0x85, 0xF0, 0xE0}}}, 0, "MOV ACC,B"},
+        DecodeCase{"MovDirectDirectRam", {{0, {0x85, 0x30, 0x40}}}, 0, "MOV 40H,30H"},
+        DecodeCase{"SfrName", {{0, {0x75, 0x87, 0x80}}}, 0, "MOV PCON,#80H"},
+        DecodeCase{"UnnamedSfr", {{0, {0xE5, 0xC8}}}, 0, "MOV A,0C8H"},
+        DecodeCase{"RegisterBankByteIsDirect", {{0, {0x88, 0x00}}}, 0, "MOV 00H,R0"},
+        DecodeCase{"Dptr16", {{0, {0x90, 0xAB, 0xCD}}}, 0, "MOV DPTR,#0ABCDH"},
+        DecodeCase{"CarryBit", {{0, {0xC2, 0xD7}}}, 0, "CLR CY"},
+        DecodeCase{"CarryRegister", {{0, {0xC3}}}, 0, "CLR C"},
+        DecodeCase{"NamedBit", {{0, {0xD2, 0xAF}}}, 0, "SETB EA"},
+        DecodeCase{"SfrBit", {{0, {0xA2, 0xE3}}}, 0, "MOV C,ACC.3"},
+        DecodeCase{"PortBit", {{0, {0x92, 0x94}}}, 0, "MOV P1.4,C"},
+        DecodeCase{"UnnamedPswBit", {{0, {0xA0, 0xD1}}}, 0, "ORL C,/PSW.1"},
+        DecodeCase{"RamBitComplemented", {{0, {0xB0, 0x07}}}, 0, "ANL C,/07H"},
+        DecodeCase{"BitOfUnnamedSfr", {{0, {0xB2, 0xC3}}}, 0, "CPL 0C3H"},
+        DecodeCase{"IndirectJump", {{0, {0x73}}}, 0, "JMP @A+DPTR"},
+        DecodeCase{"CodeReadPc", {{0, {0x83}}}, 0, "MOVC A,@A+PC"},
+        DecodeCase{"ExternalWrite", {{0, {0xF3}}}, 0, "MOVX @R1,A"},
+        DecodeCase{"Xchd", {{0, {0xD6}}}, 0, "XCHD A,@R0"},
+        DecodeCase{"SjmpToItself", {{0, {0x80, 0xFE}}}, 0, "SJMP L0000"},
+        DecodeCase{"CjneIndirect", {{0, {0xB6, 0x10, 0xFD}}}, 0, "CJNE @R0,#10H,L0000"},
+        DecodeCase{"CjneDirect", {{0, {0xB5, 0x99, 0xFD}}}, 0, "CJNE A,SBUF,L0000"},
+        DecodeCase{"DjnzDirect", {{0, {0xD5, 0x30, 0xFD}}}, 0, "DJNZ 30H,L0000"},
+        DecodeCase{"JbcBit", {{0, {0x10, 0x8D, 0xFD}}}, 0, "JBC TF0,L0000"},
+        DecodeCase{"Acall", {{0, {0x00, 0x31, 0x00}}, {0x0100, {0x22}}}, 1, "ACALL L0100"},
+        DecodeCase{"AjmpPageOfNextInstruction", {{0, {0x02, 0x07, 0xFE}}, {0x07FE, {0xE1, 0x23}}}, 0x07FE, "AJMP 0F23H"},
+        DecodeCase{"TargetOutsideImage", {{0, {0x12, 0x12, 0x34, 0x22}}}, 0, "LCALL 1234H"},
+        DecodeCase{"UndefinedOpcodeReached", {{0, {0x00, 0xA5}}}, 1, ".DB 0A5H"}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+TEST(D51Listing, StartsWithTwoHeaderLines) {
+    ScratchDir dir;
+    const std::string listing = listImage(dir, {{0, {0x80, 0xFE}}});
+    const std::size_t first = listing.find('\n');
+    const std::size_t second = listing.find('\n', first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(listing.rfind("; ", 0), 0u);
+    EXPECT_NE(listing.substr(0, first).find("prog.hex"), std::string::npos);
+    EXPECT_EQ(listing[first + 1], ';');
+    // Everything the window shows comes after those two lines.
+    EXPECT_EQ(listing.find("SJMP", 0), listing.find("SJMP", second));
+}
+
+TEST(D51Listing, LabelsAndNamesInAProgram) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir,
+                                           "        .org 0\n"
+                                           "        ljmp start\n"
+                                           "        .org 30h\n"
+                                           "start:  mov p1, #0\n"
+                                           "        setb ea\n"
+                                           "loop:   cpl p1.0\n"
+                                           "        acall wait\n"
+                                           "        sjmp loop\n"
+                                           "wait:   djnz r7, wait\n"
+                                           "        ret\n");
+    EXPECT_NE(listing.find("        LJMP  L0030"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("L0030:  MOV   P1,#00H"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("        SETB  EA"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("L0035:  CPL   P1.0"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("        ACALL L003B"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("        SJMP  L0035"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("L003B:  DJNZ  R7,L003B"), std::string::npos) << listing;
+    // Each line carries its address and bytes.
+    EXPECT_NE(listing.find("; 0033: D2 AF"), std::string::npos) << listing;
+    // The gap between 0003H and 0030H is skipped with ORG.
+    EXPECT_NE(listing.find(".ORG  0030H"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("; 0003:"), std::string::npos) << listing;
+}
+
+TEST(D51Listing, JumpTableStaysData) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir,
+                                           "        .org 0\n"
+                                           "        ljmp start\n"
+                                           "        .org 30h\n"
+                                           "start:  mov a, r7\n"
+                                           "        rl a\n"
+                                           "        mov dptr, #table\n"
+                                           "        jmp @a+dptr\n"
+                                           "table:  ajmp case0\n"
+                                           "        ajmp case1\n"
+                                           "case0:  sjmp case0\n"
+                                           "case1:  sjmp case1\n");
+    const std::vector<ListingLine> lines = parseListing(listing);
+    EXPECT_EQ(instructionAt(listing, 0x35), "JMP @A+DPTR") << listing;
+    for (const ListingLine& line : lines) {
+        if (line.hasAddress && line.address > 0x35) {
+            EXPECT_EQ(line.mnemonic, ".DB") << line.text;
+        }
+    }
+    EXPECT_EQ(listing.find("AJMP"), std::string::npos) << listing;
+}
+
+TEST(D51Listing, UnreachedBytesAreData) {
+    ScratchDir dir;
+    // 0030H: SJMP to itself; the MOV A,#12H / RET after it is never reached.
+    const std::string listing = listImage(dir, {{0, {0x02, 0x00, 0x30}}, {0x30, {0x80, 0xFE, 0x74, 0x12, 0x22}}});
+    EXPECT_EQ(instructionAt(listing, 0x30), "SJMP L0030") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x32), ".DB 74H,12H,22H") << listing;
+}
+
+TEST(D51Listing, InterruptVectorsAreEntries) {
+    ScratchDir dir;
+    // Nothing jumps to 000BH or 0023H; they are traced as vectors.
+    const std::string listing =
+        listImage(dir, {{0, {0x80, 0xFE}}, {0x0B, {0x05, 0x30, 0x32}}, {0x23, {0xC2, 0x98, 0x32}}});
+    EXPECT_EQ(instructionAt(listing, 0x0B), "INC 30H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x0D), "RETI") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x23), "CLR RI") << listing;
+}
+
+TEST(D51Listing, PathStopsWhereItWouldOverlapOrRunOff) {
+    ScratchDir dir;
+    // 0030H: JC 0033H jumps into the middle of MOV A,#22H at 0032H; the
+    // fall-through ends in an LJMP cut off by the end of the image.
+    const std::string listing =
+        listImage(dir, {{0, {0x02, 0x00, 0x30}}, {0x30, {0x40, 0x01, 0x74, 0x22, 0x02, 0x12}}});
+    EXPECT_EQ(instructionAt(listing, 0x30), "JC 0033H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x32), "MOV A,#22H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x34), ".DB 02H,12H") << listing;
+}
+
+TEST(D51Listing, UndefinedOpcodeIsMarked) {
+    ScratchDir dir;
+    const std::string listing = listImage(dir, {{0, {0x00, 0xA5}}});
+    const std::vector<ListingLine> lines = parseListing(listing);
+    const ListingLine* line = lineAt(lines, 1);
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(line->text.find("undefined opcode"), std::string::npos) << line->text;
+}
+
+}  // namespace
+}  // namespace d51test

@@ -1,0 +1,152 @@
+// file=PATH: separate runs see the same chip.
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "BoardSequences.h"
+
+using namespace simtest;
+
+namespace {
+
+class ChipFile : public testing::Test {
+protected:
+    std::unique_ptr<zandor::SimulatedBoard> open(const std::string& more, std::string* error = nullptr)
+    {
+        std::string e;
+        auto board = zandor::SimulatedBoard::create("time=virtual,file=" + file.path + more, &e);
+        if (error)
+            *error = e;
+        return board;
+    }
+    void writeFile(const std::string& text) { std::ofstream(file.path) << text; }
+
+    TempPath file{"chip.sim"};
+};
+
+TEST_F(ChipFile, SeparateRunsSeeTheSameChip)
+{
+    const auto image = Pattern(64, 0x10);
+    {
+        Rig rig("time=virtual,chip=AT89C4051,file=" + file.path);
+        EXPECT_EQ(rig.board->lockBits(), 0);
+        Program(rig.p(), zandor::kStandardTiming, kAT89C4051, 0x0800, image);
+        Lock(rig.p(), kAT89C4051, true, false, false);
+    }
+    // The chip type comes from the file when chip= is not given.
+    Rig rig("time=virtual,file=" + file.path);
+    EXPECT_EQ(rig.board->chipName(), "AT89C4051");
+    EXPECT_EQ(rig.board->lockBits(), 1);
+    const auto mem = rig.board->memory();
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), mem.begin() + 0x0800));
+    EXPECT_EQ(mem[0x07FF], 0xFF);
+    EXPECT_EQ(VerifyRead(rig.p(), zandor::kStandardTiming, kAT89C4051, 0x0800, image.size()), image);
+}
+
+TEST_F(ChipFile, ProgrammedChipIsKeptWhenThe12VoltsGoOff)
+{
+    Rig rig("time=virtual,chip=AT89C1051,file=" + file.path);
+    Program(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, {0x42});
+    // The board is still there; a second run (another program) opens the file.
+    auto second = open("");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->memory()[0], 0x42);
+}
+
+TEST_F(ChipFile, MissingFileIsAnErasedChip)
+{
+    auto board = open(",chip=AT89C51-5V");
+    ASSERT_TRUE(board);
+    const auto mem = board->memory();
+    EXPECT_EQ(std::count(mem.begin(), mem.end(), 0xFF), 4096);
+    EXPECT_EQ(board->lockBits(), 0);
+    std::string error;
+    EXPECT_TRUE(board->save(&error)) << error;
+    auto again = open("");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->chipName(), "AT89C51-5V");
+}
+
+TEST_F(ChipFile, SaveLeavesNoTemporaryFileBehind)
+{
+    auto board = open(",chip=AT89C2051");
+    board->setMemory(Pattern(2048));
+    std::string error;
+    ASSERT_TRUE(board->save(&error)) << error;
+    const std::string dir = file.path.substr(0, file.path.rfind('/') + 1);
+    const std::string name = file.path.substr(dir.size());
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    while (dirent* e = readdir(d))
+        EXPECT_NE(std::string(e->d_name).rfind(name + ".tmp", 0), 0u) << e->d_name;
+    closedir(d);
+}
+
+TEST_F(ChipFile, AnotherChipInTheFileIsRefused)
+{
+    open(",chip=AT89C2051")->save(nullptr);
+    std::string error;
+    EXPECT_FALSE(open(",chip=AT89C4051", &error));
+    EXPECT_NE(error.find("AT89C2051"), std::string::npos) << error;
+}
+
+TEST_F(ChipFile, BrokenFileIsRefusedWithItsReason)
+{
+    const std::string head = "zandor simulated chip 1\nchip AT89C1051\nlock 0\n";
+    std::string full = head;
+    for (int a = 0; a < 1024; a += 32) {
+        char addr[8];
+        std::snprintf(addr, sizeof addr, "%04X ", a);
+        full += addr + std::string(64, 'F') + "\n";
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"not a chip file", "hello\n", "not a simulated chip"},
+        {"empty", "", "not a simulated chip"},
+        {"unknown chip", "zandor simulated chip 1\nchip AT89C9999\nlock 0\n", "unknown chip"},
+        {"short memory", head + "0000 " + std::string(64, 'F') + "\n", "memory ends"},
+        {"bad digit", head + "0000 " + std::string(63, 'F') + "G\n", "hex digits"},
+        {"wrong address", head + "0040 " + std::string(64, 'F') + "\n", "address"},
+        {"bad lock", "zandor simulated chip 1\nchip AT89C1051\nlock 9\n", "lock bits"},
+        {"lock bit 3 on a 20-pin chip", "zandor simulated chip 1\nchip AT89C1051\nlock 4\n" + full.substr(head.size()),
+         "lock bit 3"},
+        {"too much memory", full + "0400 " + std::string(64, 'F') + "\n", "more memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.text);
+        std::string error;
+        EXPECT_FALSE(open("", &error));
+        EXPECT_NE(error.find(file.path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    writeFile(full);
+    EXPECT_TRUE(open(""));
+}
+
+TEST_F(ChipFile, DirectoryIsNoChipFile)
+{
+    const std::string dir = ::testing::TempDir();
+    std::string error;
+    EXPECT_FALSE(zandor::SimulatedBoard::create("file=" + dir, &error));
+    EXPECT_NE(error.find(dir), std::string::npos) << error;
+}
+
+TEST_F(ChipFile, UnwritablePlaceIsReportedBySave)
+{
+    std::string error;
+    auto board = zandor::SimulatedBoard::create("time=virtual,file=/nonexistent-dir/chip.sim", &error);
+    ASSERT_TRUE(board) << error;
+    EXPECT_FALSE(board->save(&error));
+    EXPECT_NE(error.find("/nonexistent-dir/chip.sim"), std::string::npos) << error;
+}
+
+} // namespace

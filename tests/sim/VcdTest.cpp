@@ -1,0 +1,181 @@
+// vcd=PATH: the waveforms of a command, readable by any VCD viewer.
+
+#include <cctype>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "BoardSequences.h"
+
+using namespace simtest;
+
+namespace {
+
+// A small reader of the value-change dump format: declarations, then
+// timestamps and value changes.
+struct Vcd {
+    struct Var {
+        std::string scope, name;
+        int width = 0;
+    };
+    struct Change {
+        long long time;
+        std::string id;
+        std::string bits;
+    };
+    std::string timescale;
+    std::map<std::string, Var> vars;   // by identifier
+    std::vector<long long> times;
+    std::vector<Change> changes;
+    std::vector<std::string> errors;
+
+    std::string idOf(const std::string& name) const
+    {
+        for (const auto& [id, v] : vars)
+            if (v.name == name)
+                return id;
+        return "";
+    }
+    // The values that a signal took, in order (repeats dropped by the format).
+    std::vector<unsigned long> history(const std::string& name) const
+    {
+        std::vector<unsigned long> h;
+        const std::string id = idOf(name);
+        for (const auto& c : changes)
+            if (c.id == id)
+                h.push_back(std::stoul(c.bits, nullptr, 2));
+        return h;
+    }
+};
+
+Vcd ParseVcd(const std::string& text)
+{
+    Vcd vcd;
+    std::istringstream in(text);
+    std::string tok, scope;
+    bool definitions = true;
+    long long now = -1;
+    auto readToEnd = [&]() {
+        std::vector<std::string> words;
+        while (in >> tok && tok != "$end")
+            words.push_back(tok);
+        if (tok != "$end")
+            vcd.errors.push_back("a section without $end");
+        return words;
+    };
+    while (in >> tok) {
+        if (definitions) {
+            if (tok == "$timescale") {
+                for (const auto& w : readToEnd())
+                    vcd.timescale += w;
+            } else if (tok == "$scope") {
+                const auto w = readToEnd();
+                scope = w.size() == 2 ? w[1] : "";
+            } else if (tok == "$var") {
+                const auto w = readToEnd();   // type width id name [range]
+                if (w.size() < 4 || w[0] != "wire") {
+                    vcd.errors.push_back("bad $var");
+                    continue;
+                }
+                if (vcd.vars.count(w[2]))
+                    vcd.errors.push_back("identifier declared twice: " + w[2]);
+                vcd.vars[w[2]] = Vcd::Var{scope, w[3], std::stoi(w[1])};
+            } else if (tok == "$enddefinitions") {
+                readToEnd();
+                definitions = false;
+            } else if (tok[0] == '$') {
+                readToEnd();
+            } else {
+                vcd.errors.push_back("unexpected in the header: " + tok);
+            }
+            continue;
+        }
+        if (tok == "$dumpvars" || tok == "$end")
+            continue;
+        if (tok[0] == '#') {
+            const long long t = std::stoll(tok.substr(1));
+            if (t <= now)
+                vcd.errors.push_back("time does not increase: " + tok);
+            now = t;
+            vcd.times.push_back(t);
+            continue;
+        }
+        if (now < 0) {
+            vcd.errors.push_back("a value before the first timestamp");
+            continue;
+        }
+        std::string bits, id;
+        if (tok[0] == 'b') {
+            bits = tok.substr(1);
+            in >> id;
+        } else if (tok[0] == '0' || tok[0] == '1') {
+            bits = tok.substr(0, 1);
+            id = tok.substr(1);
+        } else {
+            vcd.errors.push_back("bad value: " + tok);
+            continue;
+        }
+        const auto v = vcd.vars.find(id);
+        if (v == vcd.vars.end())
+            vcd.errors.push_back("value of an undeclared signal: " + id);
+        else if (static_cast<int>(bits.size()) != v->second.width
+                 || bits.find_first_not_of("01") != std::string::npos)
+            vcd.errors.push_back("value does not fit " + v->second.name + ": " + bits);
+        vcd.changes.push_back(Vcd::Change{now, id, bits});
+    }
+    if (definitions)
+        vcd.errors.push_back("no $enddefinitions");
+    return vcd;
+}
+
+TEST(ValueChangeDump, StartUpProbeAndAnEraseGiveAWellFormedDump)
+{
+    TempPath vcdFile("probe.vcd");
+    {
+        Rig rig("time=virtual,vcd=" + vcdFile.path, kZandorBase);
+        Probe(rig.p());
+        Erase(rig.p(), kAT89C2051);
+    }
+    const Vcd vcd = ParseVcd(ReadFile(vcdFile.path));
+    for (const auto& e : vcd.errors)
+        ADD_FAILURE() << e;
+    EXPECT_EQ(vcd.timescale, "1ns");
+    for (const char* pin : {"nSTROBE", "nAUTOFD", "nINIT", "nSELECTIN", "DIR"}) {
+        ASSERT_FALSE(vcd.idOf(pin).empty()) << pin;
+        EXPECT_EQ(vcd.vars.at(vcd.idOf(pin)).width, 1) << pin;
+    }
+    ASSERT_FALSE(vcd.idOf("D").empty());
+    EXPECT_EQ(vcd.vars.at(vcd.idOf("D")).width, 8);
+    ASSERT_GE(vcd.times.size(), 2u);
+    EXPECT_EQ(vcd.times.front(), 0);
+    // 15 ms of erase pulse, and more, at 1 ns a tick.
+    EXPECT_GT(vcd.times.back(), 15000000);
+
+    // The probe: the lines driven with 00, released (pull-ups), driven again.
+    const auto dir = vcd.history("DIR");
+    ASSERT_GE(dir.size(), 3u);
+    EXPECT_EQ(dir[0], 0u);
+    EXPECT_EQ(dir[1], 1u);
+    EXPECT_EQ(dir[2], 0u);
+    const auto d = vcd.history("D");
+    ASSERT_GE(d.size(), 2u);
+    EXPECT_EQ(d[0], 0x00u);
+    EXPECT_EQ(d[1], 0xFFu);
+    // The erase pulse: nSELECTIN low once, for the erase.
+    const auto prog = vcd.history("nSELECTIN");
+    EXPECT_EQ(std::count(prog.begin(), prog.end(), 0u), 1);
+}
+
+TEST(ValueChangeDump, DumpWithoutEventsIsStillComplete)
+{
+    TempPath vcdFile("empty.vcd");
+    zandor::SimulatedBoard::create("time=virtual,vcd=" + vcdFile.path, nullptr).reset();
+    const Vcd vcd = ParseVcd(ReadFile(vcdFile.path));
+    for (const auto& e : vcd.errors)
+        ADD_FAILURE() << e;
+    EXPECT_EQ(vcd.times.size(), 1u);
+    EXPECT_EQ(vcd.changes.size(), vcd.vars.size()) << "the initial values of every signal";
+}
+
+} // namespace
