@@ -1,0 +1,171 @@
+#include "sim/ChipFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <unistd.h>
+
+#include "sim/SimChipTypes.h"
+
+namespace zandor::sim {
+
+namespace {
+
+constexpr const char* kMagic = "zandor simulated chip 1";
+constexpr size_t kBytesPerLine = 32;
+constexpr size_t kMaxFileSize = 64 * 1024;
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool ParseHex(const std::string& s, std::vector<uint8_t>* out)
+{
+    if (s.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < s.size(); i += 2) {
+        const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out->push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
+} // namespace
+
+ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::string* error)
+{
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        if (errno == ENOENT)
+            return ChipFileStatus::Missing;
+        if (error)
+            *error = "sim: cannot read the chip file " + path + ": " + std::strerror(errno);
+        return ChipFileStatus::Bad;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < kMaxFileSize)
+        text.append(buf, n);
+    const bool readError = std::ferror(f) != 0;
+    const int savedErrno = errno;
+    std::fclose(f);
+    if (readError || text.size() >= kMaxFileSize) {
+        if (error)
+            *error = "sim: cannot read the chip file " + path + ": "
+                     + (readError ? std::strerror(savedErrno) : "too large for a chip");
+        return ChipFileStatus::Bad;
+    }
+    std::istringstream in(text);
+
+    auto bad = [&](int lineNo, const std::string& what) {
+        if (error)
+            *error = "sim: chip file " + path + ", line " + std::to_string(lineNo) + ": " + what;
+        return ChipFileStatus::Bad;
+    };
+
+    ChipImage img;
+    const SimChipType* type = nullptr;
+    std::string line;
+    int lineNo = 0;
+    bool haveLock = false;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (lineNo == 1) {
+            if (line != kMagic)
+                return bad(lineNo, "not a simulated chip (expected \"" + std::string(kMagic) + "\")");
+            continue;
+        }
+        if (line.empty())
+            continue;
+        if (line.rfind("chip ", 0) == 0) {
+            type = FindSimChipType(line.substr(5));
+            if (!type)
+                return bad(lineNo, "unknown chip '" + line.substr(5) + "'");
+            img.chip = line.substr(5);
+            continue;
+        }
+        if (line.rfind("lock ", 0) == 0) {
+            const std::string v = line.substr(5);
+            if (v.size() != 1 || v[0] < '0' || v[0] > '7')
+                return bad(lineNo, "lock bits must be a digit 0..7");
+            img.lockBits = static_cast<uint8_t>(v[0] - '0');
+            haveLock = true;
+            continue;
+        }
+        if (!type)
+            return bad(lineNo, "memory before the chip line");
+        // "AAAA HEX..."
+        if (line.size() < 6 || line[4] != ' ')
+            return bad(lineNo, "expected an address and " + std::to_string(kBytesPerLine) + " bytes");
+        std::vector<uint8_t> addr;
+        if (!ParseHex(line.substr(0, 4), &addr) || (addr[0] * 256u + addr[1]) != img.memory.size())
+            return bad(lineNo, "address out of order (expected " + std::to_string(img.memory.size()) + ")");
+        const size_t before = img.memory.size();
+        if (!ParseHex(line.substr(5), &img.memory) || img.memory.size() - before != kBytesPerLine)
+            return bad(lineNo, "expected " + std::to_string(kBytesPerLine) + " bytes as hex digits");
+        if (img.memory.size() > type->memory)
+            return bad(lineNo, "more memory than the " + img.chip + " has");
+    }
+    if (lineNo == 0)
+        return bad(1, "not a simulated chip (the file is empty)");
+    if (!type)
+        return bad(lineNo, "no chip line");
+    if (!haveLock)
+        return bad(lineNo, "no lock line");
+    if (img.memory.size() != type->memory)
+        return bad(lineNo, "the memory ends at " + std::to_string(img.memory.size()) + " of "
+                               + std::to_string(type->memory) + " bytes");
+    if (!type->hasLockBit3 && (img.lockBits & 4))
+        return bad(lineNo, "lock bit 3 on a chip that has none");
+    *image = std::move(img);
+    return ChipFileStatus::Loaded;
+}
+
+bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* error)
+{
+    const std::string tmp = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
+    std::FILE* f = std::fopen(tmp.c_str(), "w");
+    auto fail = [&](const char* what) {
+        if (error)
+            *error = "sim: cannot " + std::string(what) + " the chip file " + path + ": " + std::strerror(errno);
+        return false;
+    };
+    if (!f)
+        return fail("write");
+    std::fprintf(f, "%s\nchip %s\nlock %u\n", kMagic, image.chip.c_str(), static_cast<unsigned>(image.lockBits & 7));
+    for (size_t a = 0; a < image.memory.size(); a += kBytesPerLine) {
+        std::fprintf(f, "%04zX ", a);
+        for (size_t i = a; i < a + kBytesPerLine && i < image.memory.size(); ++i)
+            std::fprintf(f, "%02X", image.memory[i]);
+        std::fputc('\n', f);
+    }
+    const bool written = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+    const int savedErrno = errno;
+    if (std::fclose(f) != 0 || !written) {
+        errno = written ? errno : savedErrno;
+        const bool r = fail("write");
+        std::remove(tmp.c_str());
+        return r;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        const bool r = fail("replace");
+        std::remove(tmp.c_str());
+        return r;
+    }
+    return true;
+}
+
+} // namespace zandor::sim

@@ -1,0 +1,37 @@
+#include "sim/SimClock.h"
+
+namespace zandor::sim {
+
+int64_t SimClock::nowNs() const
+{
+    if (mode_ == TimeMode::Virtual)
+        return virtualNs_;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void SimClock::portAccess() const
+{
+    if (mode_ != TimeMode::Real)
+        return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kRealPortAccessNs);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+bool SimClock::takeDelay(uint32_t steps)
+{
+    if (mode_ != TimeMode::Virtual)
+        return false;
+    virtualNs_ += static_cast<int64_t>(steps) * kNsPerDelayStep;
+    return true;
+}
+
+bool SimClock::takeSleep(uint32_t ms)
+{
+    if (mode_ != TimeMode::Virtual)
+        return false;
+    virtualNs_ += static_cast<int64_t>(ms) * 1000000;
+    return true;
+}
+
+} // namespace zandor::sim

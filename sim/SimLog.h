@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace zandor::sim {
+
+// The readable log of what the chip did (log=PATH): one event a line, with
+// the model's clock in front, flushed as it goes so that it survives a crash
+// of the program. Without a path it takes the events and drops them.
+class SimLog {
+public:
+    SimLog() = default;
+    ~SimLog();
+    SimLog(const SimLog&) = delete;
+    SimLog& operator=(const SimLog&) = delete;
+
+    bool open(const std::string& path, std::string* error);
+    bool active() const { return file_ != nullptr; }
+    void event(int64_t ns, const std::string& text);
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Two or more upper-case hex digits, for addresses and bytes in messages.
+std::string Hex(unsigned value, int digits);
+
+// A duration for messages: "850 ns", "2.394 us", "15.000 ms".
+std::string Duration(int64_t ns);
+
+} // namespace zandor::sim

@@ -1,0 +1,128 @@
+#include "sim/SimOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "sim/SimChipTypes.h"
+
+namespace zandor::sim {
+
+namespace {
+
+template <typename T>
+bool ParseNumber(std::string_view s, T* out)
+{
+    if (s.empty())
+        return false;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, *out);
+    return ec == std::errc() && p == end;
+}
+
+bool Fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = "sim: " + text;
+    return false;
+}
+
+bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
+{
+    if (v == "nochip") {
+        o->noChip = true;
+        return true;
+    }
+    if (v.substr(0, 7) == "stuck:D") {
+        // stuck:D<n>=<0|1>
+        const std::string_view rest = v.substr(7);
+        const size_t eq = rest.find('=');
+        unsigned line = 0;
+        if (eq == std::string_view::npos || !ParseNumber(rest.substr(0, eq), &line) || line > 7
+            || (rest.substr(eq + 1) != "0" && rest.substr(eq + 1) != "1"))
+            return Fail(error, "bad fault '" + std::string(v) + "': use stuck:D<0..7>=<0|1>");
+        const auto bit = static_cast<uint8_t>(1u << line);
+        o->stuckMask = static_cast<uint8_t>(o->stuckMask | bit);
+        if (rest.substr(eq + 1) == "1")
+            o->stuckValue = static_cast<uint8_t>(o->stuckValue | bit);
+        else
+            o->stuckValue = static_cast<uint8_t>(o->stuckValue & ~bit);
+        return true;
+    }
+    if (v.substr(0, 10) == "droppulse:") {
+        // droppulse:<percent>:<seed>
+        const std::string_view rest = v.substr(10);
+        const size_t colon = rest.find(':');
+        uint32_t percent = 0;
+        uint64_t seed = 0;
+        if (colon == std::string_view::npos || !ParseNumber(rest.substr(0, colon), &percent) || percent > 100
+            || !ParseNumber(rest.substr(colon + 1), &seed))
+            return Fail(error, "bad fault '" + std::string(v) + "': use droppulse:<percent 0..100>:<seed>");
+        o->dropPercent = percent;
+        o->dropSeed = seed;
+        return true;
+    }
+    return Fail(error, "unknown fault '" + std::string(v) + "' (known: stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed>)");
+}
+
+bool ParseOne(std::string_view key, std::string_view v, SimOptions* o, std::string* error)
+{
+    if (key == "chip") {
+        if (!FindSimChipType(v))
+            return Fail(error, "unknown chip '" + std::string(v) + "' (known: " + SimChipNames() + ")");
+        o->chip = v;
+        return true;
+    }
+    if (key == "file" || key == "log" || key == "vcd") {
+        if (v.empty())
+            return Fail(error, "option '" + std::string(key) + "' needs a path");
+        (key == "file" ? o->file : key == "log" ? o->log : o->vcd) = v;
+        return true;
+    }
+    if (key == "probe") {
+        if (v == "bidi")
+            o->probe = ProbeKind::Bidi;
+        else if (v == "spp")
+            o->probe = ProbeKind::Spp;
+        else if (v == "nopullup")
+            o->probe = ProbeKind::NoPullup;
+        else
+            return Fail(error, "bad probe '" + std::string(v) + "' (known: bidi, spp, nopullup)");
+        return true;
+    }
+    if (key == "time") {
+        if (v == "real")
+            o->time = TimeMode::Real;
+        else if (v == "virtual")
+            o->time = TimeMode::Virtual;
+        else
+            return Fail(error, "bad time '" + std::string(v) + "' (known: real, virtual)");
+        return true;
+    }
+    if (key == "fault")
+        return ParseFault(v, o, error);
+    return Fail(error, "unknown option '" + std::string(key) + "' (known: chip, file, probe, time, log, vcd, fault)");
+}
+
+} // namespace
+
+bool ParseSimOptions(const std::string& text, SimOptions* options, std::string* error)
+{
+    SimOptions o;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (item.empty())
+            continue;
+        const size_t eq = item.find('=');
+        if (eq == std::string_view::npos || eq == 0)
+            return Fail(error, "option '" + std::string(item) + "' is not KEY=VALUE");
+        if (!ParseOne(item.substr(0, eq), item.substr(eq + 1), &o, error))
+            return false;
+    }
+    *options = o;
+    return true;
+}
+
+} // namespace zandor::sim

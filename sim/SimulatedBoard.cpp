@@ -1,0 +1,319 @@
+// The simulated programming board: the PC's two port registers, the board's
+// latches and decoder (wired as sim/Wiring.h shows), the chip in the socket,
+// the model clock, and what the board tells the user (log, value-change
+// dump, the chip file).
+
+#include "sim/SimulatedBoard.h"
+
+#include <utility>
+
+#include "sim/ChipFile.h"
+#include "sim/SimChip.h"
+#include "sim/SimClock.h"
+#include "sim/SimFaults.h"
+#include "sim/SimLog.h"
+#include "sim/SimOptions.h"
+#include "sim/VcdWriter.h"
+#include "sim/Wiring.h"
+
+namespace zandor {
+
+using namespace zandor::sim;
+
+namespace {
+
+// Power-up state of the PC registers and the board's latches.
+constexpr uint8_t kPowerUpData = 0x00;
+constexpr uint8_t kPowerUpControl = 0x07;
+constexpr uint8_t kPowerUpLatch = 0xFF;
+
+const char* ProbeName(ProbeKind p)
+{
+    switch (p) {
+    case ProbeKind::Bidi: return "bidi";
+    case ProbeKind::Spp: return "spp";
+    case ProbeKind::NoPullup: return "nopullup";
+    }
+    return "?";
+}
+
+} // namespace
+
+struct SimulatedBoard::Impl {
+    Impl(SimOptions o, const SimChipType& t)
+        : opt(std::move(o)), type(&t), chipName(t.name), clock(opt.time), chip(t, log),
+          dropper(opt.dropPercent, opt.dropSeed)
+    {
+    }
+
+    SimOptions opt;
+    const SimChipType* type;
+    std::string chipName;
+    SimClock clock;
+    SimLog log;
+    VcdWriter vcd;
+    SimChip chip;
+    PulseDropper dropper;
+
+    uint8_t data = kPowerUpData;        // the PC's data register
+    uint8_t control = kPowerUpControl;  // the PC's control register
+    uint8_t latchA = kPowerUpLatch;     // loaded by the 0x06 strobe
+    uint8_t latchB = kPowerUpLatch;     // loaded by the 0x05 strobe
+    bool dropping = false;              // the PROG pulse in hand does not reach the chip
+    bool vpp12 = false;
+
+    struct {
+        int d, nStrobe, nAutoFd, nInit, nSelectIn, dir, latchA, latchB, vpp12;
+    } sig{};
+
+    bool pcDrives() const { return opt.probe == ProbeKind::Spp || (control & 0x20) == 0; }
+
+    // The data lines as they stand: the PC's byte while it drives (the
+    // series resistors keep it on the PC side against a driving chip), else
+    // what the chip drives, the rest pulled up (or floating low without
+    // pull-ups); a stuck line holds its level whoever drives.
+    uint8_t lines() const
+    {
+        uint8_t v = data;
+        if (!pcDrives()) {
+            const ChipDrive d = opt.noChip ? ChipDrive{} : chip.drive();
+            const uint8_t high = LinesOfPort(type->socket, d.high);
+            const uint8_t low = LinesOfPort(type->socket, d.low);
+            const auto floating = static_cast<uint8_t>(~(high | low));
+            v = static_cast<uint8_t>(high | (opt.probe == ProbeKind::NoPullup ? 0 : floating));
+        }
+        return static_cast<uint8_t>((v & ~opt.stuckMask) | opt.stuckValue);
+    }
+
+    BoardSignals boardSignals() const { return BoardSignals{latchA, latchB, PinsOfControl(control), lines()}; }
+
+    void start()
+    {
+        std::string faults;
+        if (opt.noChip)
+            faults += ", fault: empty socket";
+        if (opt.stuckMask)
+            faults += ", fault: stuck data lines " + Hex(opt.stuckMask, 2) + " at " + Hex(opt.stuckValue & opt.stuckMask, 2);
+        if (dropper.active())
+            faults += ", fault: " + std::to_string(opt.dropPercent) + "% of PROG pulses dropped";
+        log.event(0, "simulated board: " + chipName + (opt.noChip ? " on the shelf" : " in the socket") + ", time "
+                         + (opt.time == TimeMode::Virtual ? "virtual" : "real") + ", probe " + ProbeName(opt.probe)
+                         + faults);
+        if (!opt.noChip)
+            chip.powerUp(SocketPins(type->socket, boardSignals()), 0);
+        vpp12 = Vpp12On(latchB);
+        if (vcd.active()) {
+            const BoardSignals s = boardSignals();
+            sig.d = vcd.declare("lpt", "D", 8, s.lines);
+            sig.nStrobe = vcd.declare("lpt", "nSTROBE", 1, s.control.nStrobe);
+            sig.nAutoFd = vcd.declare("lpt", "nAUTOFD", 1, s.control.nAutoFd);
+            sig.nInit = vcd.declare("lpt", "nINIT", 1, s.control.nInit);
+            sig.nSelectIn = vcd.declare("lpt", "nSELECTIN", 1, s.control.nSelectIn);
+            sig.dir = vcd.declare("lpt", "DIR", 1, s.control.released);
+            sig.latchA = vcd.declare("board", "LATCH_A", 8, latchA);
+            sig.latchB = vcd.declare("board", "LATCH_B", 8, latchB);
+            sig.vpp12 = vcd.declare("board", "VPP12", 1, vpp12);
+            vcd.begin();
+        }
+    }
+
+    // The board and the chip follow a register write that happened at `now`.
+    void settle(int64_t now)
+    {
+        if (!opt.noChip) {
+            ChipPins p = SocketPins(type->socket, boardSignals());
+            if (dropping)
+                p.prog = true;
+            chip.apply(p, now);
+        }
+        const bool on = Vpp12On(latchB);
+        if (on != vpp12) {
+            vpp12 = on;
+            log.event(now, on ? "12 V switched on" : "12 V switched off");
+            if (!on)
+                keepChip(now);
+        }
+        if (vcd.active()) {
+            const BoardSignals s = boardSignals();
+            vcd.set(sig.d, s.lines, now);
+            vcd.set(sig.nStrobe, s.control.nStrobe, now);
+            vcd.set(sig.nAutoFd, s.control.nAutoFd, now);
+            vcd.set(sig.nInit, s.control.nInit, now);
+            vcd.set(sig.nSelectIn, s.control.nSelectIn, now);
+            vcd.set(sig.dir, s.control.released, now);
+            vcd.set(sig.latchA, latchA, now);
+            vcd.set(sig.latchB, latchB, now);
+            vcd.set(sig.vpp12, vpp12, now);
+        }
+    }
+
+    void writeControl(uint8_t value)
+    {
+        const int64_t now = clock.nowNs();
+        const ControlPins before = PinsOfControl(control);
+        const uint8_t standing = lines();   // the byte on the lines when the clock edge comes
+        control = value;
+        const ControlPins after = PinsOfControl(control);
+        const Decoder was = DecoderOf(before);
+        const Decoder is = DecoderOf(after);
+        if (is != was && is == Decoder::ClockA)
+            latchA = standing;
+        if (is != was && is == Decoder::ClockB)
+            latchB = standing;
+        if (before.nSelectIn && !after.nSelectIn && dropper.active() && dropper.drop()) {
+            dropping = true;
+            log.event(now, "fault: this PROG pulse does not reach the chip");
+        }
+        settle(now);
+        if (after.nSelectIn)
+            dropping = false;
+    }
+
+    bool saveChip(std::string* error)
+    {
+        if (opt.file.empty())
+            return true;
+        if (!SaveChipFile(opt.file, ChipImage{chipName, chip.lockBits(), chip.memory()}, error))
+            return false;
+        chip.clearDirty();
+        return true;
+    }
+
+    // After a command the program switches the 12 V off: a good moment to
+    // keep what the chip now holds.
+    void keepChip(int64_t now)
+    {
+        if (opt.file.empty() || !chip.dirty())
+            return;
+        std::string error;
+        if (!saveChip(&error))
+            log.event(now, error);
+    }
+};
+
+std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& options, std::string* error)
+{
+    std::string message;
+    auto fail = [&]() -> std::unique_ptr<SimulatedBoard> {
+        if (error)
+            *error = message;
+        return nullptr;
+    };
+
+    SimOptions opt;
+    if (!ParseSimOptions(options, &opt, &message))
+        return fail();
+
+    ChipImage image;
+    ChipFileStatus status = ChipFileStatus::Missing;
+    if (!opt.file.empty()) {
+        status = LoadChipFile(opt.file, &image, &message);
+        if (status == ChipFileStatus::Bad)
+            return fail();
+    }
+    std::string name = opt.chip;
+    if (name.empty())
+        name = status == ChipFileStatus::Loaded ? image.chip : std::string(kDefaultSimChip);
+    if (status == ChipFileStatus::Loaded && image.chip != name) {
+        message = "sim: the chip file " + opt.file + " holds an " + image.chip + ", not an " + name;
+        return fail();
+    }
+    const SimChipType* type = FindSimChipType(name);
+    if (!type) {
+        message = "sim: unknown chip '" + name + "'";
+        return fail();
+    }
+
+    auto impl = std::make_unique<Impl>(opt, *type);
+    if (!opt.log.empty() && !impl->log.open(opt.log, &message))
+        return fail();
+    if (!opt.vcd.empty() && !impl->vcd.open(opt.vcd, &message))
+        return fail();
+    if (status == ChipFileStatus::Loaded) {
+        impl->chip.setMemory(image.memory);
+        impl->chip.setLockBits(image.lockBits);
+        impl->chip.clearDirty();
+    }
+    impl->start();
+    return std::unique_ptr<SimulatedBoard>(new SimulatedBoard(std::move(impl)));
+}
+
+SimulatedBoard::SimulatedBoard(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SimulatedBoard::~SimulatedBoard()
+{
+    const int64_t now = impl_->clock.nowNs();
+    std::string error;
+    if (!impl_->saveChip(&error))
+        impl_->log.event(now, error);
+    impl_->vcd.finish(now);
+}
+
+uint8_t SimulatedBoard::readData()
+{
+    impl_->clock.portAccess();
+    // An output-only port reads back its own register.
+    if (impl_->opt.probe == ProbeKind::Spp)
+        return impl_->data;
+    return impl_->lines();
+}
+
+void SimulatedBoard::writeData(uint8_t value)
+{
+    impl_->clock.portAccess();
+    impl_->data = value;
+    impl_->settle(impl_->clock.nowNs());
+}
+
+uint8_t SimulatedBoard::readControl()
+{
+    impl_->clock.portAccess();
+    return impl_->control;
+}
+
+void SimulatedBoard::writeControl(uint8_t value)
+{
+    impl_->clock.portAccess();
+    impl_->writeControl(value);
+}
+
+bool SimulatedBoard::takeSleep(uint32_t ms) { return impl_->clock.takeSleep(ms); }
+
+bool SimulatedBoard::takeDelay(uint32_t /*factor*/, uint32_t steps) { return impl_->clock.takeDelay(steps); }
+
+std::string SimulatedBoard::describe() const
+{
+    if (impl_->opt.noChip)
+        return "simulated board, empty socket";
+    return "simulated board, " + impl_->chipName + " in the socket";
+}
+
+const std::string& SimulatedBoard::chipName() const { return impl_->chipName; }
+
+std::vector<uint8_t> SimulatedBoard::memory() const { return impl_->chip.memory(); }
+
+void SimulatedBoard::setMemory(const std::vector<uint8_t>& bytes) { impl_->chip.setMemory(bytes); }
+
+uint8_t SimulatedBoard::lockBits() const { return impl_->chip.lockBits(); }
+
+void SimulatedBoard::setLockBits(uint8_t bits) { impl_->chip.setLockBits(bits); }
+
+bool SimulatedBoard::save(std::string* error) { return impl_->saveChip(error); }
+
+double SimulatedBoard::nowSeconds() const { return static_cast<double>(impl_->clock.nowNs()) / 1e9; }
+
+SimulatedBoard::Signals SimulatedBoard::signals() const
+{
+    const BoardSignals s = impl_->boardSignals();
+    return Signals{s.lines,
+                   s.control.nStrobe,
+                   s.control.nAutoFd,
+                   s.control.nInit,
+                   s.control.nSelectIn,
+                   s.control.released,
+                   s.latchA,
+                   s.latchB,
+                   Vpp12On(s.latchB)};
+}
+
+} // namespace zandor

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port/PortIo.h"
+
+namespace zandor {
+
+// The programming board with a chip in its socket, simulated at the level of
+// latches, lines and pulses (the wiring is in sim/Wiring.h). It stands in for
+// the real board when no parallel port can be opened, and the tests drive it.
+//
+// Options (the part after "sim:", comma-separated KEY=VALUE):
+//   chip=NAME      AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 (default), AT89C4051
+//   file=PATH      keep the chip's memory and lock bits between runs (missing: an erased chip)
+//   probe=KIND     bidi (default), spp (output-only port), nopullup (no pull-ups on the data lines)
+//   time=KIND      real (default): the model clock is the host's, the program really waits and
+//                  every register access takes a real port's 1 us; virtual: the program's
+//                  waits move the model clock and take no wall time (1 ns a Delay step)
+//   log=PATH       readable log of what the chip did
+//   vcd=PATH       value-change dump of the data lines, the control pins and the direction bit
+//   fault=KIND     stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed> (may be given more than once)
+class SimulatedBoard : public PortIo {
+public:
+    // Returns nullptr and sets *error on a bad option or a file that cannot be used.
+    static std::unique_ptr<SimulatedBoard> create(const std::string& options, std::string* error);
+    ~SimulatedBoard() override;   // saves file= state
+    SimulatedBoard(const SimulatedBoard&) = delete;
+    SimulatedBoard& operator=(const SimulatedBoard&) = delete;
+
+    uint8_t readData() override;
+    void writeData(uint8_t value) override;
+    uint8_t readControl() override;
+    void writeControl(uint8_t value) override;
+    bool takeSleep(uint32_t ms) override;
+    bool takeDelay(uint32_t factor, uint32_t steps) override;
+    std::string describe() const override;   // "simulated board, AT89C2051 in the socket"
+
+    // For tests and tools.
+    const std::string& chipName() const;
+    std::vector<uint8_t> memory() const;       // the chip's code memory
+    void setMemory(const std::vector<uint8_t>& bytes);
+    uint8_t lockBits() const;                  // bit0 = lock bit 1, bit1 = lock bit 2, bit2 = lock bit 3
+    void setLockBits(uint8_t bits);
+    bool save(std::string* error);             // write file= state now
+    double nowSeconds() const;                 // the model clock
+
+    // What the board's signals stand at, as a logic analyser on the board
+    // would see them.
+    struct Signals {
+        uint8_t lines;        // D0..D7 as they stand (pin levels)
+        bool nStrobe, nAutoFd, nInit, nSelectIn;
+        bool released;        // direction bit 5
+        uint8_t latchA, latchB;
+        bool vpp12;           // the 12 V switch
+    };
+    Signals signals() const;
+
+private:
+    struct Impl;
+    explicit SimulatedBoard(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace zandor

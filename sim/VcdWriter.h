@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zandor::sim {
+
+// A value-change dump (IEEE 1364 VCD) with a 1 ns timescale, for GTKWave or
+// PulseView. Signals are declared first, then begin() writes the header and
+// the initial values; set() records a change at a time no earlier than the
+// last one.
+class VcdWriter {
+public:
+    VcdWriter() = default;
+    ~VcdWriter();
+    VcdWriter(const VcdWriter&) = delete;
+    VcdWriter& operator=(const VcdWriter&) = delete;
+
+    bool open(const std::string& path, std::string* error);
+    bool active() const { return file_ != nullptr; }
+
+    // Returns the signal's handle. `width` 1..32.
+    int declare(const std::string& scope, const std::string& name, int width, uint32_t initial);
+    void begin();
+    void set(int signal, uint32_t value, int64_t ns);
+    // Closes the dump with a last timestamp, so the last values have a length.
+    void finish(int64_t ns);
+
+private:
+    struct Signal {
+        std::string scope, name;
+        int width;
+        uint32_t value;
+        std::string id;
+    };
+    void writeValue(const Signal& s);
+
+    std::FILE* file_ = nullptr;
+    std::vector<Signal> signals_;
+    bool begun_ = false;
+    int64_t lastNs_ = 0;
+};
+
+} // namespace zandor::sim
