@@ -5,6 +5,8 @@
 
 #include "sim/SimulatedBoard.h"
 
+#include <cstdio>
+
 #include <utility>
 
 #include "sim/ChipFile.h"
@@ -253,9 +255,14 @@ uint8_t SimulatedBoard::readData()
 {
     impl_->clock.portAccess();
     // An output-only port reads back its own register.
-    if (impl_->opt.probe == ProbeKind::Spp)
-        return impl_->data;
-    return impl_->lines();
+    const uint8_t value = impl_->opt.probe == ProbeKind::Spp ? impl_->data : impl_->lines();
+    if (impl_->log.active()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "PC reads %02X from the data lines (%s)", value,
+                      (impl_->control & 0x20) ? "released" : "driven by the PC");
+        impl_->log.event(impl_->clock.nowNs(), text);
+    }
+    return value;
 }
 
 void SimulatedBoard::writeData(uint8_t value)
