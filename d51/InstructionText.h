@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Decoder.h"
+#include "Tracer.h"
+
+namespace d51 {
+
+struct InstructionText {
+    std::string mnemonic;  // e.g. "MOV"
+    std::string operands;  // e.g. "A,#12H"
+};
+
+// The label written for a traced jump target, e.g. L0123.
+std::string labelName(std::uint16_t address);
+
+// Writes an instruction in assembler syntax: SFR and bit names, #immediates,
+// and a label for each target that has one (a plain address otherwise).
+InstructionText formatInstruction(const Instruction& in, const CodeMap& map);
+
+}  // namespace d51

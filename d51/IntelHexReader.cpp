@@ -1,0 +1,133 @@
+#include "IntelHexReader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace d51 {
+namespace {
+
+// A record holds at most 255 data bytes: ':' + 2 * (1 + 2 + 1 + 255 + 1) characters.
+constexpr std::size_t kLongestRecord = 1 + 2 * (5 + 255);
+
+std::string hex2(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02XH", value & 0xFFu);
+    return text;
+}
+
+std::string describeChar(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 0x21 && u < 0x7F) return std::string("'") + c + "'";
+    char text[16];
+    std::snprintf(text, sizeof text, "byte %02XH", u);
+    return text;
+}
+
+std::optional<unsigned> hexDigit(char c) {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    return std::nullopt;
+}
+
+class LineParser {
+public:
+    explicit LineParser(std::size_t lineNumber) : lineNumber_(lineNumber) {}
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw HexFormatError("line " + std::to_string(lineNumber_) + ": " + what);
+    }
+
+    // Decodes the record's hex digits into bytes and checks the length
+    // byte and the checksum.
+    std::vector<std::uint8_t> decode(std::string_view line) const {
+        if (line.empty() || line.front() != ':') {
+            fail(line.empty() ? "empty record" : "record does not start with ':' (found " + describeChar(line.front()) + ")");
+        }
+        if (line.size() > kLongestRecord) fail("record is longer than any Intel HEX record can be");
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            if (!hexDigit(line[i])) fail("illegal character " + describeChar(line[i]) + " in column " + std::to_string(i + 1));
+        }
+        if ((line.size() - 1) % 2 != 0) fail("odd number of hex digits (record truncated?)");
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve((line.size() - 1) / 2);
+        for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
+            bytes.push_back(static_cast<std::uint8_t>(*hexDigit(line[i]) << 4 | *hexDigit(line[i + 1])));
+        }
+        if (bytes.size() < 5) fail("record is truncated");
+        const std::size_t expected = 5u + bytes[0];
+        if (bytes.size() < expected) fail("record is truncated: its length byte announces " + std::to_string(bytes[0]) + " data bytes");
+        if (bytes.size() > expected) fail("record has characters after its checksum");
+        unsigned sum = 0;
+        for (std::size_t i = 0; i + 1 < bytes.size(); ++i) sum += bytes[i];
+        const unsigned wanted = (0x100u - (sum & 0xFFu)) & 0xFFu;
+        if (wanted != bytes.back()) fail("checksum is " + hex2(bytes.back()) + " but the record needs " + hex2(wanted));
+        return bytes;
+    }
+
+private:
+    std::size_t lineNumber_;
+};
+
+}  // namespace
+
+Image readIntelHex(std::string_view text) {
+    Image image;
+    std::uint32_t base = 0;  // from the extended address records
+    bool ended = false;
+    std::size_t lineNumber = 0;
+    std::size_t pos = 0;
+
+    while (pos < text.size() && !ended) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        // CR of a CR LF line end, and stray blanks some editors leave behind.
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) continue;
+
+        const LineParser parser(lineNumber);
+        const std::vector<std::uint8_t> bytes = parser.decode(line);
+        const std::uint8_t count = bytes[0];
+        const std::uint32_t offset = static_cast<std::uint32_t>(bytes[1]) << 8 | bytes[2];
+        const std::uint8_t type = bytes[3];
+        const std::uint8_t* data = bytes.data() + 4;
+
+        switch (type) {
+        case 0x00: {
+            const std::uint64_t first = std::uint64_t{base} + offset;
+            if (first + count > kCodeSpaceSize) {
+                parser.fail("data reaches beyond the 64K code space of the 8051");
+            }
+            for (std::uint32_t i = 0; i < count; ++i) image.set(static_cast<std::uint32_t>(first) + i, data[i]);
+            break;
+        }
+        case 0x01:
+            ended = true;
+            break;
+        case 0x02:
+        case 0x04: {
+            if (count != 2) parser.fail("extended address record must carry 2 bytes");
+            const std::uint32_t value = static_cast<std::uint32_t>(data[0]) << 8 | data[1];
+            base = type == 0x02 ? value << 4 : value << 16;
+            break;
+        }
+        case 0x03:
+        case 0x05:
+            if (count != 4) parser.fail("start address record must carry 4 bytes");
+            break;  // the 8051 always starts at 0000H
+        default:
+            parser.fail("unknown record type " + hex2(type));
+        }
+    }
+    if (!ended) throw HexFormatError("no end-of-file record (file truncated?)");
+    return image;
+}
+
+}  // namespace d51
