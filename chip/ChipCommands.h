@@ -21,7 +21,8 @@ struct ChipContext {
 
 // Calls from a walk back to whoever shows it (the window or the CLI).
 struct WalkHooks {
-    // After each record (the view may repaint; bytes done so far, total bytes).
+    // After each record (the view may repaint; data bytes done so far, and
+    // the data bytes of the whole image, 0 when they are not known).
     std::function<void(uint32_t done, uint32_t total)> progress;
     // A byte that differs during verification: return true to go on (Yes),
     // false to stop (No). Address as the record gives it, chip byte, file byte.
@@ -36,20 +37,30 @@ void ClosingSequence(Port& port);
 // Opening sequence, the family's erase, closing sequence.
 void EraseChip(ChipContext& ctx, const DevicePart& part);
 
-// Programs the image text into the chip. Walks the records from the first
-// line, removing each line once it is programmed, until an end line. Lines of
-// a type other than 00 carry no code and are skipped. Throws ConversionError
-// (or other CommandError) when a pair is no number; the caller then restores.
-// Does not run the closing sequence on error (see FinishAfterError).
+// Programs the image text into the chip: opening sequence, 20-pin set-up,
+// the walk, closing sequence. Walks the records from the first line,
+// removing each line once it is programmed, until an end line (the end line
+// stays). Lines of a type other than 00 carry no code and are skipped, as is
+// a line of length 00 that is no end line. 20-pin records below the chip's
+// counter get the set-up again. Counter copy 0 at the start and at the end.
+// Throws ConversionError (or other CommandError) when a pair is no number;
+// the closing sequence has then run and the counter copy is 0 again, and
+// the caller restores the window. hooks.progress after each line.
 void ProgramImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks);
 
-// Reads the whole code memory into `image` as Intel HEX records of 16 bytes
-// plus the end record (the lines are appended one per finished record).
+// Reads the whole code memory into `image` (cleared first) as Intel HEX
+// records of 16 bytes plus the end record; the lines are appended one per
+// finished record, each followed by hooks.progress(bytes read, memory size).
+// Ends with the closing sequence, also when it stops on an error.
 void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks);
 
-// Compares the chip with the image text. Returns the count of data pairs
-// still to compare in the record in hand when the walk ended (0 after an end
-// line, or after a No on the last byte of a record). Sets state.VerifyFailed.
+// Compares the chip with the image text: 20-pin read set-up, the walk,
+// closing sequence. Returns the count of data pairs still to compare in the
+// record in hand when the walk ended (0 after an end line, or after a No on
+// the last byte of a record). Sets state.VerifyFailed at a differing byte
+// (clearing it after the closing message is the caller's). Skips the same
+// lines as ProgramImage; on an error it runs the closing sequence, sets the
+// counter copy to 0 and rethrows. Without a mismatch hook it goes on.
 int64_t VerifyImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks);
 
 // Lock bits: SetControlDrive 0x07, the ticked bits in the order 1, 2, 3
@@ -61,9 +72,11 @@ struct LockResult {
 };
 LockResult LockChip(ChipContext& ctx, const DevicePart& part, bool bit1, bool bit2, bool bit3);
 
-// Runs the same walk with the port and the waits switched off, to learn
-// whether it would stop on an error before any byte reaches the board.
-// Throws the error the real walk would meet.
+// Runs the same walk with the port and the waits switched off, on copies of
+// the image and of the state, to learn whether it would stop on an error
+// before any byte reaches the board. Throws the error the real walk would
+// meet; changes nothing and touches no port. The verification's dry run
+// goes on at every differing byte.
 void DryRunProgram(const ChipContext& ctx, const DevicePart& part, const ImageText& image);
 void DryRunVerify(const ChipContext& ctx, const DevicePart& part, const ImageText& image);
 

@@ -120,10 +120,10 @@ TEST_P(Verify, DifferingByteAsksWithAddressChipAndFileByte)
     EXPECT_EQ(asked[0].file, 0x80);
 }
 
-// No ends the walk at once: the closing sequence follows the read of the
-// differing byte (no counter step, no byte end). The count that is returned
+// Yes goes on with the byte; No ends the walk at once: the closing sequence
+// follows the read of the differing byte (no counter step, no byte end). The count that is returned
 // tells a No in the middle of a record (not 0) from one at its last byte (0).
-TEST_P(Verify, NoAnswerEndsTheWalk)
+TEST_P(Verify, AnswersAtDifferingBytes)
 {
     const std::vector<std::string> lines = {":03000000010203F7", ":01001000559A", ":00000001FF"};
     // 20 pins: file bytes 01 02 03 are read as raw 80 40 C0.
@@ -138,6 +138,13 @@ TEST_P(Verify, NoAnswerEndsTheWalk)
                                 VerByte20("AA")}),
                            {true}),
               0);
+    // Yes at the last byte of a record goes on too.
+    EXPECT_EQ(expectVerify("AT89C2051", lines, {0x80, 0x40, 0x00, 0xAA},
+                           Cat({VerByte20("80"), VerByte20("40"), VerByte20("00"), Times(13, kVerCounterStep),
+                                VerByte20("AA")}),
+                           {true}),
+              0);
+    EXPECT_EQ(verifyFailed, 1);
     // 40 pins.
     EXPECT_EQ(expectVerify("AT89C51-12V", lines, {0x01, 0xFF},
                            Cat({VerByte40("00", "B0", "01"), VerRead40("01", "B0", "FF")}), {false}),

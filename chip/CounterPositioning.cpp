@@ -1,0 +1,49 @@
+// The 20-pin chips have an internal address counter that only moves forward,
+// one address per counter step, and is 0 after the set-up. The program keeps
+// its own copy of it (CounterLow, CounterHigh) and steps the chip forward to
+// the start of each record.
+#include "chip/RecordWalk.h"
+
+namespace zandor {
+
+void RaiseCounterCopy(ChipState& st)
+{
+    st.CounterLow = static_cast<uint16_t>(st.CounterLow + 1);
+    if (st.CounterLow == 256) {
+        st.CounterLow = 0;
+        st.CounterHigh = static_cast<uint16_t>(st.CounterHigh + 1);
+    }
+}
+
+void PositionCounter(ChipState& st, uint16_t length, const RecordSteps& steps)
+{
+    // A record below the counter (records out of order, or overlapping) can
+    // only be reached by bringing the chip's counter back to 0 with the
+    // set-up and stepping forward from there; going on forward would run
+    // the counter through millions of addresses before it met the record.
+    const uint32_t record = (static_cast<uint32_t>(st.AddrHigh) << 8) + st.AddrLow;
+    const uint32_t counter = (static_cast<uint32_t>(st.CounterHigh) << 8) + st.CounterLow;
+    if (record < counter) {
+        steps.counterRestart();
+        st.CounterLow = 0;
+        st.CounterHigh = 0;
+    }
+
+    // 1. Step to the record. The test comes first: a record that starts
+    //    where the counter stands gets no step.
+    while (st.CounterLow != st.AddrLow || st.CounterHigh != st.AddrHigh) {
+        RaiseCounterCopy(st);
+        steps.counterStep();
+    }
+
+    // 2. Count the record's bytes into the copy in advance: the byte loop
+    //    gives one counter step per byte, so after the record the copy again
+    //    equals the chip's counter.
+    st.BytesLeft = length;
+    while (st.BytesLeft != 0) {
+        st.BytesLeft = static_cast<uint16_t>(st.BytesLeft - 1);
+        RaiseCounterCopy(st);
+    }
+}
+
+} // namespace zandor

@@ -1,0 +1,203 @@
+// The sequences that frame and serve the chip commands. One port primitive
+// a line, with the step number of the board's step tables beside it.
+#include "chip/Sequences.h"
+
+#include "chip/ChipCommands.h"
+
+namespace zandor {
+
+ReadWaits VerifyWaits(const TimingProfile& t)
+{
+    return ReadWaits{
+        t.verSetup20, t.verSetup40, t.verCount4, t.verCount20, DelayOf(1),
+        t.verPrefix10, t.verPin20Read, DelayOf(1), t.verPin40Release, t.verPin40Read};
+}
+
+uint8_t ReverseBits(uint8_t v)
+{
+    uint8_t r = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (v & (1u << bit))
+            r = static_cast<uint8_t>(r | (0x80u >> bit));
+    return r;
+}
+
+std::string Hex2(unsigned v)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[(v >> 4) & 0x0F], digits[v & 0x0F]};
+}
+
+// The board takes 0x80 on the 0x05 strobe and the PC drives the data lines.
+void OpeningSequence(Port& port)
+{
+    OpeningSteps1to9(port);
+    port.Delay(20);              // 10
+}
+
+void OpeningSteps1to9(Port& port)
+{
+    port.SetControl(0x07);       // 1
+    port.Delay(1);               // 2
+    port.WriteData(0x80);        // 3
+    port.Delay(1);               // 4
+    port.SetControl(0x05);       // 5
+    port.Delay(1);               // 6
+    port.SetControl(0x07);       // 7
+    port.Delay(1);               // 8
+    port.SetControlDrive(0x07);  // 9
+}
+
+// 0x80 on the 0x05 strobe, then the port idles: 0x00 on the data register,
+// the rest value with the direction bit set, so the data lines are released.
+void ClosingSequence(Port& port)
+{
+    port.WriteData(0x80);        // 1
+    port.Delay(1);               // 2
+    port.SetControl(0x05);       // 3
+    port.Delay(1);               // 4
+    port.SetControlDrive(0x07);  // 5
+    port.WriteData(0x00);        // 6
+    port.SetControl(0x27);       // 7
+}
+
+void WriteSetup20(Port& port)
+{
+    port.WriteData(0x8C);        // 1
+    port.Delay(1);               // 2
+    port.SetControl(0x06);       // 3
+    port.Delay(20);              // 4
+    port.SetControl(0x07);       // 5
+    port.Delay(20);              // 6
+    port.SetControlDrive(0x04);  // 7
+    port.Sleep(1);               // 8
+    port.SetControlDrive(0x07);  // 9
+    port.WriteData(0x80);        // 10
+    port.Delay(1);               // 11
+    port.SetControl(0x05);       // 12
+    port.Delay(1);               // 13
+    port.SetControl(0x07);       // 14
+    port.Sleep(1);               // 15
+    port.WriteData(0x00);        // 16
+    port.Delay(1);               // 17
+    port.SetControl(0x05);       // 18
+    port.Delay(1);               // 19
+    port.SetControl(0x07);       // 20
+    port.Delay(20);              // 21
+}
+
+// Bit 4 of the byte on the 0x06 strobe goes up and down again while 0x8C
+// stays set; the step ends without a wait.
+void CounterStep(Port& port, const TimingProfile& t)
+{
+    port.WriteData(0x9C);        // 1
+    port.Delay(1);               // 2
+    port.SetControl(0x06);       // 3
+    port.Wait(t.progCount4);     // 4
+    port.SetControl(0x07);       // 5
+    port.Wait(t.progCount6);     // 6
+    port.WriteData(0x8C);        // 7
+    port.Delay(1);               // 8
+    port.SetControl(0x06);       // 9
+    port.Wait(t.progCount10);    // 10
+    port.SetControl(0x07);       // 11
+}
+
+void ReadSetup20(Port& port, const ReadWaits& w)
+{
+    port.SetControlDrive(0x07);  // 1
+    port.WriteData(0x8C);        // 2
+    port.Delay(1);               // 3
+    port.SetControl(0x06);       // 4
+    port.Wait(w.setupStrobe);    // 5
+    port.SetControl(0x07);       // 6
+    port.Wait(w.setupStrobe);    // 7
+    port.SetControlDrive(0x04);  // 8
+    port.Wait(w.setupHold);      // 9
+    port.SetControlDrive(0x07);  // 10
+    port.WriteData(0x80);        // 11
+    port.Delay(1);               // 12
+    port.SetControl(0x05);       // 13
+    port.Delay(1);               // 14
+    port.SetControl(0x07);       // 15
+    port.Delay(1);               // 16
+    port.WriteData(0x0C);        // 17
+    port.Delay(1);               // 18
+    port.SetControl(0x06);       // 19
+    port.Wait(w.setupStrobe);    // 20
+    port.SetControl(0x07);       // 21
+    port.Wait(w.setupStrobe);    // 22
+}
+
+// Like the programming's counter step, with bit 7 clear (0x1C, 0x0C); the
+// first step turns the data lines back to driving after a read.
+void ReadCounterStep(Port& port, const ReadWaits& w)
+{
+    port.SetControlDrive(0x07);  // 1
+    port.WriteData(0x1C);        // 2
+    port.Delay(1);               // 3
+    port.SetControl(0x06);       // 4
+    port.Wait(w.countStrobe);    // 5
+    port.SetControl(0x07);       // 6
+    port.Wait(w.countSettle);    // 7
+    port.WriteData(0x0C);        // 8
+    port.Delay(1);               // 9
+    port.SetControl(0x06);       // 10
+    port.Wait(w.countStrobe);    // 11
+    port.SetControl(0x07);       // 12
+}
+
+// 0x80 on the 0x05 strobe. Steps 1, 5 and 7 keep the direction bit: on the
+// 40-pin path it is still set from the previous byte's read, and the data
+// lines are driven again only at step 9.
+void BytePrefix(Port& port, const ReadWaits& w)
+{
+    port.SetControl(0x07);       // 1
+    port.Wait(w.prefixStep);     // 2
+    port.WriteData(0x80);        // 3
+    port.Wait(w.prefixStep);     // 4
+    port.SetControl(0x05);       // 5
+    port.Wait(w.prefixStep);     // 6
+    port.SetControl(0x07);       // 7
+    port.Wait(w.prefixStep);     // 8
+    port.SetControlDrive(0x07);  // 9
+    port.Wait(w.prefixSettle);   // 10
+}
+
+uint8_t ReadByte20(Port& port, const ReadWaits& w)
+{
+    port.SetControl(0x27);                 // 1
+    port.Wait(w.pin20Release);             // 2
+    const uint8_t raw = port.ReadData();   // 3
+    port.Delay(1);                         // 4
+    return raw;
+}
+
+void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st)
+{
+    port.WriteData(static_cast<uint8_t>(st.AddrLow));                      // 1
+    port.Wait(w.pin40Address);                                             // 2
+    port.SetControl(0x06);                                                 // 3
+    port.Wait(w.pin40Address);                                             // 4
+    port.SetControl(0x07);                                                 // 5
+    port.Wait(w.pin40Address);                                             // 6
+    port.WriteData(static_cast<uint8_t>((st.AddrHigh & 0x0F) | 0xB0));     // 7
+    port.Wait(w.pin40Address);                                             // 8
+    port.SetControl(0x05);                                                 // 9
+    port.Wait(w.pin40Address);                                             // 10
+    port.SetControl(0x07);                                                 // 11
+    port.Wait(w.pin40Address);                                             // 12
+}
+
+// Control 0x27 releases the data lines; 0x23 then lowers bit 2 with the
+// direction bit still set, and the chip's byte is read after the wait.
+uint8_t ReadByte40(Port& port, const ReadWaits& w)
+{
+    port.SetControl(0x27);       // 13
+    port.Wait(w.pin40Release);   // 14
+    port.SetControl(0x23);       // 15
+    port.Wait(w.pin40Read);      // 16
+    return port.ReadData();      // 17
+}
+
+} // namespace zandor

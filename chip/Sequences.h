@@ -1,0 +1,78 @@
+#pragma once
+// The board sequences that several chip commands share. Each is written once,
+// one port primitive a line, numbered like the board's step tables. The
+// opening and closing sequences are declared in ChipCommands.h.
+#include <cstdint>
+#include <string>
+
+#include "chip/ChipState.h"
+#include "port/Port.h"
+#include "port/TimingProfile.h"
+
+namespace zandor {
+
+// The waits of the read path. Read-out and verification give the chip the
+// same sequences and differ only in these waits: read-out has one fixed
+// table, verification takes its waits from the program's timing profile.
+struct ReadWaits {
+    Wait setupStrobe;   // 20-pin read set-up, steps 5, 7, 20, 22
+    Wait setupHold;     // 20-pin read set-up, step 9 (control 0x04 held)
+    Wait countStrobe;   // read counter step, steps 5 and 11
+    Wait countSettle;   // read counter step, step 7
+    Wait prefixStep;    // byte prefix, steps 2, 4, 6, 8
+    Wait prefixSettle;  // byte prefix, step 10
+    Wait pin20Release;  // 20-pin byte read: after the data lines are released
+    Wait pin40Address;  // 40-pin byte read: after each step of the address
+    Wait pin40Release;  // 40-pin byte read: after control 0x27
+    Wait pin40Read;     // 40-pin byte read: after control 0x23, before the read
+};
+
+// Read-out: the same in zandor and zandor2.
+inline constexpr ReadWaits kReadOutWaits{
+    DelayOf(20), DelayOf(40), DelayOf(4), DelayOf(20), DelayOf(4),
+    DelayOf(8), DelayOf(10), DelayOf(4), DelayOf(10), DelayOf(40)};
+
+// Verification: standard or short, by the program's profile.
+ReadWaits VerifyWaits(const TimingProfile& profile);
+
+// Bit 7 to bit 0, bit 6 to bit 1, ... bit 0 to bit 7: 20-pin chips take and
+// give their data bytes in this order on the board.
+uint8_t ReverseBits(uint8_t v);
+
+// Upper-case hexadecimal, two digits, low 8 bits of v.
+std::string Hex2(unsigned v);
+
+// Programming, 20-pin: brings the chip's address counter to 0 (0x8C on the
+// 0x06 strobe, control 0x04 held, then 0x80 and 0x00 on two 0x05 strobes).
+void WriteSetup20(Port& port);
+
+// Programming, 20-pin: moves the chip's address counter on by one address.
+void CounterStep(Port& port, const TimingProfile& profile);
+
+// Read path, 20-pin: brings the chip's address counter to 0 and the chip
+// into reading (0x8C on the 0x06 strobe, control 0x04 held, 0x80 on the 0x05
+// strobe, 0x0C on the 0x06 strobe).
+void ReadSetup20(Port& port, const ReadWaits& w);
+
+// Read path, 20-pin: moves the chip's address counter on by one address.
+void ReadCounterStep(Port& port, const ReadWaits& w);
+
+// Read path: given before every byte, both families.
+void BytePrefix(Port& port, const ReadWaits& w);
+
+// Read path, 20-pin: releases the data lines and takes the byte the chip
+// drives, as it stands on the lines (bit order still reversed).
+uint8_t ReadByte20(Port& port, const ReadWaits& w);
+
+// Read path, 40-pin: the address low byte on the 0x06 strobe, the low four
+// bits of the high byte with the fixed upper nibble 0xB on the 0x05 strobe,
+// for both 40-pin types. Steps 1 to 12 of the read-out's 40-pin byte read
+// (steps 2 to 13 of the verification's).
+void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st);
+
+// Read path, 40-pin: releases the data lines and takes the chip's byte.
+// Steps 13 to 17 of the read-out's 40-pin byte read (15 to 19 of the
+// verification's).
+uint8_t ReadByte40(Port& port, const ReadWaits& w);
+
+} // namespace zandor
