@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,7 @@ struct ScriptedDialogs : zandor::Dialogs {
     std::deque<std::optional<std::string>> openFiles, saveFiles;
     std::vector<FileDialogSetup> openSetups, saveSetups;
     std::vector<DlgType> questionTypes;
+    std::function<void()> whileInputOpen;   // runs while the input box is open
 
     void ShowMessage(const std::string& text) override { shown.push_back(text); }
     bool MessageDlg(const std::string& text, DlgType type) override
@@ -41,6 +43,8 @@ struct ScriptedDialogs : zandor::Dialogs {
     }
     std::string InputBox(const std::string&, const std::string&, const std::string& initial) override
     {
+        if (whileInputOpen)
+            whileInputOpen();
         if (inputs.empty())
             return initial;
         std::string s = inputs.front();

@@ -94,7 +94,10 @@ TEST(TestPort, ReadingsInTheWindowAndTheControlRegister)
         Window w(io, dir.dir());
         w.dialogs.inputs.push_back(c.reading);
         io.control = 0x07;
+        int controlWhileOpen = -1;
+        w.dialogs.whileInputOpen = [&] { controlWhileOpen = io.control & 0x3F; };
         w->Test1->trigger();
+        EXPECT_EQ(controlWhileOpen, 0x27) << c.reading;
         EXPECT_EQ(w.dialogs.shown, c.shown) << c.reading;
         EXPECT_EQ(io.control & 0x3F, 0x27) << c.reading;
         EXPECT_EQ(w.trace.lines.back(), "C 27");
