@@ -17,6 +17,28 @@ struct TForm1::Busy {
     TForm1& form;
 };
 
+// Runs a walk of the image text, then loads the view again from the image
+// file. A walk or a reload that stops on an error ends like a normal end
+// (the view loaded again where possible, the controls restored, no
+// Clear-Write-Verify left running) before the error is shown.
+void TForm1::walkThenReload(const std::function<void()>& walk, const std::function<void()>& restore)
+{
+    try {
+        walk();
+        loadViewFromImageFile();
+    } catch (...) {
+        try {
+            loadViewFromImageFile();
+        } catch (...) {
+            syncView();
+        }
+        restore();
+        state.CwvRunning = 0;
+        state.VerifyFailed = 0;
+        throw;
+    }
+}
+
 void TForm1::clearClick()
 {
     const DevicePart* part = selectedPart();
@@ -55,20 +77,7 @@ void TForm1::writeClick()
         setEnabled(true);
         write->setEnabled(true);
     };
-    try {
-        ProgramImage(ctx, *part, image, walkHooks());
-        loadViewFromImageFile();
-    } catch (...) {
-        try {
-            loadViewFromImageFile();
-        } catch (...) {
-            syncView();
-        }
-        restore();
-        state.CwvRunning = 0;
-        state.VerifyFailed = 0;
-        throw;
-    }
+    walkThenReload([&] { ProgramImage(ctx, *part, image, walkHooks()); }, restore);
     write->setText(QStringLiteral("Write Chip"));
     state.CounterLow = 0;
     state.CounterHigh = 0;
@@ -160,19 +169,7 @@ void TForm1::verifyClick()
         verify->setText(QStringLiteral("Verify Chip"));
     };
     int64_t count = 0;
-    try {
-        count = VerifyImage(ctx, *part, image, hooks);
-        loadViewFromImageFile();
-    } catch (...) {
-        try {
-            loadViewFromImageFile();
-        } catch (...) {
-            syncView();
-        }
-        restore();
-        state.CwvRunning = 0;
-        throw;
-    }
+    walkThenReload([&] { count = VerifyImage(ctx, *part, image, hooks); }, restore);
     if (count == 0 && state.CwvRunning == 0)
         config_.dialogs->ShowMessage(state.VerifyFailed == 0 ? kCheckSuccessful : kVerifyNotCorrect);
     restore();

@@ -120,6 +120,7 @@ private:
     ChipContext chipContext();
     WalkHooks walkHooks();
     void repaintDuringCommand();
+    void walkThenReload(const std::function<void()>& walk, const std::function<void()>& restore);
     const DevicePart* selectedPart();
     struct Busy;
 

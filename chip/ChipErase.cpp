@@ -1,32 +1,11 @@
 // Clear Chip: the opening sequence, the erase of the chip's family, the
 // closing sequence. Nothing is read back; the same in zandor and zandor2.
 #include "chip/ChipCommands.h"
+#include "chip/Sequences.h"
 
 namespace zandor {
 
 namespace {
-
-// The board takes 0x40 on the 0x06 strobe and 0x00 on the 0x05 strobe;
-// control value 0x0B is then held for 15 ms.
-void Erase20(Port& port)
-{
-    port.WriteData(0x40);        // 1
-    port.Delay(1);               // 2
-    port.SetControl(0x06);       // 3
-    port.Delay(20);              // 4
-    port.SetControl(0x07);       // 5
-    port.Delay(20);              // 6
-    port.WriteData(0x00);        // 7
-    port.Delay(1);               // 8
-    port.SetControl(0x05);       // 9
-    port.Delay(1);               // 10
-    port.SetControl(0x07);       // 11
-    port.Delay(20);              // 12
-    port.Sleep(2);               // 13
-    port.SetControl(0x0B);       // 14
-    port.Sleep(15);              // 15
-    port.SetControlDrive(0x07);  // 16
-}
 
 // The type's byte (0x40 for the 12 V variant, 0xC0 for the 5 V variant) on
 // the 0x05 strobe. Step 5 sets the direction bit and SetControl carries it
@@ -53,7 +32,7 @@ void EraseChip(ChipContext& ctx, const DevicePart& part)
 {
     OpeningSequence(ctx.port);
     if (part.is20Pin())
-        Erase20(ctx.port);
+        ModePulse20(ctx.port, 0x40, SleepOf(15));   // 0x0B held for 15 ms
     else
         Erase40(ctx.port, part.eraseByte);
     ClosingSequence(ctx.port);

@@ -2,32 +2,11 @@
 // 1, 2, 3, each after steps 1 to 9 of the opening sequence; one closing
 // sequence ends the run. Nothing is read back; the same in zandor and zandor2.
 #include "chip/ChipCommands.h"
+#include "chip/Sequences.h"
 
 namespace zandor {
 
 namespace {
-
-// The bit's byte on the 0x06 strobe, 0x00 on the 0x05 strobe, then control
-// value 0x0B held for one delay unit: the shape of the 20-pin erase.
-void Lock20(Port& port, uint8_t bitByte)
-{
-    port.WriteData(bitByte);     // 1
-    port.Delay(1);               // 2
-    port.SetControl(0x06);       // 3
-    port.Delay(20);              // 4
-    port.SetControl(0x07);       // 5
-    port.Delay(20);              // 6
-    port.WriteData(0x00);        // 7
-    port.Delay(1);               // 8
-    port.SetControl(0x05);       // 9
-    port.Delay(1);               // 10
-    port.SetControl(0x07);       // 11
-    port.Delay(20);              // 12
-    port.Sleep(2);               // 13
-    port.SetControl(0x0B);       // 14
-    port.Delay(1);               // 15
-    port.SetControlDrive(0x07);  // 16
-}
 
 // 40-pin bits 1 and 2: the bit's byte on the 0x05 strobe; 1 ms later
 // control value 0x0F is held for one delay unit.
@@ -78,7 +57,7 @@ LockResult LockChip(ChipContext& ctx, const DevicePart& part, bool bit1, bool bi
     if (bit1) {
         OpeningSteps1to9(port);
         if (part.is20Pin())
-            Lock20(port, part.lockBytes[0]);
+            ModePulse20(port, part.lockBytes[0], DelayOf(1));
         else
             Lock40(port, part.lockBytes[0]);
         text1 = "1";
@@ -86,7 +65,7 @@ LockResult LockChip(ChipContext& ctx, const DevicePart& part, bool bit1, bool bi
     if (bit2) {
         OpeningSteps1to9(port);
         if (part.is20Pin())
-            Lock20(port, part.lockBytes[1]);
+            ModePulse20(port, part.lockBytes[1], DelayOf(1));
         else
             Lock40(port, part.lockBytes[1]);
         text2 = "2";

@@ -200,4 +200,24 @@ uint8_t ReadByte40(Port& port, const ReadWaits& w)
     return port.ReadData();      // 17
 }
 
+void ModePulse20(Port& port, uint8_t modeByte, const Wait& hold)
+{
+    port.WriteData(modeByte);    // 1
+    port.Delay(1);               // 2
+    port.SetControl(0x06);       // 3
+    port.Delay(20);              // 4
+    port.SetControl(0x07);       // 5
+    port.Delay(20);              // 6
+    port.WriteData(0x00);        // 7
+    port.Delay(1);               // 8
+    port.SetControl(0x05);       // 9
+    port.Delay(1);               // 10
+    port.SetControl(0x07);       // 11
+    port.Delay(20);              // 12
+    port.Sleep(2);               // 13
+    port.SetControl(0x0B);       // 14
+    port.Wait(hold);             // 15
+    port.SetControlDrive(0x07);  // 16
+}
+
 } // namespace zandor

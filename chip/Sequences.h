@@ -46,6 +46,11 @@ std::string Hex2(unsigned v);
 // 0x06 strobe, control 0x04 held, then 0x80 and 0x00 on two 0x05 strobes).
 void WriteSetup20(Port& port);
 
+// 20-pin erase and lock bits: the mode byte on the 0x06 strobe, 0x00 on the
+// 0x05 strobe (12 V on), then control value 0x0B held for `hold` (Sleep 15
+// for the erase, Delay 1 for a lock bit).
+void ModePulse20(Port& port, uint8_t modeByte, const Wait& hold);
+
 // Programming, 20-pin: moves the chip's address counter on by one address.
 void CounterStep(Port& port, const TimingProfile& profile);
 
