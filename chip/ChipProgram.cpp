@@ -92,20 +92,12 @@ void RunProgram(ChipContext& ctx, const DevicePart& part, ImageText& image, cons
 
     st.CounterLow = 0;
     st.CounterHigh = 0;
-    try {
+    ClosedAfter(port, st, [&] {
         OpeningSequence(port);
         if (part.is20Pin())
             WriteSetup20(port);
         WalkRecords(st, part, image, steps, hooks, total);
-    } catch (...) {
-        // A pair that is no number (a listing, a text without an end line):
-        // leave the board idle rather than in the middle of a sequence.
-        ClosingSequence(port);
-        st.CounterLow = 0;
-        st.CounterHigh = 0;
-        throw;
-    }
-    ClosingSequence(port);
+    });
     st.CounterLow = 0;
     st.CounterHigh = 0;
 }

@@ -37,7 +37,7 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const 
     st.AddrHigh = 0;
     uint16_t records = 0;
 
-    try {
+    ClosedAfter(port, st, [&] {
         port.SetControlDrive(0x07);
         if (part.is20Pin())
             ReadSetup20(port, w);
@@ -81,13 +81,7 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const 
                 hooks.progress(static_cast<uint32_t>(records) * 16, memory);
         }
         image.appendLine(":00000001FF");
-    } catch (...) {
-        ClosingSequence(port);
-        st.CounterLow = 0;
-        st.CounterHigh = 0;
-        throw;
-    }
-    ClosingSequence(port);
+    });
 }
 
 } // namespace zandor

@@ -99,17 +99,11 @@ int64_t RunVerify(ChipContext& ctx, const DevicePart& part, ImageText& image, co
 
     st.CounterLow = 0;
     st.CounterHigh = 0;
-    try {
+    ClosedAfter(port, st, [&] {
         if (part.is20Pin())
             ReadSetup20(port, v.waits);
         WalkRecords(st, part, image, steps, hooks, total);
-    } catch (...) {
-        ClosingSequence(port);
-        st.CounterLow = 0;
-        st.CounterHigh = 0;
-        throw;
-    }
-    ClosingSequence(port);
+    });
     return v.count;
 }
 

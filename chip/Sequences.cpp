@@ -220,4 +220,17 @@ void ModePulse20(Port& port, uint8_t modeByte, const Wait& hold)
     port.SetControlDrive(0x07);  // 16
 }
 
+void ClosedAfter(Port& port, ChipState& st, const std::function<void()>& walk)
+{
+    try {
+        walk();
+    } catch (...) {
+        ClosingSequence(port);
+        st.CounterLow = 0;
+        st.CounterHigh = 0;
+        throw;
+    }
+    ClosingSequence(port);
+}
+
 } // namespace zandor

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The board sequences that several chip commands share. Each is written once,
 // one port primitive a line, numbered like the board's step tables. The
 // opening and closing sequences are declared in ChipCommands.h.
@@ -45,6 +46,12 @@ std::string Hex2(unsigned v);
 // Programming, 20-pin: brings the chip's address counter to 0 (0x8C on the
 // 0x06 strobe, control 0x04 held, then 0x80 and 0x00 on two 0x05 strobes).
 void WriteSetup20(Port& port);
+
+// Runs a command's walk and then the closing sequence. A walk that stops on
+// an error (a pair that is no number, a text without an end line) still ends
+// with the closing sequence, so the board is left idle rather than in the
+// middle of a sequence; the counter copy is cleared and the error goes on.
+void ClosedAfter(Port& port, ChipState& st, const std::function<void()>& walk);
 
 // 20-pin erase and lock bits: the mode byte on the 0x06 strobe, 0x00 on the
 // 0x05 strobe (12 V on), then control value 0x0B held for `hold` (Sleep 15
