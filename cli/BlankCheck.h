@@ -1,0 +1,25 @@
+#pragma once
+// The blank check: which bytes of a read-out are not FF.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/ImageText.h"
+
+namespace zandor::cli {
+
+struct NonBlankByte {
+    uint32_t address;
+    uint8_t value;
+};
+
+// The bytes of the read-out text (data records, as Read Chip writes them)
+// that are not FF, in the order of the text. Lines that are no data record
+// are passed over.
+std::vector<NonBlankByte> NonBlankBytes(const ImageText& readOut);
+
+// "Not blank on adress (Hex): 0123  On chip =12", one line, in the words of
+// the verification's mismatch message.
+std::string NonBlankMessage(const NonBlankByte& b);
+
+} // namespace zandor::cli

@@ -1,0 +1,222 @@
+#include "cli/CliMain.h"
+
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <unistd.h>
+
+#include "chip/DevicePart.h"
+#include "cli/ChipJobs.h"
+#include "cli/CliOptions.h"
+#include "cli/Console.h"
+#include "cli/Disasm.h"
+#include "cli/ImageFile.h"
+#include "cli/Session.h"
+#include "image/Errors.h"
+#include "port/PortProbe.h"
+#include "port/Trace.h"
+#include "sim/PortFactory.h"
+
+#ifndef ZANDOR_VERSION
+#define ZANDOR_VERSION "unknown"
+#endif
+
+namespace zandor::cli {
+
+namespace {
+
+// Writes the read-out as the window saves its view: CR LF after each line.
+bool PrintLines(std::FILE* to, const ImageText& text)
+{
+    for (const auto& l : text.lines()) {
+        std::fputs(l.c_str(), to);
+        std::fputs("\r\n", to);
+    }
+    return std::fflush(to) == 0 && !std::ferror(to);
+}
+
+// Read FILE: the file is written after the whole chip has been read, so a
+// place it cannot be written to is refused before.
+std::string TargetRefusal(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return "Cannot create file \"" + path + "\". Is a directory";
+    fs::path dir = fs::path(path).parent_path();
+    if (dir.empty())
+        dir = ".";
+    if (!fs::is_directory(dir, ec) || access(dir.c_str(), W_OK) != 0)
+        return "Cannot create file \"" + path + "\". The directory " + dir.string() + " cannot be written";
+    return "";
+}
+
+// Everything that can refuse the command's file before the port is touched.
+struct Prepared {
+    OpenedImage image;
+    HexLoaderCells cells;
+};
+
+std::string PrepareFile(const CliOptions& o, Prepared& p)
+{
+    switch (o.command) {
+    case Command::Write:
+    case Command::Verify:
+    case Command::Cwv: {
+        std::string refusal = OpenImageFile(o.file, p.cells, p.image);
+        if (refusal.empty())
+            refusal = SizeRefusal(*o.chip, p.image.codeSize);
+        if (refusal.empty())
+            refusal = WalkRefusal(o.command == Command::Verify, *o.chip, p.image.text, *o.profile);
+        return refusal.empty() ? "" : o.file + ": " + refusal;
+    }
+    case Command::Read:
+        return o.file == "-" ? "" : TargetRefusal(o.file);
+    default:
+        return "";
+    }
+}
+
+int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
+{
+    Prepared p;
+    const std::string refusal = OpenImageFile(o.file, p.cells, p.image);
+    if (!refusal.empty()) {
+        console.error(o.file + ": " + refusal);
+        return kTrouble;
+    }
+    for (const auto& line : Disassemble(env.programDir, p.image.text)) {
+        std::fputs(line.c_str(), env.out);
+        std::fputc('\n', env.out);
+    }
+    return std::fflush(env.out) == 0 && !std::ferror(env.out) ? kSuccess : kTrouble;
+}
+
+int RunChipCommand(const CliOptions& o, Session& s, Prepared& p, Console& console)
+{
+    switch (o.command) {
+    case Command::Probe:
+        console.report(ProbeReport(s));
+        return kSuccess;
+    case Command::Erase:
+        return EraseJob(s, *o.chip, console);
+    case Command::Write:
+        return WriteJob(s, *o.chip, p.image, console);
+    case Command::Read: {
+        ImageText readOut;
+        ReadJob(s, *o.chip, readOut, console);
+        if (o.file == "-")
+            return PrintLines(console.out(), readOut) ? kSuccess : kTrouble;
+        readOut.saveFile(o.file);
+        return kSuccess;
+    }
+    case Command::Verify:
+        return VerifyJob(s, *o.chip, p.image, console, o.stopOnMismatch);
+    case Command::Blank:
+        return BlankJob(s, *o.chip, console);
+    case Command::Lock:
+        return LockJob(s, *o.chip, o.lockBits, console);
+    case Command::Cwv:
+        return CwvJob(s, *o.chip, p.image, console, o.stopOnMismatch);
+    case Command::Disasm:
+        break;
+    }
+    return kTrouble;
+}
+
+int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
+{
+    if (o.command == Command::Disasm)
+        return RunDisasm(o, env, console);
+    if (o.command == Command::Read && o.file == "-")
+        console.outputCarriesData();
+
+    Prepared prepared;
+    if (const std::string refusal = PrepareFile(o, prepared); !refusal.empty()) {
+        console.error(refusal);
+        return kTrouble;
+    }
+
+    std::unique_ptr<FileTrace> trace;
+    if (!o.trace.empty()) {
+        trace = std::make_unique<FileTrace>(o.trace);
+        if (!trace->ok()) {
+            console.error("cannot write the trace file " + o.trace);
+            return kTrouble;
+        }
+    }
+
+    const std::string portArg = o.chip ? WithChipInSocket(o.port, std::string(o.chip->name)) : o.port;
+    PortChoice port;
+    std::string error;
+    if (!OpenPortSpec(portArg, "", false, port, &error)) {
+        console.error("--port " + o.port + ": " + error);
+        return kTrouble;
+    }
+    if (port.simulated && !port.problem.empty()) {
+        // A script must not believe a chip was programmed when no board was there.
+        console.error(port.problem + "; no board to work on (--port sim runs on the simulated board)");
+        return kTrouble;
+    }
+
+    Session session(*port.io, trace.get(), *o.profile);
+    StartUp(session, o.mhz, o.noBidi);
+    if (session.probe.pullupWarning)
+        console.error(kPullupMessage);
+    if (ReadsBack(o.command)) {
+        if (const std::string refusal = ReadBackRefusal(session); !refusal.empty()) {
+            console.error(std::string(CommandName(o.command)) + ": " + refusal);
+            return kTrouble;
+        }
+    }
+    return RunChipCommand(o, session, prepared, console);
+}
+
+} // namespace
+
+std::string WithChipInSocket(const std::string& port, const std::string& chipName)
+{
+    if (port != "sim" && port.rfind("sim:", 0) != 0)
+        return port;
+    const std::string options = port.size() > 4 ? port.substr(4) : std::string();
+    size_t start = 0;
+    while (start <= options.size()) {
+        const size_t comma = options.find(',', start);
+        const std::string item = options.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item.rfind("chip=", 0) == 0)
+            return port;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return "sim:" + options + (options.empty() ? "" : ",") + "chip=" + chipName;
+}
+
+int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
+{
+    CliOptions o;
+    std::string error;
+    if (!ParseCliOptions(args, o, &error)) {
+        std::fprintf(env.err, "zandor-cli: %s\nTry 'zandor-cli --help'.\n", error.c_str());
+        return kTrouble;
+    }
+    if (o.help) {
+        std::fputs(CliUsage().c_str(), env.out);
+        return kSuccess;
+    }
+    if (o.version) {
+        std::fprintf(env.out, "zandor-cli %s\n", ZANDOR_VERSION);
+        return kSuccess;
+    }
+    Console console(env.out, env.err, env.errIsTerminal, o.quiet);
+    try {
+        return Run(o, env, console);
+    } catch (const std::bad_alloc&) {
+        console.error("out of memory");
+    } catch (const std::exception& e) {
+        console.error(e.what());
+    }
+    return kTrouble;
+}
+
+} // namespace zandor::cli

@@ -1,0 +1,27 @@
+#pragma once
+// The whole run of zandor-cli, from the arguments to the exit status, with
+// its streams and its directory handed in, so tests can run it in-process.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zandor::cli {
+
+struct CliEnvironment {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    bool errIsTerminal = false;   // the progress bar is drawn only on a terminal
+    std::string programDir;       // where d51.exe lies, with a trailing '/'
+};
+
+// The arguments without the program name. Returns the exit status: 0
+// success, 1 differences found (verify, cwv, blank), 2 usage, file or port
+// error.
+int RunCli(const std::vector<std::string>& args, const CliEnvironment& env);
+
+// The simulated board holds the chip type of --chip unless the --port
+// argument names one ("sim:file=a.chip" -> "sim:file=a.chip,chip=AT89C2051").
+// Other ports are returned unchanged.
+std::string WithChipInSocket(const std::string& port, const std::string& chipName);
+
+} // namespace zandor::cli

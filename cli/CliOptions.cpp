@@ -1,0 +1,280 @@
+#include "cli/CliOptions.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace zandor::cli {
+
+namespace {
+
+struct CommandInfo {
+    Command command;
+    const char* name;
+    bool takesFile;   // one argument: FILE (or BITS for lock)
+    bool needsChip;
+    bool readsBack;
+};
+
+constexpr std::array<CommandInfo, 9> kCommands{{
+    {Command::Probe, "probe", false, false, false},
+    {Command::Erase, "erase", false, true, false},
+    {Command::Write, "write", true, true, false},
+    {Command::Read, "read", true, true, true},
+    {Command::Verify, "verify", true, true, true},
+    {Command::Blank, "blank", false, true, true},
+    {Command::Lock, "lock", true, true, false},
+    {Command::Cwv, "cwv", true, true, false},   // verifies only when the port reads back
+    {Command::Disasm, "disasm", true, false, false},
+}};
+
+const CommandInfo& Info(Command c)
+{
+    for (const auto& i : kCommands)
+        if (i.command == c)
+            return i;
+    return kCommands[0];
+}
+
+std::string Lower(std::string s)
+{
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string ChipNames()
+{
+    std::string s;
+    for (const auto& p : kDeviceParts)
+        s += (s.empty() ? "" : ", ") + std::string(p.name);
+    return s;
+}
+
+bool Fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool ParseMhz(const std::string& text, double* out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || v < 1.0 || v > 1.0e6)
+        return false;
+    *out = v;
+    return true;
+}
+
+// Options that take a value: "--name VALUE" or "--name=VALUE".
+bool TakesValue(const std::string& name)
+{
+    return name == "--chip" || name == "--port" || name == "--trace" || name == "--timing" || name == "--mhz";
+}
+
+bool ApplyValue(const std::string& name, const std::string& value, CliOptions& out, std::string* error)
+{
+    if (name == "--chip") {
+        out.chip = FindChipByName(value);
+        if (!out.chip)
+            return Fail(error, "unknown chip '" + value + "' (known: " + ChipNames() + ")");
+    } else if (name == "--port") {
+        if (value.empty())
+            return Fail(error, "--port needs a port: auto, a port name such as parport0, or sim[:KEY=VALUE,...]");
+        out.port = value;
+    } else if (name == "--trace") {
+        if (value.empty())
+            return Fail(error, "--trace needs a file name");
+        out.trace = value;
+    } else if (name == "--timing") {
+        if (value == "standard")
+            out.profile = &kStandardTiming;
+        else if (value == "short")
+            out.profile = &kShortTiming;
+        else
+            return Fail(error, "--timing is standard or short, not '" + value + "'");
+    } else if (name == "--mhz") {
+        double mhz = 0;
+        if (!ParseMhz(value, &mhz))
+            return Fail(error, "--mhz needs a clock in MHz between 1 and 1000000, not '" + value + "'");
+        out.mhz = mhz;
+    }
+    return true;
+}
+
+// What the options and the command say together.
+bool CheckCombination(CliOptions& out, const std::vector<std::string>& words, std::string* error)
+{
+    if (words.empty())
+        return Fail(error, "no command given");
+    const CommandInfo* info = nullptr;
+    for (const auto& i : kCommands)
+        if (words[0] == i.name)
+            info = &i;
+    if (!info)
+        return Fail(error, "unknown command '" + words[0] + "'");
+    out.command = info->command;
+    const size_t wanted = info->takesFile ? 2 : 1;
+    if (words.size() < wanted)
+        return Fail(error, std::string(info->name) + " needs " + (info->command == Command::Lock ? "the lock bits, e.g. 1,2" : "a file"));
+    if (words.size() > wanted)
+        return Fail(error, std::string(info->name) + ": unexpected argument '" + words[wanted] + "'");
+    if (info->needsChip && !out.chip)
+        return Fail(error, std::string(info->name) + " needs --chip NAME (" + ChipNames() + ")");
+    if (info->readsBack && out.noBidi)
+        return Fail(error, std::string(info->name) + " reads the chip back, which --no-bidi switches off");
+    if (info->command == Command::Lock) {
+        if (!ParseLockBits(words[1], out.lockBits, error))
+            return false;
+        if (out.lockBits[2] && !out.chip->hasLockBit3())
+            return Fail(error, std::string(out.chip->name) + " has lock bits 1 and 2 only");
+    } else if (info->takesFile) {
+        if (words[1].empty())
+            return Fail(error, std::string(info->name) + ": empty file name");
+        if (words[1] == "-" && info->command != Command::Read)
+            return Fail(error, std::string(info->name) + ": '-' (standard output) is for read only");
+        out.file = words[1];
+    }
+    return true;
+}
+
+} // namespace
+
+const DevicePart* FindChipByName(const std::string& name)
+{
+    for (const auto& p : kDeviceParts)
+        if (Lower(std::string(p.name)) == Lower(name))
+            return &p;
+    return nullptr;
+}
+
+bool NeedsChip(Command c) { return Info(c).needsChip; }
+bool ReadsBack(Command c) { return Info(c).readsBack; }
+const char* CommandName(Command c) { return Info(c).name; }
+
+bool ParseLockBits(const std::string& text, bool (&bits)[3], std::string* error)
+{
+    bool b[3] = {false, false, false};
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item != "1" && item != "2" && item != "3")
+            return Fail(error, "lock bits are a list of 1, 2 and 3 such as 1,2; '" + text + "' is not");
+        b[item[0] - '1'] = true;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    for (int i = 0; i < 3; ++i)
+        bits[i] = b[i];
+    return true;
+}
+
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std::string* error)
+{
+    std::vector<std::string> words;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || a == "-" || a.size() < 2 || a[0] != '-') {
+            words.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t eq = a.find('=');
+        const std::string name = a.substr(0, eq);
+        if (TakesValue(name)) {
+            std::string value;
+            if (eq != std::string::npos) {
+                value = a.substr(eq + 1);
+            } else {
+                if (i + 1 >= args.size())
+                    return Fail(error, "option " + name + " needs a value");
+                value = args[++i];
+            }
+            if (!ApplyValue(name, value, out, error))
+                return false;
+            continue;
+        }
+        if (eq != std::string::npos)
+            return Fail(error, "option " + name + " takes no value");
+        if (a == "--help" || a == "-h")
+            out.help = true;
+        else if (a == "--version")
+            out.version = true;
+        else if (a == "--no-bidi")
+            out.noBidi = true;
+        else if (a == "--stop-on-mismatch")
+            out.stopOnMismatch = true;
+        else if (a == "--quiet" || a == "-q")
+            out.quiet = true;
+        else
+            return Fail(error, "unknown option " + a);
+    }
+    if (out.help || out.version)
+        return true;
+    return CheckCombination(out, words, error);
+}
+
+std::string CliUsage()
+{
+    return "Usage: zandor-cli [OPTIONS] COMMAND [ARGS]\n"
+           "Erases, programs, reads, verifies and locks AT89C51, AT89C1051, AT89C2051 and\n"
+           "AT89C4051 flash microcontrollers on the programming board at the parallel port,\n"
+           "with the same port traffic as the zandor window.\n"
+           "\n"
+           "Commands:\n"
+           "  probe          probe the port as the window does at start; print the value\n"
+           "                 read back and the mode (bidirectional or output-only)\n"
+           "  erase          erase the chip\n"
+           "  write FILE     program the Intel HEX file FILE (erase first: programming\n"
+           "                 only clears bits)\n"
+           "  read FILE      read the whole chip into the Intel HEX file FILE\n"
+           "                 ('-': print the records on standard output)\n"
+           "  verify FILE    compare the chip with FILE; lists every differing address\n"
+           "  blank          check that every byte of the chip reads FF\n"
+           "  lock BITS      program lock bits, e.g. 1,2 (bit 3 on AT89C51 types only)\n"
+           "  cwv FILE       Clear-Write-Verify: erase, write and (unless the port is\n"
+           "                 output-only) verify\n"
+           "  disasm FILE    print the 8051 listing of FILE, made by d51.exe\n"
+           "\n"
+           "Options:\n"
+           "  --chip NAME         the chip in the socket: AT89C51-12V, AT89C51-5V,\n"
+           "                      AT89C1051, AT89C2051 or AT89C4051 (needed by the chip\n"
+           "                      commands)\n"
+           "  --port SPEC         auto (default: the port at 0x378, else the first port; no\n"
+           "                      port that opens is an error), a port name such as\n"
+           "                      parport0, or sim[:KEY=VALUE,...] for the\n"
+           "                      simulated board (chip=NAME, file=PATH, time=real|virtual,\n"
+           "                      probe=bidi|spp|nopullup, log=PATH, vcd=PATH, fault=...);\n"
+           "                      without chip= the simulated socket holds the --chip type\n"
+           "  --trace FILE        write every port access and wait to FILE, one a line\n"
+           "  --timing standard|short\n"
+           "                      the waits of zandor (standard, default) or zandor2 (short)\n"
+           "  --no-bidi           output-only mode, as if reading back were switched off:\n"
+           "                      no verify in cwv, one more 1 ms sleep a byte when writing\n"
+           "  --stop-on-mismatch  end a verification at the first differing byte\n"
+           "  -q, --quiet         no messages and no progress bar (errors are still shown)\n"
+           "  -h, --help          this text\n"
+           "  --version           the version\n"
+           "  --mhz N             take N MHz as the processor clock instead of measuring it\n"
+           "                      (for tests and reproducible traces)\n"
+           "\n"
+           "Messages go to standard output (to standard error while read prints the image);\n"
+           "errors and the progress bar go to standard error.\n"
+           "Exit status: 0 success; 1 the verification found differences or the chip is not\n"
+           "blank; 2 usage, file or port error.\n"
+           "\n"
+           "Example: zandor-cli --chip AT89C2051 cwv firmware.hex\n";
+}
+
+} // namespace zandor::cli

@@ -1,0 +1,52 @@
+#pragma once
+// The command line of zandor-cli: options, the command and its arguments.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chip/DevicePart.h"
+#include "port/TimingProfile.h"
+
+namespace zandor::cli {
+
+enum class Command { Probe, Erase, Write, Read, Verify, Blank, Lock, Cwv, Disasm };
+
+struct CliOptions {
+    bool help = false;
+    bool version = false;
+
+    const DevicePart* chip = nullptr;             // --chip
+    std::string port = "auto";                    // --port
+    std::string trace;                            // --trace
+    const TimingProfile* profile = &kStandardTiming; // --timing
+    bool noBidi = false;                          // --no-bidi
+    bool stopOnMismatch = false;                  // --stop-on-mismatch
+    bool quiet = false;                           // --quiet
+    std::optional<double> mhz;                    // --mhz: the clock, instead of measuring it
+
+    Command command = Command::Probe;
+    std::string file;                             // write, read, verify, cwv, disasm
+    bool lockBits[3] = {false, false, false};     // lock: bits 1, 2, 3
+};
+
+// Reads the arguments (without the program name). Options may stand before
+// or after the command; "--" ends the options. Returns false and says why
+// in *error for anything it cannot use. --help and --version need nothing
+// else.
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std::string* error);
+
+// "1,2" -> bits 1 and 2. Returns false and says why for anything else than
+// a comma-separated list of 1, 2 and 3.
+bool ParseLockBits(const std::string& text, bool (&bits)[3], std::string* error);
+
+// The chip type of the Device menu with that name (case does not matter).
+const DevicePart* FindChipByName(const std::string& name);
+
+// Whether the command works on a chip (needs --chip) / reads the chip back.
+bool NeedsChip(Command c);
+bool ReadsBack(Command c);
+const char* CommandName(Command c);
+
+std::string CliUsage();
+
+} // namespace zandor::cli

@@ -1,0 +1,42 @@
+#pragma once
+// One run of zandor-cli on the board: the port primitives, the calibrated
+// wait, the shared cells and the outcome of the start-up probe, set up as
+// the window sets them up at its start.
+#include <optional>
+#include <string>
+
+#include "chip/ChipCommands.h"
+#include "chip/ChipState.h"
+#include "port/Port.h"
+#include "port/PortProbe.h"
+#include "port/Timing.h"
+#include "port/TimingProfile.h"
+
+namespace zandor::cli {
+
+struct Session {
+    Session(PortIo& io, TraceSink* trace, const TimingProfile& p) : port(io, timing, trace), profile(p) {}
+
+    Timing timing;
+    Port port;
+    ChipState state;
+    const TimingProfile& profile;
+    ProbeDecision probe;
+    bool switchedOff = false;   // --no-bidi
+
+    ChipContext context() { return ChipContext{port, state, profile}; }
+};
+
+// The window's start-up: fresh cells, DelayBase from the clock (measured,
+// or `mhz` when given), the port probe and BidiMode. The user's marker file
+// does not apply; `noBidi` switches reading back off as it would.
+void StartUp(Session& s, std::optional<double> mhz, bool noBidi);
+
+// What the probe found, for the probe command: the value read back and the
+// mode, in the words of the window's information box.
+std::string ProbeReport(const Session& s);
+
+// Why a command that reads the chip back cannot run ("" when it can).
+std::string ReadBackRefusal(const Session& s);
+
+} // namespace zandor::cli

@@ -1,0 +1,165 @@
+// The command line: what is accepted, what it means, and that everything
+// else is refused with a reason.
+#include <gtest/gtest.h>
+
+#include "cli/CliMain.h"
+#include "cli/CliOptions.h"
+
+using namespace zandor;
+using namespace zandor::cli;
+
+namespace {
+
+CliOptions Parse(const std::vector<std::string>& args)
+{
+    CliOptions o;
+    std::string error;
+    EXPECT_TRUE(ParseCliOptions(args, o, &error)) << error;
+    return o;
+}
+
+} // namespace
+
+TEST(CliOptions, AcceptedCommandLines)
+{
+    struct Case {
+        std::vector<std::string> args;
+        Command command;
+        std::string chip;
+        std::string file;
+    };
+    const std::vector<Case> cases{
+        {{"probe"}, Command::Probe, "", ""},
+        {{"--chip", "AT89C2051", "erase"}, Command::Erase, "AT89C2051", ""},
+        {{"--chip=AT89C51-12V", "write", "a.hex"}, Command::Write, "AT89C51-12V", "a.hex"},
+        {{"write", "a.hex", "--chip", "at89c51-5v"}, Command::Write, "AT89C51-5V", "a.hex"},
+        {{"--chip", "AT89C1051", "read", "-"}, Command::Read, "AT89C1051", "-"},
+        {{"--chip", "AT89C4051", "verify", "x.hex"}, Command::Verify, "AT89C4051", "x.hex"},
+        {{"--chip", "AT89C4051", "blank"}, Command::Blank, "AT89C4051", ""},
+        {{"--chip", "AT89C2051", "cwv", "--", "-odd.hex"}, Command::Cwv, "AT89C2051", "-odd.hex"},
+        {{"disasm", "a.hex"}, Command::Disasm, "", "a.hex"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " ...");
+        const CliOptions o = Parse(c.args);
+        EXPECT_EQ(o.command, c.command);
+        EXPECT_EQ(o.chip ? std::string(o.chip->name) : std::string(), c.chip);
+        EXPECT_EQ(o.file, c.file);
+    }
+}
+
+TEST(CliOptions, SettingsOfTheRun)
+{
+    const CliOptions plain = Parse({"--chip", "AT89C2051", "erase"});
+    EXPECT_EQ(plain.port, "auto");
+    EXPECT_EQ(plain.profile, &kStandardTiming);
+    EXPECT_FALSE(plain.noBidi || plain.stopOnMismatch || plain.quiet || plain.mhz.has_value());
+    EXPECT_TRUE(plain.trace.empty());
+
+    const CliOptions all = Parse({"--chip", "AT89C2051", "--port", "sim:time=virtual", "--trace=t.txt", "--timing",
+                                  "short", "--no-bidi", "--stop-on-mismatch", "-q", "--mhz", "2394.9", "erase"});
+    EXPECT_EQ(all.port, "sim:time=virtual");
+    EXPECT_EQ(all.trace, "t.txt");
+    EXPECT_EQ(all.profile, &kShortTiming);
+    EXPECT_TRUE(all.noBidi && all.stopOnMismatch && all.quiet);
+    ASSERT_TRUE(all.mhz.has_value());
+    EXPECT_DOUBLE_EQ(*all.mhz, 2394.9);
+    EXPECT_EQ(Parse({"--timing", "standard", "probe"}).profile, &kStandardTiming);
+
+    EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_TRUE(Parse({"--version"}).version);
+}
+
+TEST(CliOptions, RefusedCommandLines)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;   // a part of the error text
+    };
+    const std::vector<Case> cases{
+        {{}, "no command"},
+        {{"flash"}, "unknown command 'flash'"},
+        {{"--frobnicate", "probe"}, "unknown option --frobnicate"},
+        {{"--quiet=yes", "probe"}, "takes no value"},
+        {{"erase"}, "needs --chip"},
+        {{"--chip", "AT89C9999", "erase"}, "unknown chip 'AT89C9999'"},
+        {{"--chip", "AT89C2051", "write"}, "write needs a file"},
+        {{"--chip", "AT89C2051", "write", "a.hex", "b.hex"}, "unexpected argument 'b.hex'"},
+        {{"--chip", "AT89C2051", "write", ""}, "empty file name"},
+        {{"--chip", "AT89C2051", "write", "-"}, "for read only"},
+        {{"--chip", "AT89C2051", "lock"}, "lock bits"},
+        {{"--chip", "AT89C2051", "lock", "3"}, "lock bits 1 and 2 only"},
+        {{"--chip", "AT89C2051", "lock", "1,4"}, "is not"},
+        {{"--chip", "AT89C2051", "--no-bidi", "read", "a.hex"}, "--no-bidi"},
+        {{"--chip", "AT89C2051", "--no-bidi", "verify", "a.hex"}, "--no-bidi"},
+        {{"--chip", "AT89C2051", "--no-bidi", "blank"}, "--no-bidi"},
+        {{"--timing", "fast", "probe"}, "standard or short"},
+        {{"--mhz", "0", "probe"}, "--mhz"},
+        {{"--mhz", "2e9", "probe"}, "--mhz"},
+        {{"--mhz", "nan", "probe"}, "--mhz"},
+        {{"--mhz", "12abc", "probe"}, "--mhz"},
+        {{"--port", "", "probe"}, "--port needs"},
+        {{"--trace"}, "needs a value"},
+        {{"probe", "extra"}, "unexpected argument"},
+    };
+    for (const auto& c : cases) {
+        CliOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseCliOptions(c.args, o, &error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << "error: " << error << "\nexpected: " << c.reason;
+    }
+}
+
+TEST(CliOptions, LockBitLists)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        bool b1, b2, b3;
+    };
+    const std::vector<Case> cases{
+        {"1", true, true, false, false},   {"2", true, false, true, false},  {"1,2", true, true, true, false},
+        {"3,1", true, true, false, true},  {"1,1", true, true, false, false}, {"1,2,3", true, true, true, true},
+        {"", false, false, false, false},  {"0", false, false, false, false}, {"1,", false, false, false, false},
+        {",2", false, false, false, false}, {"12", false, false, false, false}, {"1;2", false, false, false, false},
+        {"1, 2", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        bool bits[3] = {false, false, false};
+        std::string error;
+        EXPECT_EQ(ParseLockBits(c.text, bits, &error), c.ok) << "'" << c.text << "'";
+        if (c.ok) {
+            EXPECT_EQ(bits[0], c.b1) << c.text;
+            EXPECT_EQ(bits[1], c.b2) << c.text;
+            EXPECT_EQ(bits[2], c.b3) << c.text;
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST(CliOptions, SimulatedSocketHoldsTheChosenChip)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"sim", "sim:chip=AT89C4051"},
+        {"sim:", "sim:chip=AT89C4051"},
+        {"sim:time=virtual", "sim:time=virtual,chip=AT89C4051"},
+        {"sim:file=a.chip,time=virtual", "sim:file=a.chip,time=virtual,chip=AT89C4051"},
+        {"sim:chip=AT89C2051,time=virtual", "sim:chip=AT89C2051,time=virtual"},
+        {"sim:time=virtual,chip=AT89C2051", "sim:time=virtual,chip=AT89C2051"},
+        {"auto", "auto"},
+        {"parport0", "parport0"},
+        {"simulator", "simulator"},
+    };
+    for (const auto& [port, expected] : cases)
+        EXPECT_EQ(WithChipInSocket(port, "AT89C4051"), expected) << port;
+}
+
+TEST(CliOptions, UsageNamesEveryCommandAndOption)
+{
+    const std::string usage = CliUsage();
+    for (const char* word : {"probe", "erase", "write FILE", "read FILE", "verify FILE", "blank", "lock BITS",
+                             "cwv FILE", "disasm FILE", "--chip", "--port", "--trace", "--timing", "--no-bidi",
+                             "--stop-on-mismatch", "--quiet", "--help", "--version", "--mhz", "Exit status"})
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
+}

@@ -1,0 +1,197 @@
+#pragma once
+// Helpers for the zandor-cli tests: a scratch directory, running the
+// program as a user's script would, Intel HEX images made from bytes, and a
+// look into the simulated chip that a run left in its file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sim/ChipFile.h"
+
+extern char** environ;
+
+namespace zt {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zandor-cli-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string dir() const { return path_.string() + "/"; }
+
+private:
+    fs::path path_;
+};
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// What a run of zandor-cli left behind.
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+inline std::string CliPath() { return std::string(ZANDOR_BIN_DIR) + "/zandor-cli"; }
+
+// Runs zandor-cli with the arguments, standard input from /dev/null and its
+// two output streams caught in files of `scratch`.
+inline Outcome RunCliProgram(const Scratch& scratch, const std::vector<std::string>& args)
+{
+    const std::string outPath = scratch.file(".stdout"), errPath = scratch.file(".stderr");
+    std::vector<std::string> strings{CliPath()};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Outcome o;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return o;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = ReadText(outPath);
+    o.err = ReadText(errPath);
+    return o;
+}
+
+// The options every test run uses: the simulated board in virtual time and
+// a fixed clock, so runs are fast and their traces reproducible.
+inline std::vector<std::string> SimArgs(const std::string& chip, const std::string& chipFile)
+{
+    return {"--chip", chip, "--port", "sim:time=virtual,file=" + chipFile, "--mhz", "2394.9"};
+}
+
+inline std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// An Intel HEX image: data records of up to 16 bytes for each run of
+// consecutive addresses, then the end record.
+inline std::string HexImage(const std::map<uint16_t, uint8_t>& bytes)
+{
+    std::string text;
+    auto record = [&text](uint16_t address, const std::vector<uint8_t>& data) {
+        char buf[16];
+        unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF);
+        std::snprintf(buf, sizeof buf, ":%02X%04X00", static_cast<unsigned>(data.size()), address);
+        text += buf;
+        for (uint8_t b : data) {
+            std::snprintf(buf, sizeof buf, "%02X", b);
+            text += buf;
+            sum += b;
+        }
+        std::snprintf(buf, sizeof buf, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        text += buf;
+    };
+    std::vector<uint8_t> run;
+    uint16_t start = 0;
+    for (auto it = bytes.begin(); it != bytes.end(); ++it) {
+        if (!run.empty() && (it->first != start + run.size() || run.size() == 16)) {
+            record(start, run);
+            run.clear();
+        }
+        if (run.empty())
+            start = it->first;
+        run.push_back(it->second);
+    }
+    if (!run.empty())
+        record(start, run);
+    return text + ":00000001FF\r\n";
+}
+
+// `count` bytes from `first` on, of a pattern that changes every byte.
+inline std::map<uint16_t, uint8_t> Pattern(uint16_t first, unsigned count, unsigned seed = 7)
+{
+    std::map<uint16_t, uint8_t> m;
+    for (unsigned i = 0; i < count; ++i)
+        m[static_cast<uint16_t>(first + i)] = static_cast<uint8_t>((i * 37 + seed * 11 + (i >> 3)) & 0xFF);
+    return m;
+}
+
+// The chip the simulated board keeps in its file.
+inline zandor::sim::ChipImage LoadChip(const std::string& path)
+{
+    zandor::sim::ChipImage image;
+    std::string error;
+    const auto status = zandor::sim::LoadChipFile(path, &image, &error);
+    EXPECT_EQ(status, zandor::sim::ChipFileStatus::Loaded) << error;
+    return image;
+}
+
+inline size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
+    return n;
+}
+
+} // namespace zt

@@ -1,0 +1,130 @@
+// What a script learns from zandor-cli when something is wrong: exit status
+// 2, a reason on standard error, nothing on standard output, and a port that
+// was not touched when the fault lay in the command line or in the file.
+#include <gtest/gtest.h>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using zt::Join;
+using zt::RunCliProgram;
+using zt::SimArgs;
+
+} // namespace
+
+TEST(CliExitStatus, RefusedBeforeThePortIsTouched)
+{
+    zt::Scratch dir;
+    const std::string good = zt::HexImage(zt::Pattern(0, 32));
+    std::string corrupt = good;
+    corrupt[good.find("\r\n") - 1] ^= 1;
+    zt::WriteText(dir.file("good.hex"), good);
+    zt::WriteText(dir.file("corrupt.hex"), corrupt);
+    zt::WriteText(dir.file("illegal.hex"), ":10000000GG\r\n:00000001FF\r\n");
+    zt::WriteText(dir.file("big.hex"), zt::HexImage(zt::Pattern(0, 4097)));
+    zt::WriteText(dir.file("2k.hex"), zt::HexImage(zt::Pattern(0, 2049)));
+    zt::WriteText(dir.file("noend.hex"), ":03000000010203F7\r\n:03000300040506EB\r\n");
+    zt::WriteText(dir.file("garbage.hex"), std::string("\x01\x02\xff\xfe\x00garbage", 12));
+    zt::WriteText(dir.file("empty.hex"), "");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;   // a part of standard error
+    };
+    const std::string chip = dir.file("board.chip");
+    const auto sim = SimArgs("AT89C2051", chip);
+    const std::vector<Case> cases{
+        {{"--chip", "AT89C2051"}, "no command given"},
+        {{"--chip", "AT89C2051", "burn"}, "unknown command 'burn'"},
+        {Join(sim, {"write", dir.file("missing.hex")}), "Cannot open file"},
+        {Join(sim, {"write", dir.dir()}), "Is a directory"},
+        {Join(sim, {"write", dir.file("corrupt.hex")}), "File is corrupt   !!! \nControl sum is incorrect ."},
+        {Join(sim, {"cwv", dir.file("illegal.hex")}), "File contains illegal char =  GG ! "},
+        {Join(sim, {"verify", dir.file("big.hex")}), "File has more than 4096 Byte !!"},
+        {Join(sim, {"cwv", dir.file("2k.hex")}),
+         "Code size in byte is 2049 and memory size for AT89C2051 is only 2048 byte\nUse other processor"},
+        // Without an end record the lines run out: refused by the check or,
+        // should it pass, by the dry run of the walk.
+        {Join(sim, {"cwv", dir.file("noend.hex")}), "noend.hex: "},
+        {Join(sim, {"write", dir.file("garbage.hex")}), "File contains illegal char"},
+        {Join(sim, {"write", dir.file("empty.hex")}), "File contains illegal char =   ! "},
+        {Join(sim, {"read", dir.file("no/such/dir/out.hex")}), "cannot be written"},
+        {Join(sim, {"read", dir.dir()}), "Is a directory"},
+        {Join(sim, {"lock", "3"}), "lock bits 1 and 2 only"},
+        {Join(sim, {"--no-bidi", "verify", dir.file("good.hex")}), "--no-bidi"},
+        {{"disasm", dir.file("corrupt.hex")}, "File is corrupt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const auto r = RunCliProgram(dir, Join(c.args, {"--trace", dir.file("trace.txt")}));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("trace.txt"))) << "the port was touched";
+        EXPECT_FALSE(std::filesystem::exists(chip)) << "the board was used";
+    }
+}
+
+TEST(CliExitStatus, PortProblems)
+{
+    zt::Scratch dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {{"--port", "sim:colour=blue", "probe"}, "unknown option 'colour'"},
+        {{"--port", "sim:time=sometimes", "probe"}, "bad time"},
+        {{"--chip", "AT89C2051", "--port", "sim:chip=AT89C9999", "erase"}, "unknown chip"},
+        {{"--port", "parport7", "--mhz", "2394.9", "probe"}, "parport7"},
+        {{"--port", "sim", "--trace", dir.file("no/such/dir/t.txt"), "probe"}, "cannot write the trace file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const auto r = RunCliProgram(dir, c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+}
+
+TEST(CliExitStatus, ChipFileOfAnotherType)
+{
+    zt::Scratch dir;
+    const std::string chip = dir.file("board.chip");
+    ASSERT_EQ(RunCliProgram(dir, Join(SimArgs("AT89C2051", chip), {"erase"})).status, 0);
+    const auto r = RunCliProgram(dir, Join(SimArgs("AT89C4051", chip), {"erase"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("holds an AT89C2051, not an AT89C4051"), std::string::npos) << r.err;
+}
+
+TEST(CliExitStatus, ReadingNeedsAPortThatReadsBack)
+{
+    zt::Scratch dir;
+    zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0, 16)));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"read", dir.file("out.hex")}, {"verify", dir.file("image.hex")}, {"blank"}}) {
+        SCOPED_TRACE(command[0]);
+        const auto r = RunCliProgram(
+            dir, Join({"--chip", "AT89C2051", "--port", "sim:time=virtual,probe=spp", "--mhz", "2394.9"}, command));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("output-only"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.hex")));
+    }
+}
+
+TEST(CliExitStatus, HelpAndVersion)
+{
+    zt::Scratch dir;
+    const auto help = RunCliProgram(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: zandor-cli [OPTIONS] COMMAND [ARGS]\n", 0), 0u);
+    EXPECT_EQ(help.err, "");
+    const auto version = RunCliProgram(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("zandor-cli ", 0), 0u);
+    const auto wrong = RunCliProgram(dir, {"--bogus"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("Try 'zandor-cli --help'."), std::string::npos);
+}

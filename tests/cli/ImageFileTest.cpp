@@ -1,0 +1,154 @@
+// A FILE of the command line: the Open command's check, the chip type's
+// size check and the dry run of the walk, each refusing with the window's
+// words before any port is touched.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "cli/ImageFile.h"
+#include "tests/cli/CliSupport.h"
+
+using namespace zandor;
+using namespace zandor::cli;
+
+namespace {
+
+const std::string kIllegalG0 = "File contains illegal char =  G0 ! ";
+const std::string kCorrupt = "File is corrupt   !!! \rControl sum is incorrect .";
+
+} // namespace
+
+TEST(CliImageFile, OpenCheckAsTheWindowDoes)
+{
+    zt::Scratch dir;
+    const std::string good = zt::HexImage(zt::Pattern(0x0010, 40));
+    std::string badChecksum = good;
+    badChecksum[good.find("\r\n") - 1] ^= 1;   // last digit of the first record's checksum
+    std::string illegal = good;
+    illegal.replace(good.find("\r\n") - 2, 2, "G0");
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string refusal;   // "" when the file passes
+        int32_t codeSize;
+    };
+    const std::vector<Case> cases{
+        {"passes", good, "", 40},
+        {"only the end record", ":00000001FF\n", "", 0},
+        {"LF line ends", ":03000000010203F7\n:00000001FF\n", "", 3},
+        {"wrong checksum", badChecksum, kCorrupt, 0},
+        {"illegal pair", illegal, kIllegalG0, 0},
+        {"empty file", "", "File contains illegal char =   ! ", 0},
+        {"binary garbage", std::string("\x00\xff\x10:\r\n\x7f", 7) + "zz", "File contains illegal char", 0},
+        {"more than 4096 bytes", zt::HexImage(zt::Pattern(0, 4097)), "File has more than 4096 Byte !!", 0},
+        {"exactly 4096 bytes", zt::HexImage(zt::Pattern(0, 4096)), "", 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("image.hex");
+        zt::WriteText(path, c.text);
+        HexLoaderCells cells;
+        OpenedImage image;
+        const std::string refusal = OpenImageFile(path, cells, image);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(image.codeSize, c.codeSize);
+            // The check consumed lines; the text is the whole file again.
+            EXPECT_EQ(image.text.lines().size(), ImageText::SplitLines(c.text).size());
+            EXPECT_EQ(image.path, path);
+        } else {
+            EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+        }
+    }
+}
+
+TEST(CliImageFile, FilesThatCannotBeRead)
+{
+    zt::Scratch dir;
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {dir.file("missing.hex"), "Cannot open file"},
+        {dir.dir(), "Is a directory"},
+        {"/dev/zero", "Not a regular file"},   // would never end
+        {"/dev/null", "Not a regular file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        HexLoaderCells cells;
+        OpenedImage image;
+        const std::string refusal = OpenImageFile(path, cells, image);
+        EXPECT_NE(refusal.find(reason), std::string::npos) << path << ": " << refusal;
+    }
+}
+
+TEST(CliImageFile, SizeCheckOfThe20PinTypes)
+{
+    struct Case {
+        const char* chip;
+        int32_t size;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"AT89C1051", 1024, false}, {"AT89C1051", 1025, true},  {"AT89C2051", 2048, false},
+        {"AT89C2051", 2049, true},  {"AT89C4051", 4096, false}, {"AT89C51-12V", 4096, false},
+        {"AT89C51-5V", 4096, false},
+    };
+    for (const auto& c : cases) {
+        const std::string refusal = SizeRefusal(*FindDevicePart(c.chip), c.size);
+        EXPECT_EQ(!refusal.empty(), c.refused) << c.chip << " " << c.size;
+    }
+    EXPECT_EQ(SizeRefusal(*FindDevicePart("AT89C1051"), 1025),
+              "Code size in byte is 1025 and memory size for AT89C1051 is only 1024 byte\r"
+              "Use other processor with more memory!!!");
+}
+
+TEST(CliImageFile, WalkThatWouldStopIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string refusal;
+    };
+    const std::vector<Case> cases{
+        {"a proper image", {":03000000010203F7", ":00000001FF"}, ""},
+        // The Open check never looks at the last line: a file without its
+        // end record passes it, but the walk runs out of text.
+        {"no end record", {":03000000010203F7", ":03000300040506EB"}, "'$' is not a valid integer value"},
+        {"a listing", {"; d51 listing", "        org 0000h"}, "is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        ImageText text;
+        text.setLines(c.lines);
+        for (const bool verification : {false, true})
+            for (const auto* profile : {&kStandardTiming, &kShortTiming}) {
+                const std::string refusal = WalkRefusal(verification, *FindDevicePart("AT89C2051"), text, *profile);
+                if (c.refusal.empty())
+                    EXPECT_EQ(refusal, "") << c.what;
+                else
+                    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.what << ": " << refusal;
+            }
+    }
+}
+
+TEST(CliImageFile, PipesAreReadOnceIntoAScratchCopy)
+{
+    zt::Scratch dir;
+    const std::string fifo = dir.file("pipe.hex");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string text = zt::HexImage(zt::Pattern(0x0200, 33));
+    std::thread writer([&] { zt::WriteText(fifo, text); });
+    std::string copy;
+    {
+        HexLoaderCells cells;
+        OpenedImage image;
+        EXPECT_EQ(OpenImageFile(fifo, cells, image), "");
+        writer.join();
+        EXPECT_EQ(image.codeSize, 33);
+        copy = image.path;
+        EXPECT_NE(copy, fifo);
+        EXPECT_EQ(zt::ReadText(copy), text) << "the text can be loaded again after each walk";
+        EXPECT_EQ(image.text.lineCount(), ImageText::SplitLines(text).size());
+    }
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "the copy goes with the image";
+}

@@ -1,0 +1,119 @@
+// What zandor-cli prints: the probe's report, the read-out on standard
+// output, the listing of the disassembler, and silence with --quiet.
+#include <gtest/gtest.h>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using zt::Join;
+using zt::RunCliProgram;
+using zt::SimArgs;
+
+const std::vector<std::string> kProbeTraffic = {"W 00", "C 27", "W 03", "R FF", "D 07", "W 00", "C 27"};
+
+} // namespace
+
+TEST(CliOutput, ProbeReportsValueAndMode)
+{
+    const std::string pullups = "I can not correctly detect your LPT1 port.\nYou probably have not any pull up "
+                                "resistors on your LPT1 !! \nI suggest to you connect eight pieces of 4K7 resistors "
+                                "between pins 2 to 9 and +5V .";
+    struct Case {
+        const char* probe;
+        std::vector<std::string> extra;
+        std::string out;
+        std::string err;   // a part of standard error ("" for none at all)
+    };
+    const std::vector<Case> cases{
+        {"bidi", {}, "Probe value: FF\nLPT mode is Bidirectional.\n", ""},
+        {"bidi", {"--no-bidi"}, "Probe value: FF\nLPT mode is SPP (Normal).\nReading back is switched off (--no-bidi).\n", ""},
+        {"spp", {}, "Probe value: 03\nLPT mode is SPP (Normal).\nThe port reads back the byte written to it: it cannot "
+                    "release its data lines.\n", ""},
+        {"nopullup", {}, "Probe value: 00\nLPT mode is Bidirectional.\n", pullups},
+        {"bidi", {"--quiet"}, "Probe value: FF\nLPT mode is Bidirectional.\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.probe);
+        zt::Scratch dir;
+        const auto r = RunCliProgram(
+            dir, Join({"--port", std::string("sim:time=virtual,probe=") + c.probe, "--mhz", "2394.9", "probe"}, c.extra));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "");
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+TEST(CliOutput, EveryTraceStartsWithTheProbe)
+{
+    zt::Scratch dir;
+    zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0, 16)));
+    const std::vector<std::vector<std::string>> commands{
+        {"probe"}, {"erase"}, {"write", dir.file("image.hex")}, {"verify", dir.file("image.hex")},
+        {"read", dir.file("out.hex")}, {"blank"}, {"lock", "1"}, {"cwv", dir.file("image.hex")},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const auto r =
+            RunCliProgram(dir, Join(Join(SimArgs("AT89C4051", dir.file("board.chip")), {"--trace", dir.file("t.txt")}),
+                                    command));
+        EXPECT_LE(r.status, 1) << r.err;
+        const auto trace = zt::ReadLines(dir.file("t.txt"));
+        ASSERT_GE(trace.size(), kProbeTraffic.size());
+        EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 7), kProbeTraffic);
+        EXPECT_EQ(trace.size() > kProbeTraffic.size(), command[0] != "probe");
+    }
+}
+
+TEST(CliOutput, ReadToStandardOutputIsTheFileItWouldWrite)
+{
+    zt::Scratch dir;
+    const auto sim = SimArgs("AT89C1051", dir.file("board.chip"));
+    zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0x0040, 100)));
+    ASSERT_EQ(RunCliProgram(dir, Join(sim, {"cwv", dir.file("image.hex")})).status, 0);
+
+    const auto toFile = RunCliProgram(dir, Join(sim, {"read", dir.file("out.hex")}));
+    const auto toOut = RunCliProgram(dir, Join(sim, {"read", "-"}));
+    EXPECT_EQ(toFile.status, 0);
+    EXPECT_EQ(toOut.status, 0) << toOut.err;
+    EXPECT_EQ(toOut.out, zt::ReadText(dir.file("out.hex")));
+    EXPECT_EQ(zt::CountOf(toOut.out, "\r\n"), 64u + 1u) << "64 records and the end record";
+    EXPECT_EQ(toOut.out.substr(toOut.out.size() - 13), ":00000001FF\r\n");
+    EXPECT_EQ(toOut.err, "");
+}
+
+TEST(CliOutput, QuietLeavesOnlyTheExitStatus)
+{
+    zt::Scratch dir;
+    const auto sim = SimArgs("AT89C2051", dir.file("board.chip"));
+    zt::WriteText(dir.file("a.hex"), zt::HexImage(zt::Pattern(0, 32, 1)));
+    zt::WriteText(dir.file("b.hex"), zt::HexImage(zt::Pattern(0, 32, 2)));
+    const std::vector<std::pair<std::vector<std::string>, int>> runs{
+        {{"cwv", dir.file("a.hex")}, 0}, {{"verify", dir.file("b.hex")}, 1}, {{"blank"}, 1},
+        {{"erase"}, 0},                   {{"blank"}, 0},                     {{"lock", "1,2"}, 0},
+    };
+    for (const auto& [command, status] : runs) {
+        SCOPED_TRACE(command[0]);
+        const auto r = RunCliProgram(dir, Join(Join(sim, {"-q"}), command));
+        EXPECT_EQ(r.status, status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(CliOutput, DisasmPrintsTheListingWithoutThePort)
+{
+    zt::Scratch dir;
+    // LJMP 0030h at the reset vector; at 0030h: MOV A,#55h; SJMP $.
+    const std::string text = zt::HexImage({{0x0000, 0x02}, {0x0001, 0x00}, {0x0002, 0x30}, {0x0030, 0x74}, {0x0031, 0x55},
+                                     {0x0032, 0x80}, {0x0033, 0xFE}});
+    zt::WriteText(dir.file("prog.hex"), text);
+    const auto r = RunCliProgram(dir, {"--port", "parport7", "--trace", dir.file("t.txt"), "disasm", dir.file("prog.hex")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("LJMP  L0030"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("MOV   A,#55H"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t.txt"))) << "disasm needs no board";
+}
