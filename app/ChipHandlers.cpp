@@ -17,6 +17,25 @@ struct TForm1::Busy {
     TForm1& form;
 };
 
+// The chip type in the socket; with none chosen the user is told and the
+// command does nothing.
+const DevicePart* TForm1::partOrRefuse()
+{
+    const DevicePart* part = selectedPart();
+    if (!part)
+        config_.dialogs->ShowMessage(kSelectProcessor);
+    return part;
+}
+
+// Write and Verify: the button shows what runs, and the whole window is
+// disabled until the command ends.
+void TForm1::startRun(QToolButton* button, const QString& caption)
+{
+    button->setText(caption);
+    button->setEnabled(false);
+    setEnabled(false);
+}
+
 // Runs a walk of the image text, then loads the view again from the image
 // file. A walk or a reload that stops on an error ends like a normal end
 // (the view loaded again where possible, the controls restored, no
@@ -41,11 +60,9 @@ void TForm1::walkThenReload(const std::function<void()>& walk, const std::functi
 
 void TForm1::clearClick()
 {
-    const DevicePart* part = selectedPart();
-    if (!part) {
-        config_.dialogs->ShowMessage(kSelectProcessor);
+    const DevicePart* part = partOrRefuse();
+    if (!part)
         return;
-    }
     ChipContext ctx = chipContext();
     EraseChip(ctx, *part);
     if (state.CwvRunning == 0)
@@ -56,19 +73,15 @@ void TForm1::writeClick()
 {
     state.CounterLow = 0;
     state.CounterHigh = 0;
-    const DevicePart* part = selectedPart();
-    if (!part) {
-        config_.dialogs->ShowMessage(kSelectProcessor);
+    const DevicePart* part = partOrRefuse();
+    if (!part)
         return;
-    }
     ChipContext ctx = chipContext();
     // A text the walk would stop on (a listing, a refused file) is refused
     // before any byte reaches the board.
     DryRunProgram(ctx, *part, image);
 
-    write->setText(QStringLiteral("WRITING ..."));
-    write->setEnabled(false);
-    setEnabled(false);
+    startRun(write, QStringLiteral("WRITING ..."));
     Busy busy(*this);
     auto restore = [this] {
         write->setText(QStringLiteral("Write Chip"));
@@ -93,11 +106,9 @@ void TForm1::writeClick()
 
 void TForm1::readClick()
 {
-    const DevicePart* part = selectedPart();
-    if (!part) {
-        config_.dialogs->ShowMessage(kSelectProcessor);
+    const DevicePart* part = partOrRefuse();
+    if (!part)
         return;
-    }
     read->setText(QStringLiteral("Reading..."));
     setWindowTitle(QStringLiteral("noname"));
     Label4->setText(QString::number(part->memory));
@@ -143,17 +154,13 @@ void TForm1::readClick()
 
 void TForm1::verifyClick()
 {
-    const DevicePart* part = selectedPart();
-    if (!part) {
-        config_.dialogs->ShowMessage(kSelectProcessor);
+    const DevicePart* part = partOrRefuse();
+    if (!part)
         return;
-    }
     ChipContext ctx = chipContext();
     DryRunVerify(ctx, *part, image);
 
-    verify->setText(QStringLiteral("Checking ..."));
-    verify->setEnabled(false);
-    setEnabled(false);
+    startRun(verify, QStringLiteral("Checking ..."));
     Busy busy(*this);
     state.CounterLow = 0;
     state.CounterHigh = 0;
@@ -177,11 +184,9 @@ void TForm1::verifyClick()
 
 void TForm1::lockClick()
 {
-    const DevicePart* part = selectedPart();
-    if (!part) {
-        config_.dialogs->ShowMessage(kSelectProcessor);
+    const DevicePart* part = partOrRefuse();
+    if (!part)
         return;
-    }
     ChipContext ctx = chipContext();
     // A tick in the hidden third box counts only on the 40-pin types.
     const LockResult r = LockChip(ctx, *part, l1->isChecked(), l2->isChecked(), l3->isChecked() && part->hasLockBit3());
@@ -193,11 +198,9 @@ void TForm1::lockClick()
 
 void TForm1::CwvClick()
 {
-    const DevicePart* part = selectedPart();
-    if (!part) {
-        config_.dialogs->ShowMessage(kSelectProcessor);
+    const DevicePart* part = partOrRefuse();
+    if (!part)
         return;
-    }
     // Erasing the chip and then failing to program it would leave it empty:
     // a text the walks would stop on is refused before the erase.
     {

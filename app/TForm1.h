@@ -122,6 +122,8 @@ private:
     void repaintDuringCommand();
     void walkThenReload(const std::function<void()>& walk, const std::function<void()>& restore);
     const DevicePart* selectedPart();
+    const DevicePart* partOrRefuse();
+    void startRun(QToolButton* button, const QString& caption);
     struct Busy;
 
     QAction* checkedDevice_ = nullptr;   // the one chip item that carries the check mark
