@@ -21,7 +21,7 @@ struct TForm1::Busy {
 // command does nothing.
 const DevicePart* TForm1::partOrRefuse()
 {
-    const DevicePart* part = selectedPart();
+    const DevicePart* part = FindDevicePart(cpu->text().toStdString());
     if (!part)
         config_.dialogs->ShowMessage(kSelectProcessor);
     return part;
@@ -141,7 +141,7 @@ void TForm1::readClick()
     Disa->setEnabled(true);
     dis51->setEnabled(true);
     ProgramDir = config_.programDir;
-    deleteScratch("temxyzbg.d51");
+    removeFile("temxyzbg.d51");
     try {
         image.saveFile(ProgramDir + "temxyzbg.hex");
     } catch (...) {

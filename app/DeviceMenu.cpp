@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/TForm1.h"
+#include "chip/Messages.h"
 #include "image/Errors.h"
 
 namespace zandor {
@@ -15,10 +16,9 @@ void TForm1::chooseDevice(QAction* item, const DevicePart& part)
         bool ok = false;
         const long long n = Label4->text().toLongLong(&ok);
         if (!ok || label.empty())
-            throw CommandError("'" + label + "' is not a valid integer value");
+            throw ConversionError(label);
         if (n > part.memory) {
-            config_.dialogs->ShowMessage("Code size in byte is " + label + std::string(part.sizeSentence) +
-                                         "\rUse other processor with more memory!!!");
+            config_.dialogs->ShowMessage(SizeRefusalMessage(label, part.sizeSentence));
             return;
         }
         setChecked(item);
@@ -50,7 +50,7 @@ void TForm1::Def12Click()
         if (checkedDevice_ == AT89C5112V1 || checkedDevice_ == AT89C515V1)
             setChecked(nullptr);
         cpu->setText(QString::fromLatin1(kNoSelect.data(), kNoSelect.size()));
-        deleteScratch("89c51_12.dat");
+        removeFile("89c51_12.dat");
         Def12->setText(QStringLiteral("&Set AT89C51-12V as def."));
     }
 }
@@ -62,7 +62,7 @@ void TForm1::Disabled1Click()
         applyBidiOff();
         Disabled1->setText(QStringLiteral("&Enabled Bidi."));
     } else {
-        deleteScratch("Zandorxx.dat");
+        removeFile("Zandorxx.dat");
         Disabled1->setText(QStringLiteral("&Disabled Bidi."));
         state.BidiMode = 1;
         Test1->setEnabled(true);

@@ -80,7 +80,7 @@ void TForm1::saveClick()
         const auto chosen = config_.dialogs->SaveFile(setup);
         if (!chosen)
             return;
-        target = SaveTargetName(*chosen, !Disa->isEnabled());
+        target = SaveTargetName(*chosen, listing);
         std::error_code ec;
         if (std::filesystem::exists(target, ec) &&
             !config_.dialogs->MessageDlg("File is already exist!\r   Replace it ? ", Dialogs::DlgType::Warning))
@@ -107,7 +107,7 @@ void TForm1::DisaClick()
     dis51->setEnabled(false);
     Hex->setEnabled(true);
     Hexa1->setEnabled(true);
-    deleteScratch("temxyzbg.d51");
+    removeFile("temxyzbg.d51");
     image.saveFile(ProgramDir + "temxyzbg.hex");
     RunAndWait(ProgramDir + "d51.exe", {"temxyzbg"}, ProgramDir);
     image.loadFile(ProgramDir + "temxyzbg.d51");

@@ -96,15 +96,8 @@ void TForm1::FormCreate()
     probeValue = ProbePort(port());
     const ProbeDecision d = DecideProbe(probeValue, markerExists("Zandorxx.dat"));
     if (d.outputOnly) {
-        state.BidiMode = 0;
-        Test1->setEnabled(false);
-        Disabled1->setEnabled(false);
-        Cwv->setText(QStringLiteral("Clear-Write"));
-        cpu->setText(QString::fromLatin1(kNoSelect.data(), kNoSelect.size()));
-        for (QWidget* w : {static_cast<QWidget*>(verify), static_cast<QWidget*>(read)})
-            w->setEnabled(false);
-        Re->setEnabled(false);
-        Ve->setEnabled(false);
+        applyBidiOff();
+        Disabled1->setEnabled(false);   // reading can never be switched on
     }
     if (d.switchedOff) {
         Disabled1->setText(QStringLiteral("&Enabled Bidi."));
@@ -124,7 +117,8 @@ void TForm1::FormCreate()
         config_.dialogs->ShowMessage(kPullupMessage);
 }
 
-// Reading switched off: what the probe's marker case and the menu switch share.
+// Reading switched off: what the output-only port, the probe's marker case
+// and the menu switch share.
 void TForm1::applyBidiOff()
 {
     state.BidiMode = 0;
@@ -190,16 +184,12 @@ void TForm1::createMarker(const char* name)
     std::ofstream f(ProgramDir + name, std::ios::trunc);   // a failure is not reported
 }
 
-void TForm1::deleteScratch(const char* name)
+void TForm1::removeFile(const char* name)
 {
     std::error_code ec;
     std::filesystem::remove(ProgramDir + name, ec);   // absent or undeletable: left without a message
 }
 
-const DevicePart* TForm1::selectedPart()
-{
-    return FindDevicePart(cpu->text().toStdString());
-}
 
 ChipContext TForm1::chipContext()
 {

@@ -114,14 +114,13 @@ private:
     void setStatus(const QString& text, const QColor& colour);
     void applyBidiOff();
     void loadViewFromImageFile();
-    void deleteScratch(const char* name);
+    void removeFile(const char* name);
     bool markerExists(const char* name) const;
     void createMarker(const char* name);
     ChipContext chipContext();
     WalkHooks walkHooks();
     void repaintDuringCommand();
     void walkThenReload(const std::function<void()>& walk, const std::function<void()>& restore);
-    const DevicePart* selectedPart();
     const DevicePart* partOrRefuse();
     void startRun(QToolButton* button, const QString& caption);
     struct Busy;

@@ -36,8 +36,8 @@ void TForm1::exitClick()
 void TForm1::Exit1Click()
 {
     port().SetControlDrive(0x07);   // the PC drives the data lines again
-    deleteScratch("temxyzbg.hex");
-    deleteScratch("temxyzbg.d51");
+    removeFile("temxyzbg.hex");
+    removeFile("temxyzbg.d51");
     close();
 }
 

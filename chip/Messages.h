@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace zandor {
 
@@ -17,6 +18,13 @@ inline constexpr const char* kTaskComplete = "Task complete !";
 inline std::string ChipClearMessage(const std::string& chipName)
 {
     return "Chip  " + chipName + "  is clear";
+}
+
+// A 20-pin chip type refused because the loaded code does not fit it;
+// `codeSize` is the code-size text as it stands.
+inline std::string SizeRefusalMessage(const std::string& codeSize, std::string_view sizeSentence)
+{
+    return "Code size in byte is " + codeSize + std::string(sizeSentence) + "\rUse other processor with more memory!!!";
 }
 
 inline std::string MismatchMessage(uint16_t address, uint8_t chipByte, uint8_t fileByte)

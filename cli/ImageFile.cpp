@@ -1,5 +1,7 @@
 #include "cli/ImageFile.h"
 
+#include "chip/Messages.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -112,8 +114,7 @@ std::string SizeRefusal(const DevicePart& part, int32_t codeSize)
 {
     if (!part.is20Pin() || codeSize <= part.memory)
         return "";
-    return "Code size in byte is " + std::to_string(codeSize) + std::string(part.sizeSentence) +
-           "\rUse other processor with more memory!!!";
+    return SizeRefusalMessage(std::to_string(codeSize), part.sizeSentence);
 }
 
 std::string WalkRefusal(bool verification, const DevicePart& part, const ImageText& text, const TimingProfile& profile)

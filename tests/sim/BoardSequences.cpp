@@ -77,25 +77,36 @@ void Closing(Port& p)
     p.SetControl(0x27);
 }
 
+namespace {
+
+// 20-pin erase and lock bits: the mode byte on the 0x06 strobe, 0x00 on the
+// 0x05 strobe, then 0x0B held for `hold`.
+void ModePulse20(Port& p, uint8_t first, const Wait& hold)
+{
+    p.WriteData(first);
+    p.Delay(1);
+    p.SetControl(0x06);
+    p.Delay(20);
+    p.SetControl(0x07);
+    p.Delay(20);
+    p.WriteData(0x00);
+    p.Delay(1);
+    p.SetControl(0x05);
+    p.Delay(1);
+    p.SetControl(0x07);
+    p.Delay(20);
+    p.Sleep(2);
+    p.SetControl(0x0B);
+    p.Wait(hold);
+    p.SetControlDrive(0x07);
+}
+
+} // namespace
+
 void EraseBody(Port& p, const Target& t, uint32_t eraseSleepMs)
 {
     if (t.pin20) {
-        p.WriteData(0x40);
-        p.Delay(1);
-        p.SetControl(0x06);
-        p.Delay(20);
-        p.SetControl(0x07);
-        p.Delay(20);
-        p.WriteData(0x00);
-        p.Delay(1);
-        p.SetControl(0x05);
-        p.Delay(1);
-        p.SetControl(0x07);
-        p.Delay(20);
-        p.Sleep(2);
-        p.SetControl(0x0B);
-        p.Sleep(eraseSleepMs);
-        p.SetControlDrive(0x07);
+        ModePulse20(p, 0x40, SleepOf(eraseSleepMs));
     } else {
         p.WriteData(t.fiveVolt ? 0xC0 : 0x40);
         p.Delay(1);
@@ -389,26 +400,6 @@ std::vector<uint8_t> VerifyRead(Port& p, const TimingProfile& prof, const Target
 
 namespace {
 
-void LockSequence20(Port& p, uint8_t first)
-{
-    p.WriteData(first);
-    p.Delay(1);
-    p.SetControl(0x06);
-    p.Delay(20);
-    p.SetControl(0x07);
-    p.Delay(20);
-    p.WriteData(0x00);
-    p.Delay(1);
-    p.SetControl(0x05);
-    p.Delay(1);
-    p.SetControl(0x07);
-    p.Delay(20);
-    p.Sleep(2);
-    p.SetControl(0x0B);
-    p.Delay(1);
-    p.SetControlDrive(0x07);
-}
-
 void LockSequence40(Port& p, uint8_t first)
 {
     p.WriteData(first);
@@ -448,14 +439,14 @@ void Lock(Port& p, const Target& t, bool bit1, bool bit2, bool bit3)
     if (bit1) {
         OpeningSteps1to9(p);
         if (t.pin20)
-            LockSequence20(p, 0xCC);
+            ModePulse20(p, 0xCC, DelayOf(1));
         else
             LockSequence40(p, static_cast<uint8_t>(0x70 | high));
     }
     if (bit2) {
         OpeningSteps1to9(p);
         if (t.pin20)
-            LockSequence20(p, 0xC0);
+            ModePulse20(p, 0xC0, DelayOf(1));
         else
             LockSequence40(p, static_cast<uint8_t>(0x40 | high));
     }
