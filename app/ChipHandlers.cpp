@@ -1,20 +1,107 @@
 // Clear, Write, Read, Verify, Lock and Clear-Write-Verify: the window's side
-// of the chip commands (captions, enabling, messages); the board sequences
-// live in chip/.
+// of the chip commands (captions, enabling, messages). The order of a run,
+// its shared cells and the board sequences live in chip/ (ChipSession).
 #include <QApplication>
-#include <cstdio>
 
 #include "app/TForm1.h"
 #include "chip/Messages.h"
 
 namespace zandor {
 
-// Write, Read and Verify disable the whole window while they run and take
-// no input; the window repaints between records.
-struct TForm1::Busy {
-    explicit Busy(TForm1& f) : form(f) { ++form.running_; }
-    ~Busy() { --form.running_; }
-    TForm1& form;
+// What the window does while a chip command runs. Write, Read and Verify
+// show what runs on their button and disable the whole window, which takes
+// no input but repaints between records.
+class TForm1::CommandView : public CommandUi {
+public:
+    explicit CommandView(TForm1& form) : f(form) {}
+
+    // The text that was checked, for the view when its file has gone.
+    const WalkPlan* plan = nullptr;
+
+    void stageBegins(Stage stage) override
+    {
+        ++f.running_;
+        if (stage == Stage::Write)
+            start(f.write, QStringLiteral("WRITING ..."));
+        else if (stage == Stage::Verify)
+            start(f.verify, QStringLiteral("Checking ..."));
+    }
+
+    void progress(Stage, uint32_t, uint32_t) override
+    {
+        f.syncView();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
+    {
+        f.syncView();
+        return f.config_.dialogs->MessageDlg(MismatchMessage(address, chipByte, fileByte), Dialogs::DlgType::Error);
+    }
+
+    void stageEnds(Stage stage, bool completed) override
+    {
+        switch (stage) {
+        case Stage::Write:
+            reloadView();
+            f.write->setText(QStringLiteral("Write Chip"));
+            break;
+        case Stage::Verify:
+            reloadView();
+            break;
+        case Stage::Read:
+            f.syncView();
+            f.setEnabled(true);
+            f.read->setEnabled(true);
+            if (!completed)
+                f.read->setText(QStringLiteral("Read Chip"));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void message(const std::string& text) override { f.config_.dialogs->ShowMessage(text); }
+
+    void stageClosed(Stage stage, bool completed) override
+    {
+        if (stage == Stage::Write) {
+            f.setEnabled(true);
+            f.write->setEnabled(true);
+            if (completed && f.state.BidiMode == 1) {
+                f.Ve->setEnabled(true);
+                f.verify->setEnabled(true);
+            }
+        } else if (stage == Stage::Verify) {
+            f.setEnabled(true);
+            f.verify->setEnabled(true);
+            f.verify->setText(QStringLiteral("Verify Chip"));
+        }
+        --f.running_;
+    }
+
+private:
+    void start(QToolButton* button, const QString& caption)
+    {
+        button->setText(caption);
+        button->setEnabled(false);
+        f.setEnabled(false);
+    }
+
+    // After a walk the view shows the image file again; when the file has
+    // gone, the text that was checked (and programmed or compared).
+    void reloadView()
+    {
+        try {
+            f.image.loadFile(f.ImageFile);
+        } catch (const CommandError&) {
+            if (plan)
+                f.image.setLines(plan->lines);
+        }
+        f.syncView();
+    }
+
+    TForm1& f;
 };
 
 // The chip type in the socket; with none chosen the user is told and the
@@ -27,81 +114,25 @@ const DevicePart* TForm1::partOrRefuse()
     return part;
 }
 
-// Write and Verify: the button shows what runs, and the whole window is
-// disabled until the command ends.
-void TForm1::startRun(QToolButton* button, const QString& caption)
-{
-    button->setText(caption);
-    button->setEnabled(false);
-    setEnabled(false);
-}
-
-// Runs a walk of the image text, then loads the view again from the image
-// file. A walk or a reload that stops on an error ends like a normal end
-// (the view loaded again where possible, the controls restored, no
-// Clear-Write-Verify left running) before the error is shown.
-void TForm1::walkThenReload(const std::function<void()>& walk, const std::function<void()>& restore)
-{
-    try {
-        walk();
-        loadViewFromImageFile();
-    } catch (...) {
-        try {
-            loadViewFromImageFile();
-        } catch (...) {
-            syncView();
-        }
-        restore();
-        state.CwvRunning = 0;
-        state.VerifyFailed = 0;
-        throw;
-    }
-}
-
 void TForm1::clearClick()
 {
-    const DevicePart* part = partOrRefuse();
-    if (!part)
-        return;
-    ChipContext ctx = chipContext();
-    EraseChip(ctx, *part);
-    if (state.CwvRunning == 0)
-        config_.dialogs->ShowMessage(ChipClearMessage(cpu->text().toStdString()));
+    if (const DevicePart* part = partOrRefuse()) {
+        CommandView view(*this);
+        session_.erase(*part, view);
+    }
 }
 
 void TForm1::writeClick()
 {
-    state.CounterLow = 0;
-    state.CounterHigh = 0;
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    ChipContext ctx = chipContext();
     // A text the walk would stop on (a listing, a refused file) is refused
     // before any byte reaches the board.
-    DryRunProgram(ctx, *part, image);
-
-    startRun(write, QStringLiteral("WRITING ..."));
-    Busy busy(*this);
-    auto restore = [this] {
-        write->setText(QStringLiteral("Write Chip"));
-        state.CounterLow = 0;
-        state.CounterHigh = 0;
-        setEnabled(true);
-        write->setEnabled(true);
-    };
-    walkThenReload([&] { ProgramImage(ctx, *part, image, walkHooks()); }, restore);
-    write->setText(QStringLiteral("Write Chip"));
-    state.CounterLow = 0;
-    state.CounterHigh = 0;
-    if (state.CwvRunning == 0)
-        config_.dialogs->ShowMessage(kFileWasBurn);
-    setEnabled(true);
-    write->setEnabled(true);
-    if (state.BidiMode == 1) {
-        Ve->setEnabled(true);
-        verify->setEnabled(true);
-    }
+    const WalkPlan plan = ChipSession::Check(image);
+    CommandView view(*this);
+    view.plan = &plan;
+    session_.write(*part, plan, &image, view);
 }
 
 void TForm1::readClick()
@@ -118,22 +149,9 @@ void TForm1::readClick()
     syncView();
     read->setEnabled(false);
     setEnabled(false);
-    {
-        Busy busy(*this);
-        ChipContext ctx = chipContext();
-        try {
-            ReadChip(ctx, *part, image, walkHooks());
-        } catch (...) {
-            syncView();
-            setEnabled(true);
-            read->setEnabled(true);
-            read->setText(QStringLiteral("Read Chip"));
-            throw;
-        }
-        syncView();
-        setEnabled(true);
-        read->setEnabled(true);
-    }
+    CommandView view(*this);
+    session_.read(*part, image, view);
+
     Save1->setEnabled(true);
     save->setEnabled(true);
     Hex->setEnabled(false);
@@ -157,43 +175,18 @@ void TForm1::verifyClick()
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    ChipContext ctx = chipContext();
-    DryRunVerify(ctx, *part, image);
-
-    startRun(verify, QStringLiteral("Checking ..."));
-    Busy busy(*this);
-    state.CounterLow = 0;
-    state.CounterHigh = 0;
-    WalkHooks hooks = walkHooks();
-    hooks.mismatch = [this](uint16_t address, uint8_t chipByte, uint8_t fileByte) {
-        syncView();
-        return config_.dialogs->MessageDlg(MismatchMessage(address, chipByte, fileByte), Dialogs::DlgType::Error);
-    };
-    auto restore = [this] {
-        setEnabled(true);
-        state.VerifyFailed = 0;
-        verify->setEnabled(true);
-        verify->setText(QStringLiteral("Verify Chip"));
-    };
-    int64_t count = 0;
-    walkThenReload([&] { count = VerifyImage(ctx, *part, image, hooks); }, restore);
-    if (count == 0 && state.CwvRunning == 0)
-        config_.dialogs->ShowMessage(state.VerifyFailed == 0 ? kCheckSuccessful : kVerifyNotCorrect);
-    restore();
+    const WalkPlan plan = ChipSession::Check(image);
+    CommandView view(*this);
+    view.plan = &plan;
+    session_.verify(*part, plan, &image, view);
 }
 
 void TForm1::lockClick()
 {
-    const DevicePart* part = partOrRefuse();
-    if (!part)
-        return;
-    ChipContext ctx = chipContext();
-    // A tick in the hidden third box counts only on the 40-pin types.
-    const LockResult r = LockChip(ctx, *part, l1->isChecked(), l2->isChecked(), l3->isChecked() && part->hasLockBit3());
-    if (!r.anyBit)
-        config_.dialogs->ShowMessage(kNoLockBit);
-    else
-        config_.dialogs->ShowMessage(r.message);
+    if (const DevicePart* part = partOrRefuse()) {
+        CommandView view(*this);
+        session_.lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view);
+    }
 }
 
 void TForm1::CwvClick()
@@ -203,22 +196,10 @@ void TForm1::CwvClick()
         return;
     // Erasing the chip and then failing to program it would leave it empty:
     // a text the walks would stop on is refused before the erase.
-    {
-        ChipContext ctx = chipContext();
-        DryRunProgram(ctx, *part, image);
-    }
-    state.CwvRunning = 1;
-    try {
-        clearClick();
-        writeClick();
-        if (state.BidiMode == 1)
-            verifyClick();
-    } catch (...) {
-        state.CwvRunning = 0;
-        throw;
-    }
-    config_.dialogs->ShowMessage(kTaskComplete);
-    state.CwvRunning = 0;
+    const WalkPlan plan = ChipSession::Check(image);
+    CommandView view(*this);
+    view.plan = &plan;
+    session_.clearWriteVerify(*part, plan, &image, view);
 }
 
 } // namespace zandor

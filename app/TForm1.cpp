@@ -13,10 +13,11 @@
 
 namespace zandor {
 
-TForm1::TForm1(FormConfig config, QWidget* parent) : QMainWindow(parent), config_(std::move(config))
+TForm1::TForm1(FormConfig config, QWidget* parent)
+    : QMainWindow(parent), config_(std::move(config)),
+      port_(std::make_unique<Port>(*config_.portIo, timing, config_.trace)), session_(*port_, state, *config_.profile)
 {
     setObjectName(QStringLiteral("Form1"));
-    port_ = std::make_unique<Port>(*config_.portIo, timing, config_.trace);
     buildControls();
     buildMenus();
     wire();
@@ -85,16 +86,13 @@ void TForm1::FormCreate()
     Label4->setText(QStringLiteral("0"));
     Label4->adjustSize();
     ProgramDir = config_.programDir;
-    state = ChipState{};
-    state.BidiMode = 1;
     image.TextPos = 0;
-    timing.DelayCounter = 0;
 
-    timing.setFromMhz(config_.measureMhz ? config_.measureMhz() : MeasureCpuMhz(), profile());
-
-    // Probe the port, apply the result and the user's marker, leave the port idle.
-    probeValue = ProbePort(port());
-    const ProbeDecision d = DecideProbe(probeValue, markerExists("Zandorxx.dat"));
+    // Fresh cells, DelayBase from the clock, the port probed and left idle,
+    // the user's marker applied.
+    const ProbeDecision d =
+        session_.startUp(config_.measureMhz ? config_.measureMhz() : MeasureCpuMhz(), markerExists("Zandorxx.dat"));
+    probeValue = d.value;
     if (d.outputOnly) {
         applyBidiOff();
         Disabled1->setEnabled(false);   // reading can never be switched on
@@ -190,24 +188,5 @@ void TForm1::removeFile(const char* name)
     std::filesystem::remove(ProgramDir + name, ec);   // absent or undeletable: left without a message
 }
 
-
-ChipContext TForm1::chipContext()
-{
-    return ChipContext{port(), state, profile()};
-}
-
-void TForm1::repaintDuringCommand()
-{
-    syncView();
-    // Let the window repaint; user input waits until the command has ended.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-WalkHooks TForm1::walkHooks()
-{
-    WalkHooks h;
-    h.progress = [this](uint32_t, uint32_t) { repaintDuringCommand(); };
-    return h;
-}
 
 } // namespace zandor

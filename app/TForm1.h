@@ -13,6 +13,7 @@
 
 #include "app/Dialogs.h"
 #include "chip/ChipCommands.h"
+#include "chip/ChipSession.h"
 #include "chip/ChipState.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
@@ -117,18 +118,14 @@ private:
     void removeFile(const char* name);
     bool markerExists(const char* name) const;
     void createMarker(const char* name);
-    ChipContext chipContext();
-    WalkHooks walkHooks();
-    void repaintDuringCommand();
-    void walkThenReload(const std::function<void()>& walk, const std::function<void()>& restore);
     const DevicePart* partOrRefuse();
-    void startRun(QToolButton* button, const QString& caption);
-    struct Busy;
+    class CommandView;
 
     QAction* checkedDevice_ = nullptr;   // the one chip item that carries the check mark
     void applyChecks();
     FormConfig config_;
     std::unique_ptr<Port> port_;
+    ChipSession session_;
     int running_ = 0;
 };
 

@@ -5,6 +5,8 @@
 
 #include "chip/ChipState.h"
 #include "chip/DevicePart.h"
+#include "chip/WalkPlan.h"
+#include "image/Errors.h"
 #include "image/ImageText.h"
 #include "port/Port.h"
 #include "port/TimingProfile.h"
@@ -27,7 +29,24 @@ struct WalkHooks {
     // A byte that differs during verification: return true to go on (Yes),
     // false to stop (No). Address as the record gives it, chip byte, file byte.
     std::function<bool(uint16_t address, uint8_t chipByte, uint8_t fileByte)> mismatch;
+    // Asked after each record: true ends the run there (StopRequested).
+    std::function<bool()> stop;
 };
+
+// The user asked the run to end; the closing sequence has run, so the board
+// is idle.
+class StopRequested : public CommandError {
+public:
+    StopRequested() : CommandError("stopped on request; the board was left idle") {}
+};
+
+// A point where a run may end at the user's request: before a command's
+// first access of the board, and between records.
+inline void StopPoint(const WalkHooks& hooks)
+{
+    if (hooks.stop && hooks.stop())
+        throw StopRequested();
+}
 
 // The two sequences that frame the chip commands.
 void OpeningSequence(Port& port);              // steps 1..10 (ends with Delay 20)
@@ -72,12 +91,12 @@ struct LockResult {
 };
 LockResult LockChip(ChipContext& ctx, const DevicePart& part, bool bit1, bool bit2, bool bit3);
 
-// Runs the same walk with the port and the waits switched off, on copies of
-// the image and of the state, to learn whether it would stop on an error
-// before any byte reaches the board. Throws the error the real walk would
-// meet; changes nothing and touches no port. The verification's dry run
-// goes on at every differing byte.
-void DryRunProgram(const ChipContext& ctx, const DevicePart& part, const ImageText& image);
-void DryRunVerify(const ChipContext& ctx, const DevicePart& part, const ImageText& image);
+// The same walks over the records of a plan (PlanWalk): nothing can stop
+// them half way but a No at a differing byte or a stop request. `view`, when
+// given, loses its first line for each record done, as the text does.
+void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view,
+                 const WalkHooks& hooks);
+int64_t VerifyPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view,
+                   const WalkHooks& hooks);
 
 } // namespace zandor

@@ -11,13 +11,13 @@ namespace {
 
 // The byte stands bit-reversed on the data lines during the 0x0F pulse; a
 // counter step then moves the chip on to the next address.
-void ProgramByte20(ChipContext& ctx, ImageText& image)
+void ProgramByte20(ChipContext& ctx, RecordSource& source)
 {
     Port& port = ctx.port;
     ChipState& st = ctx.state;
     const TimingProfile& t = ctx.profile;
-    const int value = image.readValue();                          // 1
-    st.DataByte = ReverseBits(static_cast<uint8_t>(value));       // 2
+    const uint8_t value = source.nextByte();                      // 1
+    st.DataByte = ReverseBits(value);                             // 2
     port.WriteData(static_cast<uint8_t>(st.DataByte));            // 3
     port.Delay(1);                                                // 4
     port.Wait(t.progAfterByte);                                   // 5
@@ -34,7 +34,7 @@ void ProgramByte20(ChipContext& ctx, ImageText& image)
 // byte with the type's upper nibble (0x3 for 12 V, 0xB for 5 V) on the 0x05
 // strobe, then the byte stands unchanged on the data lines during the 0x0F
 // pulse. Only 12 address bits reach the chip.
-void ProgramByte40(ChipContext& ctx, const DevicePart& part, ImageText& image)
+void ProgramByte40(ChipContext& ctx, const DevicePart& part, RecordSource& source)
 {
     Port& port = ctx.port;
     ChipState& st = ctx.state;
@@ -51,7 +51,7 @@ void ProgramByte40(ChipContext& ctx, const DevicePart& part, ImageText& image)
     port.Delay(1);                                                                     // 10
     port.SetControl(0x07);                                                             // 11
     port.Delay(1);                                                                     // 12
-    st.DataByte = static_cast<uint16_t>(image.readValue());                            // 13
+    st.DataByte = source.nextByte();                                                   // 13
     port.WriteData(static_cast<uint8_t>(st.DataByte));                                 // 14
     port.Delay(1);                                                                     // 15
     port.Wait(t.progAfterByte);                                                        // 16
@@ -70,7 +70,8 @@ void ProgramByte40(ChipContext& ctx, const DevicePart& part, ImageText& image)
 
 } // namespace
 
-void RunProgram(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks, uint32_t total)
+void RunProgram(ChipContext& ctx, const DevicePart& part, RecordSource& source, const WalkHooks& hooks,
+                uint32_t total)
 {
     Port& port = ctx.port;
     ChipState& st = ctx.state;
@@ -83,20 +84,21 @@ void RunProgram(ChipContext& ctx, const DevicePart& part, ImageText& image, cons
         port.Delay(1);
         for (uint16_t left = length; left != 0; --left) {
             if (part.is20Pin())
-                ProgramByte20(ctx, image);
+                ProgramByte20(ctx, source);
             else
-                ProgramByte40(ctx, part, image);
+                ProgramByte40(ctx, part, source);
         }
         return true;
     };
 
     st.CounterLow = 0;
     st.CounterHigh = 0;
+    StopPoint(hooks);   // before the first byte goes to the board
     ClosedAfter(port, st, [&] {
         OpeningSequence(port);
         if (part.is20Pin())
             WriteSetup20(port);
-        WalkRecords(st, part, image, steps, hooks, total);
+        WalkRecords(st, part, source, steps, hooks, total);
     });
     st.CounterLow = 0;
     st.CounterHigh = 0;
@@ -104,8 +106,16 @@ void RunProgram(ChipContext& ctx, const DevicePart& part, ImageText& image, cons
 
 void ProgramImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks)
 {
-    const uint32_t total = hooks.progress ? WalkByteTotal(ctx, part, image) : 0;
-    RunProgram(ctx, part, image, hooks, total);
+    const uint32_t total = hooks.progress ? WalkByteTotal(image) : 0;
+    TextRecords source(image);
+    RunProgram(ctx, part, source, hooks, total);
+}
+
+void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view,
+                 const WalkHooks& hooks)
+{
+    PlannedRecords source(plan, view);
+    RunProgram(ctx, part, source, hooks, plan.byteTotal);
 }
 
 } // namespace zandor

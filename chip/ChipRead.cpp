@@ -37,6 +37,7 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const 
     st.AddrHigh = 0;
     uint16_t records = 0;
 
+    StopPoint(hooks);   // before the first access of the board
     ClosedAfter(port, st, [&] {
         port.SetControlDrive(0x07);
         if (part.is20Pin())
@@ -79,6 +80,7 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const 
             st.Checksum = 0xFFF0;
             if (hooks.progress)
                 hooks.progress(static_cast<uint32_t>(records) * 16, memory);
+            StopPoint(hooks);
         }
         image.appendLine(":00000001FF");
     });

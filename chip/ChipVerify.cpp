@@ -11,7 +11,7 @@ namespace {
 struct Verifier {
     ChipContext& ctx;
     const DevicePart& part;
-    ImageText& image;
+    RecordSource& source;
     const WalkHooks& hooks;
     const ReadWaits waits;
     int64_t count = 0;   // data pairs of the record in hand still to compare
@@ -19,9 +19,9 @@ struct Verifier {
     // The next data pair of the record: the file byte.
     uint8_t takeFileByte()
     {
-        const int value = image.readValue();
+        const uint8_t value = source.nextByte();
         --count;
-        return static_cast<uint8_t>(value & 0xFF);
+        return value;
     }
 
     // A differing byte: the flag, then the user's answer (no one to ask
@@ -86,11 +86,12 @@ struct Verifier {
 
 } // namespace
 
-int64_t RunVerify(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks, uint32_t total)
+int64_t RunVerify(ChipContext& ctx, const DevicePart& part, RecordSource& source, const WalkHooks& hooks,
+                  uint32_t total)
 {
     Port& port = ctx.port;
     ChipState& st = ctx.state;
-    Verifier v{ctx, part, image, hooks, VerifyWaits(ctx.profile)};
+    Verifier v{ctx, part, source, hooks, VerifyWaits(ctx.profile)};
 
     RecordSteps steps;
     steps.counterStep = [&] { ReadCounterStep(port, v.waits); };
@@ -99,18 +100,27 @@ int64_t RunVerify(ChipContext& ctx, const DevicePart& part, ImageText& image, co
 
     st.CounterLow = 0;
     st.CounterHigh = 0;
+    StopPoint(hooks);   // before the first access of the board
     ClosedAfter(port, st, [&] {
         if (part.is20Pin())
             ReadSetup20(port, v.waits);
-        WalkRecords(st, part, image, steps, hooks, total);
+        WalkRecords(st, part, source, steps, hooks, total);
     });
     return v.count;
 }
 
 int64_t VerifyImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks)
 {
-    const uint32_t total = hooks.progress ? WalkByteTotal(ctx, part, image) : 0;
-    return RunVerify(ctx, part, image, hooks, total);
+    const uint32_t total = hooks.progress ? WalkByteTotal(image) : 0;
+    TextRecords source(image);
+    return RunVerify(ctx, part, source, hooks, total);
+}
+
+int64_t VerifyPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view,
+                   const WalkHooks& hooks)
+{
+    PlannedRecords source(plan, view);
+    return RunVerify(ctx, part, source, hooks, plan.byteTotal);
 }
 
 } // namespace zandor

@@ -1,11 +1,12 @@
 #pragma once
-// The record walk that programming and verification share: how a line of
-// the image text is read, which lines carry code, how the 20-pin counter is
-// brought to a record, and when the walk ends.
+// The record walk that programming and verification share: which lines carry
+// code, how the 20-pin counter is brought to a record, and when the walk
+// ends. The records come from a RecordSource (the text, or a walk plan).
 #include <cstdint>
 #include <functional>
 
 #include "chip/ChipCommands.h"
+#include "chip/WalkPlan.h"
 
 namespace zandor {
 
@@ -20,11 +21,11 @@ struct RecordSteps {
 
 enum class WalkEnd { EndLine, Stopped };
 
-// Walks the records of `image` from its first line until an end line or
-// until steps.bytes returns false. Each line that is done is removed, and
-// hooks.progress hears the data bytes done so far and `total`. Throws
-// ConversionError when a pair that has to be a number is none.
-WalkEnd WalkRecords(ChipState& st, const DevicePart& part, ImageText& image, const RecordSteps& steps,
+// Walks the records of `source` until an end line or until steps.bytes
+// returns false. Each line that is done is dropped, hooks.progress hears the
+// data bytes done so far and `total`, and then hooks.stop is asked whether
+// the user wants the run to end (StopRequested is thrown then).
+WalkEnd WalkRecords(ChipState& st, const DevicePart& part, RecordSource& source, const RecordSteps& steps,
                     const WalkHooks& hooks, uint32_t total);
 
 // The counter copy one address on: CounterLow runs 0 to 255 and carries
@@ -36,13 +37,11 @@ void RaiseCounterCopy(ChipState& st);
 // loop gives one counter step per byte).
 void PositionCounter(ChipState& st, uint16_t length, const RecordSteps& steps);
 
-// The runs behind ProgramImage and VerifyImage, with the progress total
-// given. The dry runs use them too.
-void RunProgram(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks, uint32_t total);
-int64_t RunVerify(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks, uint32_t total);
-
-// The data bytes the walk of `image` would program or compare, learnt from a
-// dry run; 0 when that walk would stop on an error.
-uint32_t WalkByteTotal(const ChipContext& ctx, const DevicePart& part, const ImageText& image);
+// The runs behind ProgramImage/ProgramPlan and VerifyImage/VerifyPlan, with
+// the progress total given.
+void RunProgram(ChipContext& ctx, const DevicePart& part, RecordSource& source, const WalkHooks& hooks,
+                uint32_t total);
+int64_t RunVerify(ChipContext& ctx, const DevicePart& part, RecordSource& source, const WalkHooks& hooks,
+                  uint32_t total);
 
 } // namespace zandor

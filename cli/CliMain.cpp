@@ -67,7 +67,7 @@ std::string PrepareFile(const CliOptions& o, Prepared& p)
         if (refusal.empty())
             refusal = SizeRefusal(*o.chip, p.image.codeSize);
         if (refusal.empty())
-            refusal = WalkRefusal(o.command == Command::Verify, *o.chip, p.image.text, *o.profile);
+            refusal = PlanImage(p.image);
         return refusal.empty() ? "" : o.file + ": " + refusal;
     }
     case Command::Read:

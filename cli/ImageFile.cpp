@@ -1,15 +1,8 @@
 #include "cli/ImageFile.h"
 
-#include "chip/Messages.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
-#include "chip/ChipCommands.h"
+#include "chip/Messages.h"
 #include "image/Errors.h"
 
 namespace zandor::cli {
@@ -36,74 +29,24 @@ std::string NotAFile(const std::string& path)
     return "";
 }
 
-// Reads a pipe to its end into a scratch file; returns "" or why it failed.
-std::string CopyPipe(const std::string& path, OpenedImage& out)
-{
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        return "Cannot open file \"" + path + "\". " + std::strerror(errno);
-    std::error_code ec;
-    std::string base = std::filesystem::temp_directory_path(ec).string();
-    if (ec || base.empty())
-        base = "/tmp";
-    std::string name = base + "/zandor-cli-XXXXXX.hex";
-    const int fd = mkstemps(name.data(), 4);
-    if (fd < 0) {
-        std::fclose(in);
-        return "Cannot create a scratch file in " + base;
-    }
-    out.copy = std::make_unique<ScratchCopy>(name);
-    std::FILE* to = fdopen(fd, "wb");
-    if (!to) {
-        close(fd);
-        std::fclose(in);
-        return "Cannot write the scratch file " + name;
-    }
-    char buf[65536];
-    std::uintmax_t total = 0;
-    bool ok = true;
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) {
-        total += n;
-        if (total > kMaxFileBytes || std::fwrite(buf, 1, n, to) != n) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && !std::ferror(in);
-    std::fclose(in);
-    ok = std::fclose(to) == 0 && ok;
-    if (!ok)
-        return "Cannot read file \"" + path + "\" to its end";
-    out.path = name;
-    return "";
-}
-
 } // namespace
-
-ScratchCopy::~ScratchCopy()
-{
-    std::remove(path_.c_str());
-}
 
 std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out)
 {
     if (std::string refusal = NotAFile(path); !refusal.empty())
         return refusal;
     out.path = path;
-    std::error_code ec;
-    if (std::filesystem::is_fifo(path, ec))
-        if (std::string refusal = CopyPipe(path, out); !refusal.empty())
-            return refusal;
     cells.Checksum = 0x10000;
     cells.ByteTotal = 0;
     try {
-        out.text.loadFile(out.path);
-        const HexCheckResult r = CheckImage(out.text, cells);
+        out.text.loadFile(path);
+        // The check consumes the lines it passes; the view keeps them all.
+        ImageText checked = out.text;
+        const HexCheckResult r = CheckImage(checked, cells);
         if (r.outcome != HexOutcome::Passed)
             return r.message.empty() ? std::string("Incorrect File") : r.message;
         out.codeSize = r.codeSize;
         cells.ByteTotal = 0;
-        out.text.loadFile(out.path);
     } catch (const CommandError& e) {
         return e.what();
     }
@@ -117,18 +60,10 @@ std::string SizeRefusal(const DevicePart& part, int32_t codeSize)
     return SizeRefusalMessage(std::to_string(codeSize), part.sizeSentence);
 }
 
-std::string WalkRefusal(bool verification, const DevicePart& part, const ImageText& text, const TimingProfile& profile)
+std::string PlanImage(OpenedImage& image)
 {
-    NullPortIo io;
-    Timing timing;
-    Port port(io, timing);
-    ChipState state;
-    const ChipContext ctx{port, state, profile};
     try {
-        if (verification)
-            DryRunVerify(ctx, part, text);
-        else
-            DryRunProgram(ctx, part, text);
+        image.plan = PlanWalk(image.text);
     } catch (const CommandError& e) {
         return e.what();
     }

@@ -6,15 +6,10 @@ namespace zandor::cli {
 
 void StartUp(Session& s, std::optional<double> mhz, bool noBidi)
 {
-    s.state = ChipState{};
-    s.state.BidiMode = 1;
-    s.timing.DelayCounter = 0;
-    s.timing.setFromMhz(mhz ? *mhz : MeasureCpuMhz(), s.profile);
-
-    const uint8_t value = ProbePort(s.port);
-    s.probe = DecideProbe(value, false);
+    s.probe = s.chip.startUp(mhz ? *mhz : MeasureCpuMhz(), false);
     s.switchedOff = noBidi && !s.probe.outputOnly;
-    s.state.BidiMode = (s.probe.bidiMode() == 1 && !noBidi) ? 1 : 0;
+    if (noBidi)
+        s.state.BidiMode = 0;
 }
 
 std::string ProbeReport(const Session& s)

@@ -5,26 +5,23 @@
 #include <optional>
 #include <string>
 
-#include "chip/ChipCommands.h"
-#include "chip/ChipState.h"
+#include "chip/ChipSession.h"
 #include "port/Port.h"
 #include "port/PortProbe.h"
 #include "port/Timing.h"
-#include "port/TimingProfile.h"
 
 namespace zandor::cli {
 
 struct Session {
-    Session(PortIo& io, TraceSink* trace, const TimingProfile& p) : port(io, timing, trace), profile(p) {}
+    Session(PortIo& io, TraceSink* trace, const TimingProfile& p)
+        : port(io, timing, trace), chip(port, state, p) {}
 
     Timing timing;
     Port port;
     ChipState state;
-    const TimingProfile& profile;
+    ChipSession chip;
     ProbeDecision probe;
     bool switchedOff = false;   // --no-bidi
-
-    ChipContext context() { return ChipContext{port, state, profile}; }
 };
 
 // The window's start-up: fresh cells, DelayBase from the clock (measured,

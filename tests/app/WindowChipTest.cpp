@@ -215,22 +215,49 @@ TEST(WindowChip, AListingIsRefusedBeforeTheChipIsErased)
     EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
 }
 
-TEST(WindowChip, AFailedReloadEndsTheWriteCleanly)
+// The image file changed or deleted while a command runs: the command goes
+// on with the text that was checked, and the view is loaded again from the
+// file at the end (or shows the checked text when the file has gone).
+TEST(WindowChip, ImageFileChangedOrDeletedDuringARun)
 {
-    SimWindow s("AT89C2051");
-    TForm1& f = s.f();
-    s.open("a.hex", hexOf(pattern(32)));
-    s.choose(f.AT89C20511);
-    std::filesystem::remove(s.dir.file("a.hex"));   // the image file vanishes before the end
-    f.write->click();
-    ASSERT_EQ(s.dialogs().errors.size(), 1u);
-    EXPECT_NE(s.dialogs().errors[0].find("a.hex"), std::string::npos);
-    EXPECT_TRUE(f.isEnabled());
-    EXPECT_TRUE(f.write->isEnabled());
-    EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
-    EXPECT_EQ(s.w->trace.lines.back(), "C 27");   // the closing sequence ran
-    const auto mem = s.board->memory();
-    EXPECT_EQ(mem[31], pattern(32)[31]);
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "changed");
+        SimWindow s("AT89C2051");
+        TForm1& f = s.f();
+        const std::string original = hexOf(pattern(64));
+        const std::string other = hexOf(std::vector<uint8_t>(16, 0x55), 0x100);
+        s.open("a.hex", original);
+        s.choose(f.AT89C20511);
+        const std::vector<std::string> checked(f.image.lines().begin(), f.image.lines().end());
+        auto meddle = [&] {
+            if (deleted)
+                std::filesystem::remove(s.dir.file("a.hex"));
+            else
+                s.dir.write("a.hex", other);
+        };
+
+        QTimer::singleShot(0, &f, meddle);   // fires at the first repaint of the walk
+        f.write->click();
+        EXPECT_TRUE(s.dialogs().errors.empty());
+        EXPECT_EQ(s.take(), std::vector<std::string>{"File was burn !"});
+        const auto mem = s.board->memory();
+        for (size_t a = 0; a < 64; ++a)
+            ASSERT_EQ(mem[a], pattern(64)[a]) << a;
+        EXPECT_EQ(mem[0x100], 0xFF);
+        const std::vector<std::string> view(f.image.lines().begin(), f.image.lines().end());
+        EXPECT_EQ(view, deleted ? checked : ImageText::SplitLines(other));
+        EXPECT_TRUE(f.isEnabled());
+        EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
+
+        // The same for a verification of the original text.
+        s.dir.write("a.hex", original);
+        f.image.setLines(checked);
+        QTimer::singleShot(0, &f, meddle);
+        f.verify->click();
+        EXPECT_TRUE(s.dialogs().errors.empty());
+        EXPECT_EQ(s.take(), std::vector<std::string>{"File Check successful!"});
+        EXPECT_EQ(f.verify->text().toStdString(), "Verify Chip");
+    }
 }
 
 TEST(WindowChip, CloseIsRefusedWhileAWriteRuns)

@@ -98,8 +98,7 @@ protected:
         ImageText image;
         image.setLines(lines);
         auto c = ctx();
-        DryRunProgram(c, part(), image);
-        ProgramImage(c, part(), image, {});
+        ProgramPlan(c, part(), PlanWalk(image), nullptr, {});
     }
     std::vector<std::string> read()
     {
@@ -120,8 +119,7 @@ protected:
             return true;
         };
         auto c = ctx();
-        DryRunVerify(c, part(), image);
-        EXPECT_EQ(VerifyImage(c, part(), image, hooks), 0);
+        EXPECT_EQ(VerifyPlan(c, part(), PlanWalk(image), nullptr, hooks), 0);
         EXPECT_EQ(state.VerifyFailed, differing.empty() ? 0 : 1);
         state.VerifyFailed = 0;
         return differing;

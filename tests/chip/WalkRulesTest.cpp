@@ -181,9 +181,9 @@ TEST_P(WalkRules, ReadStoppedByItsCallerStillClosesThePort)
     EXPECT_EQ(image.lineCount(), 1u);
 }
 
-// Texts the walks cannot take never loop and never reach the board in a dry
-// run; the dry run leaves the text and the cells as they were.
-TEST_P(WalkRules, DryRunFindsTheErrorWithoutTraffic)
+// Texts the walks cannot take are found by the walk plan, before the board
+// is touched; the plan leaves the text as it was.
+TEST_P(WalkRules, PlanFindsTheErrorWithoutAPort)
 {
     struct Case {
         std::vector<std::string> lines;
@@ -200,46 +200,30 @@ TEST_P(WalkRules, DryRunFindsTheErrorWithoutTraffic)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        for (const auto& part : kDeviceParts) {
-            SCOPED_TRACE(part.name);
-            for (const bool verify : {false, true}) {
-                Bench b(profile());
-                b.state.CounterLow = 7;
-                b.state.AddrHigh = 0x12;
-                const ImageText image = Text(c.lines);
-                try {
-                    if (verify)
-                        DryRunVerify(b.ctx, part, image);
-                    else
-                        DryRunProgram(b.ctx, part, image);
-                    ADD_FAILURE() << "no error";
-                } catch (const ConversionError& e) {
-                    EXPECT_STREQ(e.what(), c.message);
-                }
-                EXPECT_TRUE(b.trace.lines.empty());
-                EXPECT_EQ(b.io.writes + b.io.reads, 0);
-                EXPECT_EQ(image.lines(), Text(c.lines).lines());
-                EXPECT_EQ(b.state.CounterLow, 7);
-                EXPECT_EQ(b.state.AddrHigh, 0x12);
-                EXPECT_EQ(b.state.VerifyFailed, 0);
-            }
+        const ImageText image = Text(c.lines);
+        try {
+            PlanWalk(image);
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError& e) {
+            EXPECT_STREQ(e.what(), c.message);
         }
+        EXPECT_EQ(image.lines(), Text(c.lines).lines());
     }
 }
 
-TEST_P(WalkRules, DryRunOfAGoodTextIsSilent)
+TEST_P(WalkRules, PlanOfAGoodText)
 {
     const ImageText image = Text({":020000040000FA", ":10000000000102030405060708090A0B0C0D0E0F78", ":01001000FFF0",
                                   ":0200000001A05D", ":00000001FF"});
-    for (const auto& part : kDeviceParts) {
-        Bench b(profile());
-        EXPECT_NO_THROW(DryRunProgram(b.ctx, part, image));
-        EXPECT_NO_THROW(DryRunVerify(b.ctx, part, image));
-        EXPECT_TRUE(b.trace.lines.empty());
-        EXPECT_EQ(b.io.writes + b.io.reads, 0);
-        EXPECT_EQ(b.state.VerifyFailed, 0);
-        EXPECT_EQ(image.lineCount(), 5u);
-    }
+    const WalkPlan plan = PlanWalk(image);
+    EXPECT_EQ(plan.byteTotal, 19u);
+    ASSERT_EQ(plan.records.size(), 4u) << "every line before the end line";
+    EXPECT_FALSE(plan.records[0].carriesCode);
+    EXPECT_EQ(plan.records[1].bytes.size(), 16u);
+    EXPECT_EQ(plan.records[2].bytes, std::vector<uint8_t>{0xFF});
+    EXPECT_EQ(plan.records[3].bytes, (std::vector<uint8_t>{0x01, 0xA0}));
+    EXPECT_EQ(plan.lines.size(), 5u);
+    EXPECT_EQ(image.lineCount(), 5u);
 }
 
 // Progress after every line: data bytes done so far, of all the image's.

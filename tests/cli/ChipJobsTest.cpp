@@ -46,6 +46,7 @@ struct Bench {
         img.path = dir.file("image.hex");
         zt::WriteText(img.path, zt::HexImage(bytes));
         img.text.loadFile(img.path);
+        EXPECT_EQ(PlanImage(img), "");
         return img;
     }
 
@@ -70,7 +71,7 @@ TEST(CliChipJobs, ClearWriteVerifySaysOnlyTaskComplete)
         EXPECT_EQ(b.said(), "Task complete !\n");
         EXPECT_EQ(b.session->state.CwvRunning, 0);
         EXPECT_EQ(b.session->state.VerifyFailed, 0);
-        EXPECT_EQ(img.text.lineCount(), lines) << "the text is loaded again after the walks";
+        EXPECT_EQ(img.text.lineCount(), lines) << "the checked text is walked, not changed";
         const auto memory = b.board->memory();
         for (const auto& [a, v] : zt::Pattern(0x0040, 50))
             ASSERT_EQ(memory[a], v);
@@ -99,26 +100,6 @@ TEST(CliChipJobs, VerifyReportsEachDifferenceAndClearsItsFlag)
     b.board->setMemory(memory);
     EXPECT_EQ(VerifyJob(*b.session, *b.part, img, *b.console, false), kSuccess);
     EXPECT_EQ(b.said(), "File Check successful!\n");
-}
-
-TEST(CliChipJobs, AWalkThatWouldStopTouchesNoPort)
-{
-    zt::Scratch dir;
-    for (const bool cwv : {false, true}) {
-        Bench b("AT89C2051");
-        OpenedImage img;
-        img.path = dir.file("listing.d51");
-        zt::WriteText(img.path, "; listing\r\n        LJMP  L0030\r\n");
-        img.text.loadFile(img.path);
-        const size_t before = b.trace.lines.size();
-        if (cwv)
-            EXPECT_THROW(CwvJob(*b.session, *b.part, img, *b.console, false), ConversionError);
-        else
-            EXPECT_THROW(WriteJob(*b.session, *b.part, img, *b.console), ConversionError);
-        EXPECT_EQ(b.trace.lines.size(), before) << "nothing went to the board, not even the erase";
-        EXPECT_EQ(b.session->state.CwvRunning, 0);
-        EXPECT_EQ(b.said(), "");
-    }
 }
 
 TEST(CliChipJobs, EraseLockAndBlank)

@@ -27,6 +27,7 @@ TEST(CliExitStatus, RefusedBeforeThePortIsTouched)
     zt::WriteText(dir.file("noend.hex"), ":03000000010203F7\r\n:03000300040506EB\r\n");
     zt::WriteText(dir.file("garbage.hex"), std::string("\x01\x02\xff\xfe\x00garbage", 12));
     zt::WriteText(dir.file("empty.hex"), "");
+    zt::WriteText(dir.file("listing.d51"), "; listing\r\n        LJMP  L0030\r\n");
 
     struct Case {
         std::vector<std::string> args;
@@ -47,6 +48,8 @@ TEST(CliExitStatus, RefusedBeforeThePortIsTouched)
         // Without an end record the lines run out: refused by the check or,
         // should it pass, by the dry run of the walk.
         {Join(sim, {"cwv", dir.file("noend.hex")}), "noend.hex: "},
+        // A listing: not even the erase of cwv goes out.
+        {Join(sim, {"cwv", dir.file("listing.d51")}), "File contains illegal char"},
         {Join(sim, {"write", dir.file("garbage.hex")}), "File contains illegal char"},
         {Join(sim, {"write", dir.file("empty.hex")}), "File contains illegal char =   ! "},
         {Join(sim, {"read", dir.file("no/such/dir/out.hex")}), "cannot be written"},

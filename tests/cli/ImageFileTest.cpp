@@ -118,37 +118,29 @@ TEST(CliImageFile, WalkThatWouldStopIsRefused)
         {"a listing", {"; d51 listing", "        org 0000h"}, "is not a valid integer value"},
     };
     for (const auto& c : cases) {
-        ImageText text;
-        text.setLines(c.lines);
-        for (const bool verification : {false, true})
-            for (const auto* profile : {&kStandardTiming, &kShortTiming}) {
-                const std::string refusal = WalkRefusal(verification, *FindDevicePart("AT89C2051"), text, *profile);
-                if (c.refusal.empty())
-                    EXPECT_EQ(refusal, "") << c.what;
-                else
-                    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.what << ": " << refusal;
-            }
+        OpenedImage image;
+        image.text.setLines(c.lines);
+        const std::string refusal = PlanImage(image);
+        if (c.refusal.empty())
+            EXPECT_EQ(refusal, "") << c.what;
+        else
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.what << ": " << refusal;
     }
 }
 
-TEST(CliImageFile, PipesAreReadOnceIntoAScratchCopy)
+TEST(CliImageFile, PipesAreReadOnce)
 {
     zt::Scratch dir;
     const std::string fifo = dir.file("pipe.hex");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string text = zt::HexImage(zt::Pattern(0x0200, 33));
     std::thread writer([&] { zt::WriteText(fifo, text); });
-    std::string copy;
-    {
-        HexLoaderCells cells;
-        OpenedImage image;
-        EXPECT_EQ(OpenImageFile(fifo, cells, image), "");
-        writer.join();
-        EXPECT_EQ(image.codeSize, 33);
-        copy = image.path;
-        EXPECT_NE(copy, fifo);
-        EXPECT_EQ(zt::ReadText(copy), text) << "the text can be loaded again after each walk";
-        EXPECT_EQ(image.text.lineCount(), ImageText::SplitLines(text).size());
-    }
-    EXPECT_FALSE(std::filesystem::exists(copy)) << "the copy goes with the image";
+    HexLoaderCells cells;
+    OpenedImage image;
+    EXPECT_EQ(OpenImageFile(fifo, cells, image), "");
+    writer.join();
+    EXPECT_EQ(image.codeSize, 33);
+    EXPECT_EQ(image.text.lineCount(), ImageText::SplitLines(text).size());
+    EXPECT_EQ(PlanImage(image), "");
+    EXPECT_EQ(image.plan.byteTotal, 33u);
 }

@@ -1,0 +1,66 @@
+#pragma once
+// One command layer for the window and zandor-cli: a chip command from the
+// checked image to the closing sequence. It owns the order of the steps, the
+// shared cells (CwvRunning, VerifyFailed, the counter copy) and the closing
+// messages; it refuses a text before any byte reaches the board, runs the
+// closing sequence on every way out, and tells the front-end what happens
+// through CommandUi.
+#include <optional>
+
+#include "chip/ChipCommands.h"
+#include "chip/CommandUi.h"
+#include "chip/WalkPlan.h"
+#include "port/PortProbe.h"
+
+namespace zandor {
+
+struct VerifyOutcome {
+    bool differs = false;    // at least one byte differed
+    bool complete = false;   // the walk reached the end line (no No ended it)
+};
+
+struct CwvOutcome {
+    bool verified = false;   // the verification ran (the port reads back)
+    VerifyOutcome verify;
+};
+
+class ChipSession {
+public:
+    ChipSession(Port& port, ChipState& state, const TimingProfile& profile)
+        : port_(port), state_(state), profile_(profile) {}
+
+    // The start of a program: fresh cells, DelayBase from the clock rate,
+    // the port probed and left idle, BidiMode from what the probe read and
+    // whether the user switched reading back off.
+    ProbeDecision startUp(double mhz, bool readingSwitchedOff);
+
+    // The checked image: the walk of the text, done once, without a port.
+    // Throws the error the walk would stop on.
+    static WalkPlan Check(const ImageText& text) { return PlanWalk(text); }
+
+    void erase(const DevicePart& part, CommandUi& ui);
+    // `view` (may be null) loses each record's line as it is done.
+    void write(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
+    VerifyOutcome verify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
+    // The whole code memory into `out` as Intel HEX lines.
+    void read(const DevicePart& part, ImageText& out, CommandUi& ui);
+    LockResult lock(const DevicePart& part, bool bit1, bool bit2, bool bit3, CommandUi& ui);
+    // Erase, write and, while the port reads back, verify; one closing
+    // message of its own.
+    CwvOutcome clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
+
+    ChipState& state() { return state_; }
+    Port& port() { return port_; }
+    const TimingProfile& profile() const { return profile_; }
+
+private:
+    ChipContext context() { return ChipContext{port_, state_, profile_}; }
+    WalkHooks hooks(Stage stage, CommandUi& ui);
+    void clearCounter();
+
+    Port& port_;
+    ChipState& state_;
+    const TimingProfile& profile_;
+};
+
+} // namespace zandor

@@ -1,0 +1,116 @@
+// The record walk's reading of the image text. The record in hand is always
+// the first line of the text; its pairs are read from character 1 on, and
+// the line is removed once it is done.
+#include "chip/WalkPlan.h"
+
+#include "image/Errors.h"
+
+namespace zandor {
+
+bool TextRecords::next(ChipState& st, bool& carriesCode)
+{
+    image_.TextPos = 0;
+    image_.readPair();                                  // the length
+    if (image_.HexToken == "$00") {
+        image_.readPair();
+        // Only the first two pairs decide: "00" "00" is an end line,
+        // whatever follows on it and after it.
+        if (image_.HexToken == "$00")
+            return false;
+        // A length of 00 with an address high byte other than 00: a record
+        // without bytes. Its fields are not read (the length stays 0, not
+        // the pair after it), nothing goes to the board, and the walk goes
+        // on with the next line.
+        carriesCode = false;
+        return true;
+    }
+    const int length = image_.convertPair();
+    st.RecordLength = static_cast<uint16_t>(length);
+    st.AddrHigh = static_cast<uint16_t>(image_.readValue());
+    st.AddrLow = static_cast<uint16_t>(image_.readValue());
+    // The record type is read before anything goes to the board for this
+    // line: only data records (type 00) carry code. Extended address records
+    // (02, 04) and start addresses (03, 05) are passed over, so they neither
+    // program nor compare their address fields as bytes. A length that
+    // converts to 0 (only a one-digit pair at the very end of the text can)
+    // carries no byte either.
+    const int type = image_.readValue();
+    carriesCode = type == 0 && length != 0;
+    return true;
+}
+
+uint8_t TextRecords::nextByte()
+{
+    return static_cast<uint8_t>(image_.readValue());
+}
+
+bool PlannedRecords::next(ChipState& st, bool& carriesCode)
+{
+    if (record_ >= plan_.records.size())
+        return false;
+    const PlannedRecord& r = plan_.records[record_];
+    if (r.headerRead) {
+        st.RecordLength = r.length;
+        st.AddrHigh = r.addrHigh;
+        st.AddrLow = r.addrLow;
+    }
+    carriesCode = r.carriesCode;
+    byte_ = 0;
+    return true;
+}
+
+uint8_t PlannedRecords::nextByte()
+{
+    const std::vector<uint8_t>& bytes = plan_.records[record_].bytes;
+    // The walk takes exactly the record's length of bytes; the plan holds them.
+    return byte_ < bytes.size() ? bytes[byte_++] : 0xFF;
+}
+
+void PlannedRecords::lineDone()
+{
+    ++record_;
+    if (view_)
+        view_->removeFirstLine();
+}
+
+WalkPlan PlanWalk(const ImageText& text)
+{
+    WalkPlan plan;
+    plan.lines.assign(text.lines().begin(), text.lines().end());
+    ImageText copy = text;
+    TextRecords source(copy);
+    ChipState st;
+    for (size_t line = 0;; ++line) {
+        PlannedRecord r;
+        r.line = line;
+        st.RecordLength = 0xFFFF;   // tells whether the header was read
+        if (!source.next(st, r.carriesCode))
+            break;
+        r.headerRead = st.RecordLength != 0xFFFF || r.carriesCode;
+        if (r.headerRead) {
+            r.length = st.RecordLength;
+            r.addrHigh = st.AddrHigh;
+            r.addrLow = st.AddrLow;
+        }
+        if (r.carriesCode) {
+            r.bytes.reserve(r.length);
+            for (uint16_t i = 0; i < r.length; ++i)
+                r.bytes.push_back(source.nextByte());
+            plan.byteTotal += r.length;
+        }
+        source.lineDone();
+        plan.records.push_back(std::move(r));
+    }
+    return plan;
+}
+
+uint32_t WalkByteTotal(const ImageText& image)
+{
+    try {
+        return PlanWalk(image).byteTotal;
+    } catch (const CommandError&) {
+        return 0;
+    }
+}
+
+} // namespace zandor
