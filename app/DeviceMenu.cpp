@@ -18,7 +18,7 @@ void TForm1::chooseDevice(QAction* item, const DevicePart& part)
         if (!ok || label.empty())
             throw ConversionError(label);
         if (n > part.memory) {
-            config_.dialogs->ShowMessage(SizeRefusalMessage(label, part.sizeSentence));
+            config_.dialogs->ShowMessage(SizeRefusalMessage(label, part));
             return;
         }
         setChecked(item);
@@ -33,11 +33,18 @@ void TForm1::chooseDevice(QAction* item, const DevicePart& part)
     l3->setVisible(true);
 }
 
-void TForm1::AT89C5112V1Click() { chooseDevice(AT89C5112V1, kDeviceParts[0]); }
-void TForm1::AT89C515V1Click() { chooseDevice(AT89C515V1, kDeviceParts[1]); }
-void TForm1::AT89C10511Click() { chooseDevice(AT89C10511, kDeviceParts[2]); }
-void TForm1::AT89C20511Click() { chooseDevice(AT89C20511, kDeviceParts[3]); }
-void TForm1::AT89C40511Click() { chooseDevice(AT89C40511, kDeviceParts[4]); }
+// Each item chooses the type its caption names.
+void TForm1::chooseDevice(QAction* item)
+{
+    if (const DevicePart* part = FindDevicePart(plainCaption(item).toStdString()))
+        chooseDevice(item, *part);
+}
+
+void TForm1::AT89C5112V1Click() { chooseDevice(AT89C5112V1); }
+void TForm1::AT89C515V1Click() { chooseDevice(AT89C515V1); }
+void TForm1::AT89C10511Click() { chooseDevice(AT89C10511); }
+void TForm1::AT89C20511Click() { chooseDevice(AT89C20511); }
+void TForm1::AT89C40511Click() { chooseDevice(AT89C40511); }
 
 void TForm1::Def12Click()
 {

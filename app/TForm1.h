@@ -110,6 +110,7 @@ private:
     void wire();
     // Runs a handler; an error it does not handle itself goes to the error box.
     void guarded(const std::function<void()>& handler);
+    void chooseDevice(QAction* item);
     void chooseDevice(QAction* item, const DevicePart& part);
     void setChecked(QAction* item);
     void setStatus(const QString& text, const QColor& colour);

@@ -21,7 +21,7 @@ void TForm1::Test1Click()
 
 void TForm1::Info2Click()
 {
-    const QString mhz = QString::number(timing.shownMhz(profile()), 'g', 15);
+    const QString mhz = QString::number(timing.shownMhz(profile().unit), 'g', 15);
     const std::string text = "Your CPU speed is: " + mhz.toStdString() + " MHz." + "\r\r" + "LPT mode is " +
                              (state.BidiMode == 1 ? "Bidirectional" : "SPP (Normal)") + "." + "\r\r" +
                              "Port: " + config_.portIo->describe() + "\r\r" + "       Mail to " + config_.contact + " ";

@@ -39,7 +39,7 @@
 
 #include "image/RunAndWait.h"
 #include "port/Timing.h"
-#include "port/TimingProfile.h"
+#include "chip/TimingProfile.h"
 #include "sim/SimClock.h"
 
 extern char** environ;
@@ -168,8 +168,8 @@ Waits CountWaits(const std::string& tracePath)
 double DelayUnitSeconds(double mhz, const TimingProfile& profile)
 {
     Timing t;
-    t.setFromMhz(mhz, profile);
-    const uint32_t units = profile.delayBaseScale == 10 ? 10000 : 100000;
+    t.setFromMhz(mhz, profile.unit);
+    const uint32_t units = profile.unit.delayBaseScale == 10 ? 10000 : 100000;
     std::vector<double> per;
     for (int i = 0; i < 5; ++i) {
         const auto t0 = Clock::now();
@@ -242,7 +242,7 @@ int main(int argc, char** argv)
     std::printf("zandor-cli on the simulated board in real time; clock %s MHz; processor %d\n", mhzText, cpu);
     for (const TimingProfile* p : s.timings) {
         Timing t;
-        t.setFromMhz(mhz, *p);
+        t.setFromMhz(mhz, p->unit);
         std::printf("one delay unit, %-8s (DelayBase %6d): %.3f us\n", p->name, t.DelayBase,
                     DelayUnitSeconds(mhz, *p) * 1e6);
     }

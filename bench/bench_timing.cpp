@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "chip/TimingProfile.h"
 #include "port/Timing.h"
 
 using namespace zandor;
@@ -30,8 +31,8 @@ int main()
     std::printf("\nMeasured clock: %.1f MHz\n", mhz);
     for (const TimingProfile* p : {&kStandardTiming, &kShortTiming}) {
         Timing t;
-        t.setFromMhz(mhz, *p);
-        const uint32_t units = p->delayBaseScale == 10 ? 2000 : 20000;
+        t.setFromMhz(mhz, p->unit);
+        const uint32_t units = p->unit.delayBaseScale == 10 ? 2000 : 20000;
         std::vector<double> per;
         for (int i = 0; i < 7; ++i) {
             const auto t0 = Clock::now();

@@ -9,7 +9,7 @@
 #include "image/Errors.h"
 #include "image/ImageText.h"
 #include "port/Port.h"
-#include "port/TimingProfile.h"
+#include "chip/TimingProfile.h"
 
 namespace zandor {
 

@@ -50,7 +50,7 @@ LockResult LockChip(ChipContext& ctx, const DevicePart& part, bool bit1, bool bi
     Port& port = ctx.port;
     // A tick for bit 3 counts only on the types that have it (the box may be
     // hidden but still ticked after a change of type).
-    bit3 = bit3 && part.hasLockBit3();
+    bit3 = bit3 && part.hasLockBit3;
     std::string text1, text2, text3;
 
     port.SetControlDrive(0x07);

@@ -20,13 +20,13 @@ void ProgramByte20(ChipContext& ctx, RecordSource& source)
     st.DataByte = ReverseBits(value);                             // 2
     port.WriteData(static_cast<uint8_t>(st.DataByte));            // 3
     port.Delay(1);                                                // 4
-    port.Wait(t.progAfterByte);                                   // 5
+    port.Wait(t.program.afterDataByte);                           // 5
     if (st.BidiMode == 0)
         port.Sleep(1);                                            // 6
     port.SetControl(0x0F);                                        // 7
     port.Delay(1);                                                // 8
     port.SetControl(0x07);                                        // 9
-    port.Wait(t.progAfterPulse);                                  // 10
+    port.Wait(t.program.afterPulse);                              // 10
     CounterStep(port, t);                                         // 11
 }
 
@@ -54,13 +54,13 @@ void ProgramByte40(ChipContext& ctx, const DevicePart& part, RecordSource& sourc
     st.DataByte = source.nextByte();                                                   // 13
     port.WriteData(static_cast<uint8_t>(st.DataByte));                                 // 14
     port.Delay(1);                                                                     // 15
-    port.Wait(t.progAfterByte);                                                        // 16
+    port.Wait(t.program.afterDataByte);                                                  // 16
     if (st.BidiMode == 0)
         port.Sleep(1);                                                                 // 17
     port.SetControl(0x0F);                                                             // 18
     port.Delay(1);                                                                     // 19
     port.SetControl(0x07);                                                             // 20
-    port.Wait(t.progAfterPulse);                                                       // 21
+    port.Wait(t.program.afterPulse);                                                     // 21
     st.AddrLow = static_cast<uint16_t>(st.AddrLow + 1);                                // 22
     if (st.AddrLow == 256) {
         st.AddrLow = 0;

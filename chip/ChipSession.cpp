@@ -9,7 +9,7 @@ ProbeDecision ChipSession::startUp(double mhz, bool readingSwitchedOff)
     state_ = ChipState{};
     state_.BidiMode = 1;
     port_.timing().DelayCounter = 0;
-    port_.timing().setFromMhz(mhz, profile_);
+    port_.timing().setFromMhz(mhz, profile_.unit);
     const ProbeDecision d = DecideProbe(ProbePort(port_), readingSwitchedOff);
     state_.BidiMode = d.bidiMode();
     return d;
@@ -114,7 +114,7 @@ LockResult ChipSession::lock(const DevicePart& part, bool bit1, bool bit2, bool 
         throw StopRequested();
     ChipContext ctx = context();
     // A tick for bit 3 counts only on the types that have it.
-    const LockResult r = LockChip(ctx, part, bit1, bit2, bit3 && part.hasLockBit3());
+    const LockResult r = LockChip(ctx, part, bit1, bit2, bit3 && part.hasLockBit3);
     ui.message(r.anyBit ? r.message : std::string(kNoLockBit));
     return r;
 }

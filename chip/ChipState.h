@@ -15,7 +15,6 @@ struct ChipState {
     uint16_t BytesLeft = 0;
     uint16_t DataByte = 0;
     int32_t Checksum = 0;
-    int32_t ByteTotal = 0;
 };
 
 } // namespace zandor

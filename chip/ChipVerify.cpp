@@ -13,7 +13,7 @@ struct Verifier {
     const DevicePart& part;
     RecordSource& source;
     const WalkHooks& hooks;
-    const ReadWaits waits;
+    const ReadWaits& waits;
     int64_t count = 0;   // data pairs of the record in hand still to compare
 
     // The next data pair of the record: the file byte.
@@ -73,7 +73,7 @@ struct Verifier {
             BytePrefix(port, waits);
             if (!(part.is20Pin() ? byte20() : byte40()))
                 return false;
-            port.Wait(ctx.profile.verByteEnd);                 // byte end 1
+            port.Wait(ctx.profile.verifyByteEnd);                 // byte end 1
             st.AddrLow = static_cast<uint16_t>(st.AddrLow + 1); // byte end 2
             if (st.AddrLow == 256) {
                 st.AddrLow = 0;
@@ -91,7 +91,7 @@ int64_t RunVerify(ChipContext& ctx, const DevicePart& part, RecordSource& source
 {
     Port& port = ctx.port;
     ChipState& st = ctx.state;
-    Verifier v{ctx, part, source, hooks, VerifyWaits(ctx.profile)};
+    Verifier v{ctx, part, source, hooks, ctx.profile.verify};
 
     RecordSteps steps;
     steps.counterStep = [&] { ReadCounterStep(port, v.waits); };

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "chip/ChipIdentity.h"
+
 namespace zandor {
 
 // The words the chip commands speak to the user, shared by the window and
@@ -22,9 +24,10 @@ inline std::string ChipClearMessage(const std::string& chipName)
 
 // A 20-pin chip type refused because the loaded code does not fit it;
 // `codeSize` is the code-size text as it stands.
-inline std::string SizeRefusalMessage(const std::string& codeSize, std::string_view sizeSentence)
+inline std::string SizeRefusalMessage(const std::string& codeSize, const ChipIdentity& type)
 {
-    return "Code size in byte is " + codeSize + std::string(sizeSentence) + "\rUse other processor with more memory!!!";
+    return "Code size in byte is " + codeSize + " and memory size for " + std::string(type.name) + " is only " +
+           std::to_string(type.memory) + " byte\rUse other processor with more memory!!!";
 }
 
 inline std::string MismatchMessage(uint16_t address, uint8_t chipByte, uint8_t fileByte)

@@ -6,13 +6,6 @@
 
 namespace zandor {
 
-ReadWaits VerifyWaits(const TimingProfile& t)
-{
-    return ReadWaits{
-        t.verSetup20, t.verSetup40, t.verCount4, t.verCount20, DelayOf(1),
-        t.verPrefix10, t.verPin20Read, DelayOf(1), t.verPin40Release, t.verPin40Read};
-}
-
 uint8_t ReverseBits(uint8_t v)
 {
     uint8_t r = 0;
@@ -93,13 +86,13 @@ void CounterStep(Port& port, const TimingProfile& t)
     port.WriteData(0x9C);        // 1
     port.Delay(1);               // 2
     port.SetControl(0x06);       // 3
-    port.Wait(t.progCount4);     // 4
+    port.Wait(t.program.counterStrobe); // 4
     port.SetControl(0x07);       // 5
-    port.Wait(t.progCount6);     // 6
+    port.Wait(t.program.counterRest);   // 6
     port.WriteData(0x8C);        // 7
     port.Delay(1);               // 8
     port.SetControl(0x06);       // 9
-    port.Wait(t.progCount10);    // 10
+    port.Wait(t.program.counterStrobe); // 10
     port.SetControl(0x07);       // 11
 }
 

@@ -1,40 +1,19 @@
 #pragma once
-#include <functional>
-// The board sequences that several chip commands share. Each is written once,
-// one port primitive a line, numbered like the board's step tables. The
-// opening and closing sequences are declared in ChipCommands.h.
+// The pieces of board sequences that several chip commands share (set-ups,
+// counter steps, the byte reads, the 20-pin mode pulse), and the helpers
+// around them. Each is written once, one port primitive a line, numbered
+// like the board's step tables. The opening and closing sequences, which
+// frame every command, are declared with the commands in ChipCommands.h;
+// the waits come from chip/TimingProfile.h.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "chip/ChipState.h"
+#include "chip/TimingProfile.h"
 #include "port/Port.h"
-#include "port/TimingProfile.h"
 
 namespace zandor {
-
-// The waits of the read path. Read-out and verification give the chip the
-// same sequences and differ only in these waits: read-out has one fixed
-// table, verification takes its waits from the program's timing profile.
-struct ReadWaits {
-    Wait setupStrobe;   // 20-pin read set-up, steps 5, 7, 20, 22
-    Wait setupHold;     // 20-pin read set-up, step 9 (control 0x04 held)
-    Wait countStrobe;   // read counter step, steps 5 and 11
-    Wait countSettle;   // read counter step, step 7
-    Wait prefixStep;    // byte prefix, steps 2, 4, 6, 8
-    Wait prefixSettle;  // byte prefix, step 10
-    Wait pin20Release;  // 20-pin byte read: after the data lines are released
-    Wait pin40Address;  // 40-pin byte read: after each step of the address
-    Wait pin40Release;  // 40-pin byte read: after control 0x27
-    Wait pin40Read;     // 40-pin byte read: after control 0x23, before the read
-};
-
-// Read-out: the same in zandor and zandor2.
-inline constexpr ReadWaits kReadOutWaits{
-    DelayOf(20), DelayOf(40), DelayOf(4), DelayOf(20), DelayOf(4),
-    DelayOf(8), DelayOf(10), DelayOf(4), DelayOf(10), DelayOf(40)};
-
-// Verification: standard or short, by the program's profile.
-ReadWaits VerifyWaits(const TimingProfile& profile);
 
 // Bit 7 to bit 0, bit 6 to bit 1, ... bit 0 to bit 7: 20-pin chips take and
 // give their data bytes in this order on the board.

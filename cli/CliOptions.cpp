@@ -131,7 +131,7 @@ bool CheckCombination(CliOptions& out, const std::vector<std::string>& words, st
     if (info->command == Command::Lock) {
         if (!ParseLockBits(words[1], out.lockBits, error))
             return false;
-        if (out.lockBits[2] && !out.chip->hasLockBit3())
+        if (out.lockBits[2] && !out.chip->hasLockBit3)
             return Fail(error, std::string(out.chip->name) + " has lock bits 1 and 2 only");
     } else if (info->takesFile) {
         if (words[1].empty())
@@ -153,7 +153,6 @@ const DevicePart* FindChipByName(const std::string& name)
     return nullptr;
 }
 
-bool NeedsChip(Command c) { return Info(c).needsChip; }
 bool ReadsBack(Command c) { return Info(c).readsBack; }
 const char* CommandName(Command c) { return Info(c).name; }
 

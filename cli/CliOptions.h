@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chip/DevicePart.h"
-#include "port/TimingProfile.h"
+#include "chip/TimingProfile.h"
 
 namespace zandor::cli {
 
@@ -43,7 +43,6 @@ bool ParseLockBits(const std::string& text, bool (&bits)[3], std::string* error)
 const DevicePart* FindChipByName(const std::string& name);
 
 // Whether the command works on a chip (needs --chip) / reads the chip back.
-bool NeedsChip(Command c);
 bool ReadsBack(Command c);
 const char* CommandName(Command c);
 

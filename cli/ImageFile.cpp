@@ -57,7 +57,7 @@ std::string SizeRefusal(const DevicePart& part, int32_t codeSize)
 {
     if (!part.is20Pin() || codeSize <= part.memory)
         return "";
-    return SizeRefusalMessage(std::to_string(codeSize), part.sizeSentence);
+    return SizeRefusalMessage(std::to_string(codeSize), part);
 }
 
 std::string PlanImage(OpenedImage& image)

@@ -26,10 +26,7 @@ public:
     void Sleep(uint32_t ms);
     void Wait(const zandor::Wait& w);
 
-    PortIo& io() { return *io_; }
     Timing& timing() { return *timing_; }
-    TraceSink* trace() const { return trace_; }
-    void setTrace(TraceSink* trace) { trace_ = trace; }
 
 private:
     void traceLine(const std::string& s) { if (trace_) trace_->line(s); }

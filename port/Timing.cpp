@@ -13,10 +13,10 @@
 
 namespace zandor {
 
-void Timing::setFromMhz(double mhz, const TimingProfile& profile)
+void Timing::setFromMhz(double mhz, const DelayUnit& unit)
 {
     int64_t whole = mhz > 0 ? static_cast<int64_t>(mhz) : 0;   // truncated toward zero
-    int64_t base = whole * profile.delayBaseScale;
+    int64_t base = whole * unit.delayBaseScale;
     if (base < 1)
         base = 1;
     if (base > INT32_MAX)

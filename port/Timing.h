@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include "port/TimingProfile.h"
+#include "port/Wait.h"
 
 namespace zandor {
 
@@ -11,17 +11,17 @@ public:
     volatile int32_t DelayCounter = 0;
     int32_t DelayBase = 0;
 
-    // DelayBase := whole MHz x the profile's scale. A clock that truncates to
+    // DelayBase := whole MHz x the unit's scale. A clock that truncates to
     // 0 MHz would make the count-down start at 0 and run through 2^32 steps,
     // so the unit is at least one step.
-    void setFromMhz(double mhz, const TimingProfile& profile);
+    void setFromMhz(double mhz, const DelayUnit& unit);
 
     // n delay units: DelayCounter := n x DelayBase, then decrement the cell in
     // memory and compare it with 0 until it is 0.
     void busyWait(uint32_t n);
 
     // The clock in whole MHz as the information box shows it.
-    double shownMhz(const TimingProfile& profile) const { return DelayBase / profile.infoDivisor; }
+    double shownMhz(const DelayUnit& unit) const { return DelayBase / unit.infoDivisor; }
 };
 
 // Sleeps at least `ms` milliseconds, overshooting as little as the system

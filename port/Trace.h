@@ -36,17 +36,6 @@ public:
     std::vector<std::string> lines;
 };
 
-// Forwards to several sinks (a file and a memory trace at once).
-class TeeTrace : public TraceSink {
-public:
-    void add(TraceSink* sink) { if (sink) sinks_.push_back(sink); }
-    bool empty() const { return sinks_.empty(); }
-    void line(const std::string& text) override { for (auto* s : sinks_) s->line(text); }
-
-private:
-    std::vector<TraceSink*> sinks_;
-};
-
 std::string traceByte(char kind, uint8_t value);   // "W 8C"
 
 } // namespace zandor

@@ -6,7 +6,15 @@ namespace zandor::sim {
 // A pin that can also carry the programming voltage.
 enum class Level : uint8_t { Low, High, V12 };
 
-const char* LevelName(Level level);
+inline const char* LevelName(Level level)
+{
+    switch (level) {
+    case Level::Low: return "L";
+    case Level::High: return "H";
+    case Level::V12: return "12 V";
+    }
+    return "?";
+}
 
 // The programming pins of the chip in the socket, as the board drives them.
 // Both families are described by the same fields; a field that a family does

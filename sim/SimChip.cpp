@@ -83,7 +83,7 @@ void SimChip::setLockBits(uint8_t bits)
 
 ChipMode SimChip::armedMode(const ChipPins& p) const
 {
-    if (type_->socket == Socket::Pin40 && !(p.rst && !p.psen))
+    if (type_->socket() == Socket::Pin40 && !(p.rst && !p.psen))
         return ChipMode::None;
     for (const auto& row : kModeTable) {
         if (row.pins != p.modePins || row.mode == ChipMode::ReadCode)
@@ -97,7 +97,7 @@ ChipMode SimChip::armedMode(const ChipPins& p) const
 
 ChipMode SimChip::decode(const ChipPins& p) const
 {
-    const bool enabled = type_->socket == Socket::Pin20 || (p.rst && !p.psen);
+    const bool enabled = type_->socket() == Socket::Pin20 || (p.rst && !p.psen);
     if (enabled && p.modePins == 0b0011 && p.vpp == Level::High && p.prog)
         return ChipMode::ReadCode;
     return armedMode(p);
@@ -105,7 +105,7 @@ ChipMode SimChip::decode(const ChipPins& p) const
 
 uint16_t SimChip::address(const ChipPins& p) const
 {
-    if (type_->socket == Socket::Pin20)
+    if (type_->socket() == Socket::Pin20)
         return counter_;
     return static_cast<uint16_t>(p.address % type_->memory);
 }
@@ -115,7 +115,7 @@ void SimChip::powerUp(const ChipPins& pins, int64_t nowNs)
     pins_ = pins;
     mode_ = decode(pins);
     xtalRiseNs_ = nowNs;
-    if (type_->socket == Socket::Pin20)
+    if (type_->socket() == Socket::Pin20)
         say(nowNs, "power-up: address counter at " + Hex(counter_, 3) + " until RST rises");
 }
 
@@ -127,7 +127,7 @@ void SimChip::apply(const ChipPins& p, int64_t now)
     if (type_->programVpp == Level::High && p.vpp == Level::V12 && old.vpp != Level::V12)
         say(now, "12 V on VPP of a part that programs at 5 V: it takes no programming mode");
 
-    if (type_->socket == Socket::Pin20) {
+    if (type_->socket() == Socket::Pin20) {
         if (old.vpp == Level::Low && p.vpp != Level::Low) {
             counter_ = 0;
             say(now, "RST rises: address counter reset to 000");
@@ -168,7 +168,7 @@ ChipDrive SimChip::drive() const
     const uint8_t byte = readLocked ? kLockedReadByte : memory_[address(pins_)];
     ChipDrive d;
     d.low = static_cast<uint8_t>(~byte);
-    d.high = type_->socket == Socket::Pin20 ? static_cast<uint8_t>(byte & kPin20PullUps) : 0;
+    d.high = type_->socket() == Socket::Pin20 ? static_cast<uint8_t>(byte & kPin20PullUps) : 0;
     return d;
 }
 

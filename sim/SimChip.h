@@ -37,7 +37,6 @@ public:
     // What the chip drives on its data port: the byte at the address in
     // read mode, nothing otherwise.
     ChipDrive drive() const;
-    ChipMode mode() const { return mode_; }
 
     const std::vector<uint8_t>& memory() const { return memory_; }
     void setMemory(const std::vector<uint8_t>& bytes);

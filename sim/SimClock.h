@@ -27,7 +27,6 @@ class SimClock {
 public:
     explicit SimClock(TimeMode mode) : mode_(mode), start_(std::chrono::steady_clock::now()) {}
 
-    TimeMode mode() const { return mode_; }
     int64_t nowNs() const;
 
     // A Delay of `steps` count-down steps, a Sleep of `ms`: true when the

@@ -79,8 +79,8 @@ struct SimulatedBoard::Impl {
         uint8_t v = data;
         if (!pcDrives()) {
             const ChipDrive d = opt.noChip ? ChipDrive{} : chip.drive();
-            const uint8_t high = LinesOfPort(type->socket, d.high);
-            const uint8_t low = LinesOfPort(type->socket, d.low);
+            const uint8_t high = LinesOfPort(type->socket(), d.high);
+            const uint8_t low = LinesOfPort(type->socket(), d.low);
             const auto floating = static_cast<uint8_t>(~(high | low));
             v = static_cast<uint8_t>(high | (opt.probe == ProbeKind::NoPullup ? 0 : floating));
         }
@@ -102,7 +102,7 @@ struct SimulatedBoard::Impl {
                          + (opt.time == TimeMode::Virtual ? "virtual" : "real") + ", probe " + ProbeName(opt.probe)
                          + faults);
         if (!opt.noChip)
-            chip.powerUp(SocketPins(type->socket, boardSignals()), 0);
+            chip.powerUp(SocketPins(type->socket(), boardSignals()), 0);
         vpp12 = Vpp12On(latchB);
         if (vcd.active()) {
             const BoardSignals s = boardSignals();
@@ -123,7 +123,7 @@ struct SimulatedBoard::Impl {
     void settle(int64_t now)
     {
         if (!opt.noChip) {
-            ChipPins p = SocketPins(type->socket, boardSignals());
+            ChipPins p = SocketPins(type->socket(), boardSignals());
             if (dropping)
                 p.prog = true;
             chip.apply(p, now);

@@ -1,6 +1,7 @@
 // The chip commands against the simulated board, every chip type in both
 // programs: what is written reads back, erase blanks the chip, writing over
 // a programmed chip shows in the verification, and the lock bits act.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,7 +223,7 @@ TEST_P(SimRoundTrip, LockBitsActAndClearRemovesThem)
     EXPECT_FALSE(verify(HexLines(first)).empty());
 
     // Lock bit 3 on the 40-pin types.
-    if (part().hasLockBit3()) {
+    if (part().hasLockBit3) {
         lock(false, false, true);
         EXPECT_EQ(board->lockBits(), 7);
     }
@@ -239,7 +240,7 @@ TEST_P(SimRoundTrip, AllLockBitsInOneRun)
 {
     erase();
     lock(true, true, true);
-    EXPECT_EQ(board->lockBits(), part().hasLockBit3() ? 7 : 3);
+    EXPECT_EQ(board->lockBits(), part().hasLockBit3 ? 7 : 3);
 }
 
 std::vector<std::tuple<const DevicePart*, const TimingProfile*>> AllTypesBothPrograms()
@@ -252,7 +253,10 @@ std::vector<std::tuple<const DevicePart*, const TimingProfile*>> AllTypesBothPro
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, SimRoundTrip, testing::ValuesIn(AllTypesBothPrograms()), [](const auto& info) {
-    std::string name(std::get<0>(info.param)->field);
+    std::string name;
+    for (const char c : std::get<0>(info.param)->name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
     return name + "_" + std::get<1>(info.param)->name;
 });
 

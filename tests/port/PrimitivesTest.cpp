@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+#include "chip/TimingProfile.h"
 #include "port/Port.h"
 #include "port/Timing.h"
 #include "port/Trace.h"
@@ -91,13 +92,13 @@ TEST(Timing, DelayBaseFromTheMeasuredClock)
     for (const MhzCase c : {MhzCase{2394.9, 23940, 2394}, MhzCase{999.99, 9990, 999}, MhzCase{0.4, 1, 1},
                             MhzCase{0.0, 1, 1}, MhzCase{-5.0, 1, 1}}) {
         Timing a, b;
-        a.setFromMhz(c.mhz, kStandardTiming);
-        b.setFromMhz(c.mhz, kShortTiming);
+        a.setFromMhz(c.mhz, kStandardTiming.unit);
+        b.setFromMhz(c.mhz, kShortTiming.unit);
         EXPECT_EQ(a.DelayBase, c.standard) << c.mhz;
         EXPECT_EQ(b.DelayBase, c.shortBase) << c.mhz;
         // The information box shows the same whole MHz in both programs.
         if (c.mhz >= 1) {
-            EXPECT_EQ(a.shownMhz(kStandardTiming), b.shownMhz(kShortTiming));
+            EXPECT_EQ(a.shownMhz(kStandardTiming.unit), b.shownMhz(kShortTiming.unit));
         }
     }
 }

@@ -159,13 +159,13 @@ void CounterStep(Port& p, const TimingProfile& prof)
     p.WriteData(0x9C);
     p.Delay(1);
     p.SetControl(0x06);
-    p.Wait(prof.progCount4);
+    p.Wait(prof.program.counterStrobe);
     p.SetControl(0x07);
-    p.Wait(prof.progCount6);
+    p.Wait(prof.program.counterRest);
     p.WriteData(0x8C);
     p.Delay(1);
     p.SetControl(0x06);
-    p.Wait(prof.progCount10);
+    p.Wait(prof.program.counterStrobe);
     p.SetControl(0x07);
 }
 
@@ -173,13 +173,13 @@ void ProgramByte20(Port& p, const TimingProfile& prof, uint8_t value, bool bidi)
 {
     p.WriteData(Reverse(value));
     p.Delay(1);
-    p.Wait(prof.progAfterByte);
+    p.Wait(prof.program.afterDataByte);
     if (!bidi)
         p.Sleep(1);
     p.SetControl(0x0F);
     p.Delay(1);
     p.SetControl(0x07);
-    p.Wait(prof.progAfterPulse);
+    p.Wait(prof.program.afterPulse);
     CounterStep(p, prof);
 }
 
@@ -199,13 +199,13 @@ void ProgramByte40(Port& p, const TimingProfile& prof, const Target& t, uint16_t
     p.Delay(1);
     p.WriteData(value);
     p.Delay(1);
-    p.Wait(prof.progAfterByte);
+    p.Wait(prof.program.afterDataByte);
     if (!bidi)
         p.Sleep(1);
     p.SetControl(0x0F);
     p.Delay(1);
     p.SetControl(0x07);
-    p.Wait(prof.progAfterPulse);
+    p.Wait(prof.program.afterPulse);
 }
 
 void Program(Port& p, const TimingProfile& prof, const Target& t, uint16_t address, const std::vector<uint8_t>& bytes,
@@ -243,9 +243,10 @@ const ReadWaits kReadOutWaits{DelayOf(20), DelayOf(40), DelayOf(4), DelayOf(20),
 
 ReadWaits VerifyWaits(const TimingProfile& prof)
 {
-    return ReadWaits{prof.verSetup20, prof.verSetup40,   prof.verCount4,       prof.verCount20,
-                     DelayOf(1),      prof.verPrefix10,  prof.verPin20Read,    DelayOf(1),
-                     prof.verPin40Release, prof.verPin40Read, prof.verByteEnd};
+    const zandor::ReadWaits& v = prof.verify;
+    return ReadWaits{v.setupStrobe,  v.setupHold,    v.countStrobe,  v.countSettle,
+                     v.prefixStep,   v.prefixSettle, v.pin20Release, v.pin40Address,
+                     v.pin40Release, v.pin40Read,    prof.verifyByteEnd};
 }
 
 void ReadSetup20With(Port& p, const ReadWaits& w)

@@ -9,7 +9,7 @@
 
 #include "port/Port.h"
 #include "port/Timing.h"
-#include "port/TimingProfile.h"
+#include "chip/TimingProfile.h"
 #include "sim/SimulatedBoard.h"
 
 namespace simtest {

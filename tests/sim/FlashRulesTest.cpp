@@ -69,7 +69,7 @@ TEST_P(Flash, PulseDuringTheWriteCycleIsLost)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "Sleep " << c.afterPulse.n << " after the pulse");
         zandor::TimingProfile prof = zandor::kShortTiming;
-        prof.progAfterPulse = c.afterPulse;
+        prof.program.afterPulse = c.afterPulse;
         Rig rig(options(), kZandor2Base);
         Program(rig.p(), prof, t(), 0x0010, {0x11, 0x22, 0x33});
         const auto mem = rig.board->memory();

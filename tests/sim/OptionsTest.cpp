@@ -19,6 +19,7 @@ const GoodCase kGood[] = {
     {"chip=AT89C51-5V,time=virtual", "AT89C51-5V", "simulated board, AT89C51-5V in the socket"},
     {"chip=AT89C1051,probe=spp", "AT89C1051", "simulated board, AT89C1051 in the socket"},
     {"chip=AT89C4051,probe=nopullup,time=real", "AT89C4051", "simulated board, AT89C4051 in the socket"},
+    {"chip=at89c1051", "AT89C1051", "simulated board, AT89C1051 in the socket"},   // any case
     {"time=virtual,,probe=bidi,", "AT89C2051", "simulated board, AT89C2051 in the socket"},
     {"fault=stuck:D7=1,fault=droppulse:50:123,fault=nochip", "AT89C2051", "simulated board, empty socket"},
     {"fault=droppulse:0:0", "AT89C2051", "simulated board, AT89C2051 in the socket"},
@@ -43,7 +44,6 @@ struct BadCase {
 
 const BadCase kBad[] = {
     {"chip=AT89C52", "AT89C52"},
-    {"chip=at89c2051", "at89c2051"},
     {"chip=", "unknown chip"},
     {"chipp=AT89C2051", "chipp"},
     {"AT89C2051", "KEY=VALUE"},

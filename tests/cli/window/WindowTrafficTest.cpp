@@ -159,7 +159,7 @@ std::vector<std::string> CliTrace(const Case& c, const zt::Scratch& dir, const s
     case Cmd::Verify: args.insert(args.end(), {"verify", imageFile}); break;
     case Cmd::VerifyStop: args.insert(args.end(), {"--stop-on-mismatch", "verify", imageFile}); break;
     case Cmd::Blank: args.push_back("blank"); break;
-    case Cmd::Lock: args.insert(args.end(), {"lock", c.chip->hasLockBit3() ? "1,2,3" : "1,2"}); break;
+    case Cmd::Lock: args.insert(args.end(), {"lock", c.chip->hasLockBit3 ? "1,2,3" : "1,2"}); break;
     case Cmd::Cwv: args.insert(args.end(), {"cwv", imageFile}); break;
     }
     const zt::Outcome r = zt::RunCliProgram(dir, args);
