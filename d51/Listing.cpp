@@ -166,8 +166,16 @@ private:
             line(labelAt(address), text.mnemonic, text.operands, byteComment(address, in->length));
         }
         const Flow flow = in->info->flow;
-        if (flow == Flow::Jump || flow == Flow::Return || flow == Flow::Indirect) blankPending_ = true;
+        if (flow == Flow::Return || flow == Flow::Indirect || (flow == Flow::Jump && !jumpFollows(in->next()))) {
+            blankPending_ = true;
+        }
         return in->next();
+    }
+
+    // Whether another unlabelled jump follows: a table of jumps stays together.
+    bool jumpFollows(std::uint32_t address) const {
+        if (address >= kCodeSpaceSize || map_.role(address) != ByteRole::Opcode || map_.hasLabel(address)) return false;
+        return opcodeInfo(image_.at(address)).flow == Flow::Jump;
     }
 
     // Whether the data line that lists address may go on with the byte at

@@ -1,5 +1,6 @@
 #include "Tracer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -30,7 +31,8 @@ enum class Stop : std::uint8_t {
     Undefined,  // reached the undefined opcode
     Missing,    // ran into bytes missing from the image
     Collision,  // the next instruction would overlap traced code
-    Barrier,    // ran into erased flash or a data range of the control file
+    Barrier,    // ran into a data range of the control file, or data code reads
+    Erased,     // ran into erased flash
 };
 
 bool isJumpOpcode(std::uint8_t opcode) { return opcode == 0x80 || opcode == 0x02 || (opcode & 0x1F) == 0x01; }
@@ -43,6 +45,7 @@ struct Tag {
         Index,    // an unknown index plus value (ADD A,#value)
         IndexHi,  // the high half of a table address being formed (ADDC A,#value)
         Read,     // a byte read by MOVC from code address value
+        Argument, // what a caller left in the register
     };
     Kind kind = Unknown;
     std::uint16_t value = 0;
@@ -162,7 +165,10 @@ private:
     // opcode, no missing byte, no overlap, no barrier), undone otherwise.
     bool probe(std::uint16_t entry) {
         const std::size_t mark = undo_.size();
-        if (trace(entry) == bit(Stop::Ended)) {
+        strict_ = true;
+        const unsigned stops = trace(entry);
+        strict_ = false;
+        if (stops == bit(Stop::Ended)) {
             probed_ = true;
             return true;
         }
@@ -189,8 +195,12 @@ private:
             stop = Stop::Undefined;
             return false;
         }
-        if (barrier_[address] || erasedAt(address)) {
+        if (barrier_[address]) {
             stop = Stop::Barrier;
+            return false;
+        }
+        if (erasedAt(address)) {
+            stop = Stop::Erased;
             return false;
         }
         const std::optional<Instruction> in = decode(image_, address);
@@ -201,6 +211,10 @@ private:
         for (unsigned i = 0; i < in->length; ++i) {
             if (map_.roles[address + i] != ByteRole::Data) {
                 stop = Stop::Collision;
+                return false;
+            }
+            if (strict_ && dataRefs_.count(static_cast<std::uint16_t>(address + i))) {
+                stop = Stop::Barrier;  // code reads these bytes as data
                 return false;
             }
             if (i > 0 && barrier_[address + i]) {
@@ -255,7 +269,9 @@ private:
             std::vector<ByteRole> before;
             for (std::uint16_t other : candidates) before.push_back(map_.roles[other]);
             const std::size_t mark = undo_.size();
+            strict_ = true;
             const unsigned stops = traceWithCheck(vector);
+            strict_ = false;
             bool coversAnother = false;
             for (std::size_t k = 0; k < candidates.size(); ++k) {
                 const ByteRole now = map_.roles[candidates[k]];
@@ -267,14 +283,21 @@ private:
         }
         for (std::uint16_t vector : waiting) {
             if (map_.roles[vector] == ByteRole::Opcode) continue;
+            if (dataRefs_.count(vector)) {
+                note(vector, "vector " + hex4(vector) + " not traced: the code reads it as data");
+                continue;
+            }
             if (map_.roles[vector] == ByteRole::Operand) {
                 note(vector, "vector " + hex4(vector) + " not traced: it lies inside an instruction traced before");
                 continue;
             }
             const std::size_t mark = undo_.size();
-            if (!(traceWithCheck(vector) & bit(Stop::Collision))) continue;
+            const unsigned stops = traceWithCheck(vector);
+            if (!(stops & (bit(Stop::Collision) | bit(Stop::Undefined) | bit(Stop::Missing) | bit(Stop::Erased)))) continue;
             rollback(mark);
-            note(vector, "vector " + hex4(vector) + " not traced: its code would overlap code traced before");
+            note(vector, "vector " + hex4(vector) + " not traced: its code would " +
+                             (stops & bit(Stop::Collision) ? "overlap code traced before"
+                                                           : "run into the undefined opcode, erased flash or a gap"));
         }
     }
 
@@ -368,12 +391,19 @@ private:
             s.a = addTo(s.a, in.values[1]);
         } else if (opcode == 0x34) {  // ADDC A,#data
             s.a = {Tag::IndexHi, static_cast<std::uint16_t>(in.values[1] & 0xFF)};
+        } else if (opcode == 0x35 || (opcode >= 0x38 && opcode <= 0x3F)) {  // ADDC A,direct / ADDC A,Rn
+            // MOV A,#high / ADDC A,B: the high half of table + index.
+            s.a = s.a.kind == Tag::Const ? Tag{Tag::IndexHi, s.a.value} : Tag{};
+        } else if (opcode == 0x25 || (opcode >= 0x28 && opcode <= 0x2F)) {  // ADD A,direct / ADD A,Rn
+            s.a = s.a.kind == Tag::Const ? Tag{Tag::Index, s.a.value} : Tag{};
         } else if (opcode == 0x04) {  // INC A
             s.a = addTo(s.a, 1);
         } else if (opcode == 0x93) {  // MOVC A,@A+DPTR
             if (const std::optional<std::uint16_t> base = s.dptrBase()) {
                 const auto read = static_cast<std::uint16_t>(*base + offsetOf(s.a));
-                if (s.dptrIncrements == 0) dataReference(read, s.dptrLoad);
+                // The label goes on the table, or on the very byte when the
+                // offset is known.
+                if (s.dptrIncrements == 0) dataReference(s.a.kind == Tag::Const ? read : *base, s.dptrLoad);
                 s.a = {Tag::Read, read};
             } else {
                 s.a = {};
@@ -433,6 +463,7 @@ private:
     }
 
     void computedJump(const Instruction& in, RegisterState& s) {
+        if (dry_) return;
         if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read) {
             addressTable(in.address, s.dpl.value, s.dph.value);
             return;
@@ -448,13 +479,43 @@ private:
     }
 
     void computedCall(const Instruction& in, const RegisterState& s) {
-        if (!in.target) return;
+        if (!in.target || dry_) return;
         if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read && jumpsThroughDptr(*in.target)) {
             addressTable(in.address, s.dpl.value, s.dph.value);
-        } else if (s.dptrLoad && s.dptrIncrements == 0 && s.b.kind == Tag::Const && s.b.value == 0x80) {
-            // A generic pointer into code memory (B = 80H) handed to a routine.
+        } else if (s.dptrLoad && s.dptrIncrements == 0 &&
+                   ((s.b.kind == Tag::Const && s.b.value == 0x80) || readsCodeThroughDptr(*in.target))) {
+            // A pointer into code memory handed to a routine: sdcc's generic
+            // pointer (B = 80H), or a routine that reads code through DPTR.
             dataReference(*s.dptrBase(), s.dptrLoad);
         }
+    }
+
+    // Whether the routine reads code memory at the address its caller left
+    // in DPTR (MOVC A,@A+DPTR) within its first straight instructions.
+    bool readsCodeThroughDptr(std::uint16_t routine) {
+        if (auto known = readsCode_.find(routine); known != readsCode_.end()) return known->second;
+        RegisterState state;
+        state.dpl = {Tag::Argument, 0};
+        state.dph = {Tag::Argument, 0};
+        bool reads = false;
+        const bool wasDry = dry_;
+        dry_ = true;
+        std::uint32_t address = routine;
+        for (int count = 0; count < 16 && address < kCodeSpaceSize && map_.roles[address] == ByteRole::Opcode; ++count) {
+            const std::optional<Instruction> in = decode(image_, address);
+            if (!in) break;
+            if (in->bytes[0] == 0x93) {
+                reads = state.dpl.kind == Tag::Argument && state.dph.kind == Tag::Argument;
+                break;
+            }
+            const Flow flow = in->info->flow;
+            if (flow != Flow::Next && flow != Flow::Branch) break;
+            interpret(*in, state);
+            address = in->next();
+        }
+        dry_ = wasDry;
+        readsCode_[routine] = reads;
+        return reads;
     }
 
     // A routine that jumps to the address in DPTR: JMP @A+DPTR, alone or
@@ -470,7 +531,7 @@ private:
     }
 
     void dataReference(std::uint16_t address, std::optional<std::uint16_t> load) {
-        if (!image_.has(address)) return;
+        if (dry_ || !image_.has(address)) return;
         dataRefs_.insert(address);
         if (load) dptrLabels_.insert(address);
     }
@@ -507,7 +568,7 @@ private:
     // Every entry must lead to code that is already traced or traces
     // cleanly; the table ends at the first entry that does not.
     void addressTable(std::uint16_t site, std::uint16_t low, std::uint16_t high) {
-        if (!addressTablesDone_.insert(site).second) return;
+        if (dry_ || !addressTablesDone_.insert(site).second) return;
         unsigned stride = 1;
         unsigned count = 0;
         if (high == low + 1u || low == high + 1u) {
@@ -542,8 +603,12 @@ private:
             ++accepted;
         }
         if (accepted == 0) return;
-        dataRefs_.insert(low);
-        if (stride == 1) dataRefs_.insert(high);
+        if (stride == 1) {
+            dataRefs_.insert(low);
+            dataRefs_.insert(high);
+        } else {
+            dataRefs_.insert(std::min(low, high));
+        }
     }
 
     bool tableByte(std::uint32_t address) const { return map_.tableBytes.count(address) != 0; }
@@ -601,6 +666,9 @@ private:
     std::vector<std::pair<std::uint32_t, ByteRole>> undo_;
     std::vector<std::uint16_t> newEntries_;
     bool probed_ = false;
+    bool dry_ = false;
+    bool strict_ = false;  // trial traces: data that code reads ends a path  // only following registers: no tables, no references
+    std::map<std::uint16_t, bool> readsCode_;
     std::set<std::uint16_t> tablesDone_;
     std::set<std::uint16_t> addressTablesDone_;
     std::set<std::uint16_t> tableTargets_;
