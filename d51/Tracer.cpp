@@ -629,12 +629,14 @@ private:
         for (std::uint16_t target : tableTargets_) {
             if (map_.roles[target] == ByteRole::Opcode) map_.labels[target] = LabelKind::Code;
         }
+        // Data that code refers to gets a label, unless it is erased flash:
+        // a copy loop may point just past the program, where nothing is.
         for (std::uint16_t address : dataRefs_) {
-            if (map_.roles[address] == ByteRole::Data) map_.labels[address] = LabelKind::Data;
+            if (map_.roles[address] == ByteRole::Data && !erasedAt(address)) map_.labels[address] = LabelKind::Data;
         }
         for (std::uint16_t address : dptrLabels_) {
             if (map_.roles[address] == ByteRole::Opcode) map_.labels[address] = LabelKind::Code;
-            if (map_.roles[address] == ByteRole::Data) map_.labels[address] = LabelKind::Data;
+            if (map_.roles[address] == ByteRole::Data && !erasedAt(address)) map_.labels[address] = LabelKind::Data;
         }
     }
 

@@ -127,7 +127,7 @@ TEST(D51Listing, LabelsAndNamesInAProgram) {
     EXPECT_EQ(listing.find("; 0003:"), std::string::npos) << listing;
 }
 
-TEST(D51Listing, JumpTableStaysData) {
+TEST(D51Listing, JumpTableIsFollowed) {
     D51_REQUIRE_TOOL("as31");
     ScratchDir dir;
     const std::string listing = listSource(dir,
@@ -141,15 +141,75 @@ TEST(D51Listing, JumpTableStaysData) {
                                            "table:  ajmp case0\n"
                                            "        ajmp case1\n"
                                            "case0:  sjmp case0\n"
-                                           "case1:  sjmp case1\n");
-    const std::vector<ListingLine> lines = parseListing(listing);
+                                           "case1:  sjmp case1\n"
+                                           "        .db 01h, 0a5h\n");
+    EXPECT_EQ(instructionAt(listing, 0x32), "MOV DPTR,#L0036") << listing;
     EXPECT_EQ(instructionAt(listing, 0x35), "JMP @A+DPTR") << listing;
-    for (const ListingLine& line : lines) {
-        if (line.hasAddress && line.address > 0x35) {
-            EXPECT_EQ(line.mnemonic, ".DB") << line.text;
-        }
-    }
-    EXPECT_EQ(listing.find("AJMP"), std::string::npos) << listing;
+    EXPECT_EQ(instructionAt(listing, 0x36), "AJMP L003A") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x38), "AJMP L003C") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x3A), "SJMP L003A") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x3C), "SJMP L003C") << listing;
+    // The table ends where the first case begins: what follows the last
+    // case is not taken for more table.
+    EXPECT_EQ(instructionAt(listing, 0x3E), ".DB 01H,0A5H") << listing;
+}
+
+// Tables of code addresses: two tables of address bytes read with
+// MOVC A,@A+PC (as sdcc writes large switches), and a table of 2-byte
+// addresses jumped to with PUSH/PUSH/RET. Their entries are data with the
+// targets' labels; the targets are code.
+TEST(D51Listing, AddressTablesAreFollowed) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir,
+                                           "        .org 0\n"
+                                           "        ljmp start\n"
+                                           "        .org 30h\n"
+                                           "start:  mov a, r7\n"
+                                           "        mov b, a\n"
+                                           "here1:  add a, #low_tab - 3 - here1\n"
+                                           "        movc a, @a+pc\n"
+                                           "        mov dpl, a\n"
+                                           "        mov a, b\n"
+                                           "here2:  add a, #high_tab - 3 - here2\n"
+                                           "        movc a, @a+pc\n"
+                                           "        mov dph, a\n"
+                                           "        clr a\n"
+                                           "        jmp @a+dptr\n"
+                                           "low_tab: .db case0 & 0ffh, case1 & 0ffh\n"
+                                           "high_tab: .db case0 >> 8, case1 >> 8\n"
+                                           "case0:  mov p1, #0\n"
+                                           "        mov dptr, #words\n"
+                                           "        mov a, r6\n"
+                                           "        rl a\n"
+                                           "        mov r2, a\n"
+                                           "        inc a\n"
+                                           "        movc a, @a+dptr\n"
+                                           "        push acc\n"
+                                           "        mov a, r2\n"
+                                           "        movc a, @a+dptr\n"
+                                           "        push acc\n"
+                                           "        ret\n"
+                                           "words:  .dw word0, word1\n"
+                                           "case1:  mov p1, #1\n"
+                                           "        ret\n"
+                                           "word0:  mov p2, #0\n"
+                                           "        ret\n"
+                                           "word1:  mov p2, #1\n"
+                                           "        ret\n");
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+    EXPECT_EQ(instructionAt(listing, 0x41), ".DB L0045&0FFH") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x42), ".DB L005B&0FFH") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x43), ".DB L0045>>8") << listing;
+    EXPECT_NE(listing.find("D0041:  .DB"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("D0043:  .DB"), std::string::npos) << listing;
+    EXPECT_EQ(instructionAt(listing, 0x45), "MOV P1,#00H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x48), "MOV DPTR,#D0057") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x57), ".DB L005F>>8") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x58), ".DB L005F&0FFH") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x5B), "MOV P1,#01H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x5F), "MOV P2,#00H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x63), "MOV P2,#01H") << listing;
 }
 
 TEST(D51Listing, UnreachedBytesAreData) {
