@@ -291,13 +291,15 @@ private:
                 note(vector, "vector " + hex4(vector) + " not traced: it lies inside an instruction traced before");
                 continue;
             }
+            // Code that runs into the undefined opcode, a gap or erased flash
+            // is no interrupt routine: such a vector stays data silently.
             const std::size_t mark = undo_.size();
             const unsigned stops = traceWithCheck(vector);
             if (!(stops & (bit(Stop::Collision) | bit(Stop::Undefined) | bit(Stop::Missing) | bit(Stop::Erased)))) continue;
             rollback(mark);
-            note(vector, "vector " + hex4(vector) + " not traced: its code would " +
-                             (stops & bit(Stop::Collision) ? "overlap code traced before"
-                                                           : "run into the undefined opcode, erased flash or a gap"));
+            if (stops & bit(Stop::Collision)) {
+                note(vector, "vector " + hex4(vector) + " not traced: its code would overlap code traced before");
+            }
         }
     }
 
