@@ -488,7 +488,7 @@ private:
                    ((s.b.kind == Tag::Const && s.b.value == 0x80) || readsCodeThroughDptr(*in.target))) {
             // A pointer into code memory handed to a routine: sdcc's generic
             // pointer (B = 80H), or a routine that reads code through DPTR.
-            dataReference(*s.dptrBase(), s.dptrLoad);
+            if (const std::optional<std::uint16_t> base = s.dptrBase()) dataReference(*base, s.dptrLoad);
         }
     }
 
@@ -528,8 +528,13 @@ private:
         return image_.at(address) == 0xE4 && image_.has(address + 1u) && image_.at(address + 1u) == 0x73;
     }
 
+    // Each entry is tried once: one that cannot be traced (erased flash, a
+    // gap, an overlap) must not be offered again and again.
     void addEntry(std::uint16_t address) {
-        if (image_.has(address) && map_.roles[address] == ByteRole::Data && !barrier_[address]) newEntries_.push_back(address);
+        if (image_.has(address) && map_.roles[address] == ByteRole::Data && !barrier_[address] &&
+            triedEntries_.insert(address).second) {
+            newEntries_.push_back(address);
+        }
     }
 
     void dataReference(std::uint16_t address, std::optional<std::uint16_t> load) {
@@ -674,6 +679,7 @@ private:
     bool strict_ = false;  // trial traces: data that code reads ends a path  // only following registers: no tables, no references
     std::map<std::uint16_t, bool> readsCode_;
     std::set<std::uint16_t> tablesDone_;
+    std::set<std::uint16_t> triedEntries_;
     std::set<std::uint16_t> addressTablesDone_;
     std::set<std::uint16_t> tableTargets_;
     std::set<std::uint16_t> dataRefs_;

@@ -116,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         // still has to be defined for the LCALL.
         EdgeImage{"CallToTheLastByte", {{0x0000, {0x02, 0xFF, 0xFC}}, {0xFFFC, {0x12, 0xFF, 0xFF, 0x22}}}, true},
         EdgeImage{"InstructionOverTheLastByte", {{0x0000, {0x02, 0xFF, 0xFE}}, {0xFFF8, {1, 2, 3, 4, 5, 6, 0x80, 0xFE}}}, true},
-        EdgeImage{"Empty", {}, false}),
+        EdgeImage{"Empty", {}, false},
+        // MOV DPTR,#0100H; CLR A; JMP @A+DPTR into erased flash: the entry
+        // cannot be traced, and must not be offered again for ever.
+        EdgeImage{"ComputedJumpIntoErasedFlash", {{0x0000, {0x90, 0x01, 0x00, 0xE4, 0x73}}, {0x0100, std::vector<std::uint8_t>(10, 0xFF)}}, false}),
     [](const ::testing::TestParamInfo<EdgeImage>& info) { return std::string(info.param.name); });
 
 // Random bytes exercise every opcode in every context, data runs, overlaps
