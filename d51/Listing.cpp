@@ -187,7 +187,7 @@ private:
 
     std::uint32_t printableRun(std::uint32_t address, std::uint32_t limit) const {
         std::uint32_t count = 0;
-        while (count < limit && printable(image_.at(address + count)) && (count == 0 || continues(address + count))) ++count;
+        while (count < limit && (count == 0 || continues(address + count)) && printable(image_.at(address + count))) ++count;
         return count;
     }
 

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Code at the last address, which as31 cannot assemble: its label
         // still has to be defined for the LCALL.
         EdgeImage{"CallToTheLastByte", {{0x0000, {0x02, 0xFF, 0xFC}}, {0xFFFC, {0x12, 0xFF, 0xFF, 0x22}}}, true},
+        // Text up to the last address: the string stops before FFFFH.
+        EdgeImage{"TextAtTheLastByte", {{0x0000, {0x80, 0xFE}}, {0xFFF0, {'T', 'e', 'x', 't', ' ', 'u', 'p', ' ', 't', 'o', ' ', 't', 'h', 'e', ' ', 'E'}}}, true},
         EdgeImage{"InstructionOverTheLastByte", {{0x0000, {0x02, 0xFF, 0xFE}}, {0xFFF8, {1, 2, 3, 4, 5, 6, 0x80, 0xFE}}}, true},
         EdgeImage{"Empty", {}, false},
         // MOV DPTR,#0100H; CLR A; JMP @A+DPTR into erased flash: the entry
