@@ -85,7 +85,7 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
         console.error(o.file + ": " + refusal);
         return kTrouble;
     }
-    for (const auto& line : Disassemble(env.programDir, p.image.text)) {
+    for (const auto& line : Disassemble(env.programDir, p.image.text, o.file, o.entries)) {
         std::fputs(line.c_str(), env.out);
         std::fputc('\n', env.out);
     }

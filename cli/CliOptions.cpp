@@ -74,7 +74,31 @@ bool ParseMhz(const std::string& text, double* out)
 // Options that take a value: "--name VALUE" or "--name=VALUE".
 bool TakesValue(const std::string& name)
 {
-    return name == "--chip" || name == "--port" || name == "--trace" || name == "--timing" || name == "--mhz";
+    return name == "--chip" || name == "--port" || name == "--trace" || name == "--timing" || name == "--mhz" ||
+           name == "--entry";
+}
+
+// A code address in hex: 0100, 0100h, 0x0100 (any case), at most FFFF.
+bool ParseCodeAddress(std::string text, std::uint16_t* out)
+{
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.erase(0, 2);
+    else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H'))
+        text.pop_back();
+    if (text.empty() || text.size() > 6)
+        return false;
+    unsigned long value = 0;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+        value = value * 16 + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(c))
+                                                            ? c - '0'
+                                                            : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+    }
+    if (value > 0xFFFF)
+        return false;
+    *out = static_cast<std::uint16_t>(value);
+    return true;
 }
 
 bool ApplyValue(const std::string& name, const std::string& value, CliOptions& out, std::string* error)
@@ -98,6 +122,11 @@ bool ApplyValue(const std::string& name, const std::string& value, CliOptions& o
             out.profile = &kShortTiming;
         else
             return Fail(error, "--timing is standard or short, not '" + value + "'");
+    } else if (name == "--entry") {
+        std::uint16_t address = 0;
+        if (!ParseCodeAddress(value, &address))
+            return Fail(error, "--entry needs a code address in hex from 0000 to FFFF, not '" + value + "'");
+        out.entries.push_back(address);
     } else if (name == "--mhz") {
         double mhz = 0;
         if (!ParseMhz(value, &mhz))
@@ -119,6 +148,8 @@ bool CheckCombination(CliOptions& out, const std::vector<std::string>& words, st
     if (!info)
         return Fail(error, "unknown command '" + words[0] + "'");
     out.command = info->command;
+    if (!out.entries.empty() && info->command != Command::Disasm)
+        return Fail(error, "--entry is for disasm only");
     const size_t wanted = info->takesFile ? 2 : 1;
     if (words.size() < wanted)
         return Fail(error, std::string(info->name) + " needs " + (info->command == Command::Lock ? "the lock bits, e.g. 1,2" : "a file"));
@@ -267,6 +298,9 @@ std::string CliUsage()
            "  --version           the version\n"
            "  --mhz N             take N MHz as the processor clock instead of measuring it\n"
            "                      (for tests and reproducible traces)\n"
+           "  --entry ADDR        disasm: trace code from ADDR (hex, e.g. 0100 or 0x100)\n"
+           "                      too; may be given more than once. A control file\n"
+           "                      FILE.ctl beside FILE is used as well\n"
            "\n"
            "Messages go to standard output (to standard error while read prints the image);\n"
            "errors and the progress bar go to standard error.\n"

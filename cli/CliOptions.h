@@ -1,5 +1,6 @@
 #pragma once
 // The command line of zandor-cli: options, the command and its arguments.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct CliOptions {
 
     Command command = Command::Probe;
     std::string file;                             // write, read, verify, cwv, disasm
+    std::vector<std::uint16_t> entries;           // --entry (disasm): more code entry points
     bool lockBits[3] = {false, false, false};     // lock: bits 1, 2, 3
 };
 

@@ -7,11 +7,11 @@
 namespace d51 {
 namespace {
 
-bool hasHexExtension(const std::filesystem::path& path) {
+std::string lowerExtension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".hex";
+    return extension;
 }
 
 Request usageError(std::string problem) {
@@ -27,7 +27,19 @@ std::string usageText() {
            "       d51.exe NAME.hex\n"
            "Disassembles the 8051 program in the Intel HEX file NAME.hex and writes\n"
            "the listing NAME.d51 beside it. The listing is source for the as31\n"
-           "assembler: saved as NAME.asm it assembles back to the same bytes.\n"
+           "assembler: saved as NAME.asm it assembles back to the same bytes (runs of\n"
+           "FFH that no code reaches are erased flash and are left out).\n"
+           "\n"
+           "NAME may end in .hex or .ihx (any case); the listing then replaces that\n"
+           "extension by .d51. Any other extension is refused (unless NAME.hex\n"
+           "exists), so that no file but NAME.d51 is ever written or removed.\n"
+           "\n"
+           "A control file NAME.ctl beside the HEX file, when present, helps the\n"
+           "tracer; one directive a line, addresses in hex, ';' starts a comment:\n"
+           "  entry 0100            trace code from 0100H\n"
+           "  entry 0200 uart_isr   trace code from 0200H and name it uart_isr\n"
+           "  data 0300-03FF        never take 0300H-03FFH for code\n"
+           "  label 0040 buffer     name the address 0040H\n"
            "\n"
            "Options:\n"
            "  --help     show this text\n"
@@ -37,8 +49,8 @@ std::string usageText() {
 Request parseCommandLine(const std::vector<std::string>& arguments) {
     std::vector<std::string> names;
     for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h" || argument == "/?") return Request{Action::Help, {}, {}, {}};
-        if (argument == "--version") return Request{Action::Version, {}, {}, {}};
+        if (argument == "--help" || argument == "-h" || argument == "/?") return Request{Action::Help, {}, {}, {}, {}};
+        if (argument == "--version") return Request{Action::Version, {}, {}, {}, {}};
         if (argument.size() > 1 && argument[0] == '-') return usageError("unknown option " + argument);
         names.push_back(argument);
     }
@@ -47,21 +59,27 @@ Request parseCommandLine(const std::vector<std::string>& arguments) {
     if (names[0].empty()) return usageError("empty file name");
 
     const std::filesystem::path given(names[0]);
+    if (given.filename().empty() || given.filename() == "." || given.filename() == "..") {
+        return usageError(names[0] + " names a directory, not a HEX file");
+    }
     Request request;
     request.action = Action::Disassemble;
-    if (hasHexExtension(given)) {
+    const std::string extension = lowerExtension(given);
+    std::filesystem::path withHex = given;
+    withHex += ".hex";
+    std::error_code error;
+    if (extension == ".hex" || extension == ".ihx") {
         request.input = given;
+    } else if (extension.empty() || std::filesystem::exists(withHex, error)) {
+        request.input = withHex;
     } else {
-        request.input = given;
-        request.input += ".hex";
-        std::error_code error;
-        if (!std::filesystem::exists(request.input, error) && given.has_extension() &&
-            std::filesystem::is_regular_file(given, error)) {
-            request.input = given;
-        }
+        return usageError(names[0] + " has the extension " + given.extension().string() +
+                          ": give NAME for NAME.hex, or a file ending in .hex or .ihx");
     }
     request.output = request.input;
     request.output.replace_extension(".d51");
+    request.control = request.input;
+    request.control.replace_extension(".ctl");
     return request;
 }
 

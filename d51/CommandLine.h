@@ -10,14 +10,16 @@ enum class Action { Disassemble, Help, Version, UsageError };
 
 struct Request {
     Action action = Action::UsageError;
-    std::filesystem::path input;   // NAME.hex
-    std::filesystem::path output;  // NAME.d51
-    std::string problem;           // for UsageError
+    std::filesystem::path input;    // NAME.hex
+    std::filesystem::path output;   // NAME.d51
+    std::filesystem::path control;  // NAME.ctl, read when it exists
+    std::string problem;            // for UsageError
 };
 
-// Understands "NAME", "NAME.hex" (any case of the extension), "--help" and
-// "--version". A NAME with another extension is used as given when no
-// NAME.hex exists, so that e.g. sdcc's .ihx files work too.
+// Understands "NAME" (reads NAME.hex), "NAME.hex" or "NAME.ihx" (any case
+// of the extension), "--help" and "--version". Any other extension is
+// refused unless NAME.hex exists, so that "d51.exe prog.d51" can never
+// take the listing for its input.
 Request parseCommandLine(const std::vector<std::string>& arguments);
 
 std::string usageText();

@@ -32,7 +32,7 @@ const char* fixedOperand(Operand operand) {
 
 std::string targetText(const Instruction& in, const CodeMap& map) {
     const std::uint16_t target = *in.target;
-    return map.hasLabel(target) ? labelName(target) : hexWord(target);
+    return map.hasLabel(target) ? map.labelText(target) : hexWord(target);
 }
 
 std::string operandText(const Instruction& in, unsigned k, const CodeMap& map) {
@@ -42,7 +42,9 @@ std::string operandText(const Instruction& in, unsigned k, const CodeMap& map) {
     switch (operand) {
     case Operand::Direct: return directName(byte);
     case Operand::Immediate: return "#" + hexByte(byte);
-    case Operand::Immediate16: return "#" + hexWord(in.values[k]);
+    case Operand::Immediate16:
+        // MOV DPTR,#table: a code address with a label is written by name.
+        return "#" + (map.hasLabel(in.values[k]) ? map.labelText(in.values[k]) : hexWord(in.values[k]));
     case Operand::Bit: return bitName(byte);
     case Operand::NotBit: return "/" + bitName(byte);
     case Operand::Relative:
@@ -53,12 +55,6 @@ std::string operandText(const Instruction& in, unsigned k, const CodeMap& map) {
 }
 
 }  // namespace
-
-std::string labelName(std::uint16_t address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "L%04X", static_cast<unsigned>(address));
-    return text;
-}
 
 InstructionText formatInstruction(const Instruction& in, const CodeMap& map) {
     InstructionText text{in.info->mnemonic, {}};

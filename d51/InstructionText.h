@@ -13,9 +13,6 @@ struct InstructionText {
     std::string operands;  // e.g. "A,#12H"
 };
 
-// The label written for a traced jump target, e.g. L0123.
-std::string labelName(std::uint16_t address);
-
 // Writes an instruction in assembler syntax: SFR and bit names, #immediates,
 // and a label for each target that has one (a plain address otherwise).
 InstructionText formatInstruction(const Instruction& in, const CodeMap& map);

@@ -74,7 +74,13 @@ private:
 }  // namespace
 
 Image readIntelHex(std::string_view text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        throw HexFormatError(text.empty() ? "the file is empty: it holds no Intel HEX records"
+                                          : "the file holds only blank lines, no Intel HEX records");
+    }
     Image image;
+    // The line that gave each byte, to tell two records that disagree.
+    std::vector<std::uint32_t> lineOf(kCodeSpaceSize, 0);
     std::uint32_t base = 0;  // from the extended address records
     bool ended = false;
     std::size_t lineNumber = 0;
@@ -105,7 +111,17 @@ Image readIntelHex(std::string_view text) {
             if (first + count > kCodeSpaceSize) {
                 parser.fail("data reaches beyond the 64K code space of the 8051");
             }
-            for (std::uint32_t i = 0; i < count; ++i) image.set(static_cast<std::uint32_t>(first) + i, data[i]);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const auto address = static_cast<std::uint32_t>(first) + i;
+                if (image.has(address) && image.at(address) != data[i]) {
+                    char where[8];
+                    std::snprintf(where, sizeof where, "%04XH", static_cast<unsigned>(address));
+                    parser.fail(std::string("gives ") + hex2(data[i]) + " for address " + where + ", but line " +
+                                std::to_string(lineOf[address]) + " gave " + hex2(image.at(address)));
+                }
+                image.set(address, data[i]);
+                lineOf[address] = static_cast<std::uint32_t>(lineNumber);
+            }
             break;
         }
         case 0x01:

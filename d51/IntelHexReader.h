@@ -18,7 +18,9 @@ public:
 // Parses Intel HEX text into a code image. Accepts data (00), end (01),
 // extended segment/linear address (02/04, applied) and start address
 // (03/05, ignored) records, LF or CR LF line ends and either digit case.
-// Anything else, data beyond 64K, or a missing end record throws.
+// Anything else, data beyond 64K, two records that give one address
+// different bytes (the same byte twice is fine), an empty file or a missing
+// end record throws.
 Image readIntelHex(std::string_view text);
 
 }  // namespace d51

@@ -1,67 +1,234 @@
 #include "Tracer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <optional>
+#include <set>
 
 #include "Decoder.h"
 
 namespace d51 {
 
-std::vector<std::uint16_t> vectorEntries(const Image& image) {
-    constexpr std::array<std::uint16_t, 6> kVectors = {0x0000, 0x0003, 0x000B, 0x0013, 0x001B, 0x0023};
-    std::vector<std::uint16_t> entries;
-    for (std::uint16_t vector : kVectors) {
-        if (image.has(vector)) entries.push_back(vector);
-    }
-    return entries;
+std::string CodeMap::labelText(std::uint16_t address) const {
+    if (auto found = names.find(address); found != names.end()) return found->second;
+    char text[8];
+    std::snprintf(text, sizeof text, "%c%04X", labels[address] == LabelKind::Data ? 'D' : 'L', static_cast<unsigned>(address));
+    return text;
 }
 
 namespace {
 
-class Tracer {
-public:
-    Tracer(const Image& image, CodeMap& map) : image_(image), map_(map) {}
+std::string hex4(std::uint32_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04XH", static_cast<unsigned>(value & 0xFFFF));
+    return text;
+}
 
-    // Walks one entry and everything reachable from it. Fall-through is
-    // followed first; targets wait on a stack, so deep call chains cost
-    // memory, never native stack.
-    void run(std::uint16_t entry) {
+// Why a path ended.
+enum class Stop : std::uint8_t {
+    Ended,      // RET/RETI, jump, or joined code already traced: a normal end
+    Undefined,  // reached the undefined opcode
+    Missing,    // ran into bytes missing from the image
+    Collision,  // the next instruction would overlap traced code
+    Barrier,    // ran into a data range of the control file, or data code reads
+    Erased,     // ran into erased flash
+};
+
+bool isJumpOpcode(std::uint8_t opcode) { return opcode == 0x80 || opcode == 0x02 || (opcode & 0x1F) == 0x01; }
+
+// What the table finder knows about a register while it follows straight code.
+struct Tag {
+    enum Kind : std::uint8_t {
+        Unknown,
+        Const,    // value is the register's content
+        Index,    // an unknown index plus value (ADD A,#value)
+        IndexHi,  // the high half of a table address being formed (ADDC A,#value)
+        Read,     // a byte read by MOVC from code address value
+        Argument, // what a caller left in the register
+    };
+    Kind kind = Unknown;
+    std::uint16_t value = 0;
+};
+
+struct RegisterState {
+    Tag a, b, dpl, dph;
+    std::array<Tag, 8> r;
+    std::vector<Tag> stack;
+    unsigned dptrIncrements = 0;
+    std::optional<std::uint16_t> dptrLoad;  // the MOV DPTR,#data that set DPTR
+
+    Tag* direct(std::uint8_t address) {
+        if (address < 8) return &r[address];
+        switch (address) {
+        case 0x82: return &dpl;
+        case 0x83: return &dph;
+        case 0xE0: return &a;
+        case 0xF0: return &b;
+        default: return nullptr;
+        }
+    }
+    void dptrWritten() {
+        dptrIncrements = 0;
+        dptrLoad.reset();
+    }
+    void forget() {
+        const std::vector<Tag> kept = std::move(stack);
+        *this = RegisterState{};
+        stack = kept;
+    }
+    // The code address DPTR points to when it holds a table address, with
+    // or without an index added.
+    std::optional<std::uint16_t> dptrBase() const {
+        if (dpl.kind == Tag::Const && dph.kind == Tag::Const) {
+            return static_cast<std::uint16_t>((dph.value << 8 | dpl.value) + dptrIncrements);
+        }
+        if (dpl.kind == Tag::Index && (dph.kind == Tag::IndexHi || dph.kind == Tag::Const)) {
+            return static_cast<std::uint16_t>((dph.value << 8 | (dpl.value & 0xFF)) + dptrIncrements);
+        }
+        return std::nullopt;
+    }
+};
+
+class Analyzer {
+public:
+    Analyzer(const Image& image, CodeMap& map) : image_(image), map_(map), barrier_(kCodeSpaceSize, 0) {}
+
+    void run(const Control& control) {
+        for (std::uint32_t address = 0; address < kCodeSpaceSize; ++address) {
+            if (image_.has(address)) map_.roles[address] = ByteRole::Data;
+        }
+        for (const Control::Range& range : control.data) {
+            for (std::uint32_t address = range.first; address <= range.last; ++address) barrier_[address] = 1;
+        }
+        map_.names = control.names;
+
+        // The strong paths: reset, then what the user says is code.
+        if (image_.has(0) && !erasedAt(0)) trace(0);
+        for (const Control::Entry& entry : control.entries) {
+            if (!image_.has(entry.address)) {
+                note(entry.address, "entry " + hex4(entry.address) + " of the control file is not in the image");
+            } else if (traceWithCheck(entry.address) & bit(Stop::Collision)) {
+                note(entry.address, "entry " + hex4(entry.address) + " of the control file overlaps code traced before");
+            }
+        }
+        followTables();
+        traceVectors();
+        followTables();
+        placeLabels();
+        markErased();
+    }
+
+private:
+    // ---- following code --------------------------------------------------
+
+    // True when a run of FFH bytes long enough to be unused flash starts at
+    // address and nothing has claimed it.
+    bool erasedAt(std::uint32_t address) const {
+        for (std::uint32_t i = 0; i < kErasedRunLength; ++i) {
+            const std::uint32_t a = address + i;
+            if (!image_.has(a) || image_.at(a) != 0xFF || map_.roles[a] != ByteRole::Data || barrier_[a]) return false;
+        }
+        return true;
+    }
+
+    void setRole(std::uint32_t address, ByteRole role) {
+        undo_.emplace_back(address, map_.roles[address]);
+        map_.roles[address] = role;
+    }
+
+    // Traces everything reachable from entry; returns the ways its paths
+    // ended, one bit per Stop.
+    unsigned trace(std::uint16_t entry) {
+        unsigned stops = 0;
         pending_.push_back(entry);
         while (!pending_.empty()) {
             std::uint32_t address = pending_.back();
             pending_.pop_back();
-            while (step(address)) {
+            Stop stop = Stop::Ended;
+            while (step(address, stop)) {
             }
+            stops |= bit(stop);
+        }
+        return stops;
+    }
+
+    static unsigned bit(Stop stop) { return 1u << static_cast<unsigned>(stop); }
+
+    // Like trace, but an entry inside a traced instruction is a collision.
+    unsigned traceWithCheck(std::uint16_t entry) {
+        if (map_.roles[entry] == ByteRole::Operand) return bit(Stop::Collision);
+        return trace(entry);
+    }
+
+    // Traces entry on trial: kept when every path ends cleanly (no undefined
+    // opcode, no missing byte, no overlap, no barrier), undone otherwise.
+    bool probe(std::uint16_t entry) {
+        const std::size_t mark = undo_.size();
+        strict_ = true;
+        const unsigned stops = trace(entry);
+        strict_ = false;
+        if (stops == bit(Stop::Ended)) {
+            probed_ = true;
+            return true;
+        }
+        rollback(mark);
+        return false;
+    }
+
+    void rollback(std::size_t mark) {
+        while (undo_.size() > mark) {
+            map_.roles[undo_.back().first] = undo_.back().second;
+            undo_.pop_back();
         }
     }
 
-    // Labels go on every target that starts a traced instruction; targets in
-    // data or inside another instruction stay plain addresses.
-    void placeLabels() {
-        for (const Instruction& in : decoded_) {
-            if (in.target && map_.roles[*in.target] == ByteRole::Opcode) map_.labels[*in.target] = 1;
-        }
-    }
-
-private:
-    // Decodes the instruction at address and records it. Returns true with
-    // address moved on when the path continues with the next instruction.
-    bool step(std::uint32_t& address) {
-        if (address >= kCodeSpaceSize || !image_.has(address)) return false;
-        if (map_.roles[address] == ByteRole::Opcode || map_.roles[address] == ByteRole::Undefined) {
-            return false;  // joined a path already traced
-        }
-        const std::optional<Instruction> in = decode(image_, address);
-        if (!in) return false;  // runs into bytes missing from the image
-        for (unsigned i = 0; i < in->length; ++i) {
-            if (map_.roles[address + i] != ByteRole::Data) return false;  // overlaps traced code
-        }
-        if (in->info->flow == Flow::Undefined) {
-            map_.roles[address] = ByteRole::Undefined;
+    bool step(std::uint32_t& address, Stop& stop) {
+        stop = Stop::Ended;
+        if (address >= kCodeSpaceSize || !image_.has(address)) {
+            stop = Stop::Missing;
             return false;
         }
-        map_.roles[address] = ByteRole::Opcode;
-        for (unsigned i = 1; i < in->length; ++i) map_.roles[address + i] = ByteRole::Operand;
-        decoded_.push_back(*in);
+        const ByteRole role = map_.roles[address];
+        if (role == ByteRole::Opcode) return false;  // joined a path already traced
+        if (role == ByteRole::Undefined) {
+            stop = Stop::Undefined;
+            return false;
+        }
+        if (barrier_[address]) {
+            stop = Stop::Barrier;
+            return false;
+        }
+        if (erasedAt(address)) {
+            stop = Stop::Erased;
+            return false;
+        }
+        const std::optional<Instruction> in = decode(image_, address);
+        if (!in) {
+            stop = Stop::Missing;
+            return false;
+        }
+        for (unsigned i = 0; i < in->length; ++i) {
+            if (map_.roles[address + i] != ByteRole::Data) {
+                stop = Stop::Collision;
+                return false;
+            }
+            if (strict_ && dataRefs_.count(static_cast<std::uint16_t>(address + i))) {
+                stop = Stop::Barrier;  // code reads these bytes as data
+                return false;
+            }
+            if (i > 0 && barrier_[address + i]) {
+                stop = Stop::Barrier;
+                return false;
+            }
+        }
+        if (in->info->flow == Flow::Undefined) {
+            setRole(address, ByteRole::Undefined);
+            stop = Stop::Undefined;
+            return false;
+        }
+        setRole(address, ByteRole::Opcode);
+        for (unsigned i = 1; i < in->length; ++i) setRole(address + i, ByteRole::Operand);
 
         switch (in->info->flow) {
         case Flow::Branch:
@@ -81,22 +248,449 @@ private:
         return true;
     }
 
+    void note(std::uint32_t address, const std::string& text) { map_.notes[address].push_back(text); }
+
+    // ---- interrupt vectors -----------------------------------------------
+
+    // The interrupt vectors come after the stronger paths. A vector whose
+    // code runs over another vector's entry, or ends badly, waits until the
+    // others are in; a vector whose code would overlap code already traced
+    // is left out, with a note in the listing.
+    void traceVectors() {
+        std::vector<std::uint16_t> waiting;
+        std::vector<std::uint16_t> candidates;
+        for (std::uint16_t vector : kVectors) {
+            if (vector == 0 || !image_.has(vector) || map_.roles[vector] == ByteRole::Opcode) continue;
+            if (erasedAt(vector)) continue;  // an unused vector in erased flash
+            candidates.push_back(vector);
+        }
+        for (std::uint16_t vector : candidates) {
+            if (map_.roles[vector] == ByteRole::Opcode) continue;
+            std::vector<ByteRole> before;
+            for (std::uint16_t other : candidates) before.push_back(map_.roles[other]);
+            const std::size_t mark = undo_.size();
+            strict_ = true;
+            const unsigned stops = traceWithCheck(vector);
+            strict_ = false;
+            bool coversAnother = false;
+            for (std::size_t k = 0; k < candidates.size(); ++k) {
+                const ByteRole now = map_.roles[candidates[k]];
+                if (candidates[k] != vector && now != before[k] && now != ByteRole::Opcode) coversAnother = true;
+            }
+            if (stops == bit(Stop::Ended) && !coversAnother) continue;
+            rollback(mark);
+            waiting.push_back(vector);
+        }
+        for (std::uint16_t vector : waiting) {
+            if (map_.roles[vector] == ByteRole::Opcode) continue;
+            if (dataRefs_.count(vector)) {
+                note(vector, "vector " + hex4(vector) + " not traced: the code reads it as data");
+                continue;
+            }
+            if (map_.roles[vector] == ByteRole::Operand) {
+                note(vector, "vector " + hex4(vector) + " not traced: it lies inside an instruction traced before");
+                continue;
+            }
+            // Code that runs into the undefined opcode, a gap or erased flash
+            // is no interrupt routine: such a vector stays data silently.
+            const std::size_t mark = undo_.size();
+            const unsigned stops = traceWithCheck(vector);
+            if (!(stops & (bit(Stop::Collision) | bit(Stop::Undefined) | bit(Stop::Missing) | bit(Stop::Erased)))) continue;
+            rollback(mark);
+            if (stops & bit(Stop::Collision)) {
+                note(vector, "vector " + hex4(vector) + " not traced: its code would overlap code traced before");
+            }
+        }
+    }
+
+    // ---- jump tables -----------------------------------------------------
+
+    // Follows straight runs of traced code, keeping track of what the
+    // accumulator, R0-R7, B and DPTR hold, and recognises the computed jumps
+    // and calls: a table of jumps behind JMP @A+DPTR, tables of code
+    // addresses read with MOVC and jumped to through DPTR or RET, and code
+    // data that MOVC reads. Their targets are traced, which may reveal more
+    // tables, until nothing new turns up.
+    void followTables() {
+        for (;;) {
+            newEntries_.clear();
+            probed_ = false;
+            scan();
+            if (newEntries_.empty() && !probed_) return;
+            for (std::uint16_t entry : newEntries_) trace(entry);
+        }
+    }
+
+    void scan() {
+        RegisterState state;
+        std::uint32_t expected = kCodeSpaceSize + 1;  // where straight code continues
+        for (std::uint32_t address = 0; address < kCodeSpaceSize; ++address) {
+            if (map_.roles[address] != ByteRole::Opcode) continue;
+            if (address != expected) state = RegisterState{};
+            const std::optional<Instruction> in = decode(image_, address);
+            if (!in) continue;
+            interpret(*in, state);
+            const Flow flow = in->info->flow;
+            expected = flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call ? in->next() : kCodeSpaceSize + 1;
+        }
+    }
+
+    void interpret(const Instruction& in, RegisterState& s) {
+        const std::uint8_t opcode = in.bytes[0];
+        const auto setDirect = [&](std::uint8_t address, Tag tag) {
+            if (Tag* t = s.direct(address)) *t = tag;
+            if (address == 0x82 || address == 0x83) s.dptrWritten();
+        };
+        const auto getDirect = [&](std::uint8_t address) {
+            const Tag* t = s.direct(address);
+            return t ? *t : Tag{};
+        };
+        const auto addTo = [](Tag tag, unsigned value) {
+            if (tag.kind == Tag::Const) return Tag{Tag::Const, static_cast<std::uint16_t>((tag.value + value) & 0xFF)};
+            if (tag.kind == Tag::Index) return Tag{Tag::Index, static_cast<std::uint16_t>(tag.value + value)};
+            return Tag{Tag::Index, static_cast<std::uint16_t>(value)};
+        };
+        const auto offsetOf = [](Tag tag) -> unsigned {
+            return tag.kind == Tag::Const || tag.kind == Tag::Index ? tag.value : 0u;
+        };
+
+        if (opcode == 0x90) {  // MOV DPTR,#data
+            s.dpl = {Tag::Const, static_cast<std::uint16_t>(in.values[1] & 0xFF)};
+            s.dph = {Tag::Const, static_cast<std::uint16_t>(in.values[1] >> 8)};
+            s.dptrIncrements = 0;
+            s.dptrLoad = in.address;
+        } else if (opcode == 0xA3) {  // INC DPTR
+            ++s.dptrIncrements;
+        } else if (opcode == 0xE4) {  // CLR A
+            s.a = {Tag::Const, 0};
+        } else if (opcode == 0x74) {  // MOV A,#data
+            s.a = {Tag::Const, in.values[1]};
+        } else if (opcode >= 0x78 && opcode <= 0x7F) {  // MOV Rn,#data
+            s.r[opcode & 7] = {Tag::Const, in.values[1]};
+        } else if (opcode == 0x75) {  // MOV direct,#data
+            setDirect(static_cast<std::uint8_t>(in.values[0]), {Tag::Const, in.values[1]});
+        } else if (opcode >= 0xE8 && opcode <= 0xEF) {  // MOV A,Rn
+            s.a = s.r[opcode & 7];
+        } else if (opcode >= 0xF8) {  // MOV Rn,A
+            s.r[opcode & 7] = s.a;
+        } else if (opcode >= 0xC8 && opcode <= 0xCF) {  // XCH A,Rn
+            std::swap(s.a, s.r[opcode & 7]);
+        } else if (opcode == 0xE5) {  // MOV A,direct
+            s.a = getDirect(static_cast<std::uint8_t>(in.values[1]));
+        } else if (opcode == 0xF5) {  // MOV direct,A
+            setDirect(static_cast<std::uint8_t>(in.values[0]), s.a);
+        } else if (opcode >= 0x88 && opcode <= 0x8F) {  // MOV direct,Rn
+            setDirect(static_cast<std::uint8_t>(in.values[0]), s.r[opcode & 7]);
+        } else if (opcode >= 0xA8 && opcode <= 0xAF) {  // MOV Rn,direct
+            s.r[opcode & 7] = getDirect(static_cast<std::uint8_t>(in.values[1]));
+        } else if (opcode == 0x85) {  // MOV direct,direct
+            setDirect(static_cast<std::uint8_t>(in.values[0]), getDirect(static_cast<std::uint8_t>(in.values[1])));
+        } else if (opcode == 0xC5) {  // XCH A,direct
+            const Tag other = getDirect(static_cast<std::uint8_t>(in.values[1]));
+            setDirect(static_cast<std::uint8_t>(in.values[1]), s.a);
+            s.a = other;
+        } else if (opcode == 0x24) {  // ADD A,#data
+            s.a = addTo(s.a, in.values[1]);
+        } else if (opcode == 0x34) {  // ADDC A,#data
+            s.a = {Tag::IndexHi, static_cast<std::uint16_t>(in.values[1] & 0xFF)};
+        } else if (opcode == 0x35 || (opcode >= 0x38 && opcode <= 0x3F)) {  // ADDC A,direct / ADDC A,Rn
+            // MOV A,#high / ADDC A,B: the high half of table + index.
+            s.a = s.a.kind == Tag::Const ? Tag{Tag::IndexHi, s.a.value} : Tag{};
+        } else if (opcode == 0x25 || (opcode >= 0x28 && opcode <= 0x2F)) {  // ADD A,direct / ADD A,Rn
+            s.a = s.a.kind == Tag::Const ? Tag{Tag::Index, s.a.value} : Tag{};
+        } else if (opcode == 0x04) {  // INC A
+            s.a = addTo(s.a, 1);
+        } else if (opcode == 0x93) {  // MOVC A,@A+DPTR
+            if (const std::optional<std::uint16_t> base = s.dptrBase()) {
+                const auto read = static_cast<std::uint16_t>(*base + offsetOf(s.a));
+                // The label goes on the table, or on the very byte when the
+                // offset is known.
+                if (s.dptrIncrements == 0) dataReference(s.a.kind == Tag::Const ? read : *base, s.dptrLoad);
+                s.a = {Tag::Read, read};
+            } else {
+                s.a = {};
+            }
+        } else if (opcode == 0x83) {  // MOVC A,@A+PC
+            if (s.a.kind == Tag::Const || s.a.kind == Tag::Index) {
+                const auto read = static_cast<std::uint16_t>(in.next() + s.a.value);
+                dataReference(read, std::nullopt);
+                s.a = {Tag::Read, read};
+            } else {
+                s.a = {};
+            }
+        } else if (opcode == 0xC0) {  // PUSH direct
+            s.stack.push_back(getDirect(static_cast<std::uint8_t>(in.values[0])));
+        } else if (opcode == 0xD0) {  // POP direct
+            Tag top;
+            if (!s.stack.empty()) {
+                top = s.stack.back();
+                s.stack.pop_back();
+            }
+            setDirect(static_cast<std::uint8_t>(in.values[0]), top);
+        } else if (opcode == 0x73) {  // JMP @A+DPTR
+            computedJump(in, s);
+        } else if (in.info->flow == Flow::Call) {
+            computedCall(in, s);
+            s.forget();
+        } else if (opcode == 0x22) {  // RET
+            if (s.stack.size() >= 2) {
+                const Tag high = s.stack[s.stack.size() - 1];
+                const Tag low = s.stack[s.stack.size() - 2];
+                if (low.kind == Tag::Read && high.kind == Tag::Read) addressTable(in.address, low.value, high.value);
+            }
+        } else {
+            forgetWritten(in, s);
+        }
+    }
+
+    // Anything not followed above: what it writes becomes unknown.
+    static void forgetWritten(const Instruction& in, RegisterState& s) {
+        const Operand first = in.info->operands[0];
+        if (first == Operand::A || first == Operand::AB) s.a = {};
+        if (first == Operand::AB) s.b = {};
+        if (first >= Operand::R0 && first <= Operand::R7) s.r[static_cast<unsigned>(first) - static_cast<unsigned>(Operand::R0)] = {};
+        if (first == Operand::Direct) {
+            const auto address = static_cast<std::uint8_t>(in.values[0]);
+            if (Tag* t = s.direct(address)) *t = {};
+            if (address == 0x82 || address == 0x83) s.dptrWritten();
+        }
+        for (unsigned k = 0; k < 3; ++k) {
+            if (in.info->operands[k] == Operand::Bit) {
+                const auto bit = static_cast<std::uint8_t>(in.values[k]);
+                if ((bit & 0xF8) == 0xE0) s.a = {};
+                if ((bit & 0xF8) == 0xF0) s.b = {};
+            }
+        }
+        if (in.bytes[0] == 0xC6 || in.bytes[0] == 0xC7 || in.bytes[0] == 0xD6 || in.bytes[0] == 0xD7) s.a = {};
+    }
+
+    void computedJump(const Instruction& in, RegisterState& s) {
+        if (dry_) return;
+        if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read) {
+            addressTable(in.address, s.dpl.value, s.dph.value);
+            return;
+        }
+        const std::optional<std::uint16_t> base = s.dptrBase();
+        if (!base) return;
+        if (s.dptrLoad) dptrLabels_.insert(*base);
+        if (s.a.kind == Tag::Const) {
+            addEntry(static_cast<std::uint16_t>(*base + s.a.value));
+        } else {
+            jumpTable(*base);
+        }
+    }
+
+    void computedCall(const Instruction& in, const RegisterState& s) {
+        if (!in.target || dry_) return;
+        if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read && jumpsThroughDptr(*in.target)) {
+            addressTable(in.address, s.dpl.value, s.dph.value);
+        } else if (s.dptrLoad && s.dptrIncrements == 0 &&
+                   ((s.b.kind == Tag::Const && s.b.value == 0x80) || readsCodeThroughDptr(*in.target))) {
+            // A pointer into code memory handed to a routine: sdcc's generic
+            // pointer (B = 80H), or a routine that reads code through DPTR.
+            if (const std::optional<std::uint16_t> base = s.dptrBase()) dataReference(*base, s.dptrLoad);
+        }
+    }
+
+    // Whether the routine reads code memory at the address its caller left
+    // in DPTR (MOVC A,@A+DPTR) within its first straight instructions.
+    bool readsCodeThroughDptr(std::uint16_t routine) {
+        if (auto known = readsCode_.find(routine); known != readsCode_.end()) return known->second;
+        RegisterState state;
+        state.dpl = {Tag::Argument, 0};
+        state.dph = {Tag::Argument, 0};
+        bool reads = false;
+        const bool wasDry = dry_;
+        dry_ = true;
+        std::uint32_t address = routine;
+        for (int count = 0; count < 16 && address < kCodeSpaceSize && map_.roles[address] == ByteRole::Opcode; ++count) {
+            const std::optional<Instruction> in = decode(image_, address);
+            if (!in) break;
+            if (in->bytes[0] == 0x93) {
+                reads = state.dpl.kind == Tag::Argument && state.dph.kind == Tag::Argument;
+                break;
+            }
+            const Flow flow = in->info->flow;
+            if (flow != Flow::Next && flow != Flow::Branch) break;
+            interpret(*in, state);
+            address = in->next();
+        }
+        dry_ = wasDry;
+        readsCode_[routine] = reads;
+        return reads;
+    }
+
+    // A routine that jumps to the address in DPTR: JMP @A+DPTR, alone or
+    // after CLR A. Calling it calls the address in DPTR.
+    bool jumpsThroughDptr(std::uint16_t address) const {
+        if (!image_.has(address)) return false;
+        if (image_.at(address) == 0x73) return true;
+        return image_.at(address) == 0xE4 && image_.has(address + 1u) && image_.at(address + 1u) == 0x73;
+    }
+
+    // Each entry is tried once: one that cannot be traced (erased flash, a
+    // gap, an overlap) must not be offered again and again.
+    void addEntry(std::uint16_t address) {
+        if (image_.has(address) && map_.roles[address] == ByteRole::Data && !barrier_[address] &&
+            triedEntries_.insert(address).second) {
+            newEntries_.push_back(address);
+        }
+    }
+
+    void dataReference(std::uint16_t address, std::optional<std::uint16_t> load) {
+        if (dry_ || !image_.has(address)) return;
+        dataRefs_.insert(address);
+        if (load) dptrLabels_.insert(address);
+    }
+
+    // JMP @A+DPTR into a table of AJMP, LJMP or SJMP instructions, all of one
+    // length: each entry is code. The table ends where an entry is no such
+    // jump, or where the first jump target after the table begins.
+    void jumpTable(std::uint16_t base) {
+        if (!tablesDone_.insert(base).second) return;
+        const std::optional<Instruction> first = decode(image_, base);
+        if (!first || !isJumpOpcode(first->bytes[0])) {
+            addEntry(base);
+            return;
+        }
+        const unsigned length = first->length;
+        std::uint32_t end = kCodeSpaceSize;
+        for (std::uint32_t address = base; address + length <= end && address < base + 256u; address += length) {
+            const std::optional<Instruction> entry = decode(image_, address);
+            if (!entry || !isJumpOpcode(entry->bytes[0]) || entry->length != length || barrier_[address]) break;
+            const bool traced = map_.roles[address] == ByteRole::Opcode;
+            if (!traced) {
+                bool free = true;
+                for (unsigned i = 0; i < length; ++i) free = free && map_.roles[address + i] == ByteRole::Data;
+                if (!free) break;
+                addEntry(static_cast<std::uint16_t>(address));
+            }
+            if (entry->target && *entry->target > address && *entry->target < end) end = *entry->target;
+        }
+    }
+
+    // A table of code addresses read with MOVC: low bytes at low, high bytes
+    // at high. Next to each other they are a table of 2-byte addresses;
+    // apart, two tables of single bytes, the first one as long as the gap.
+    // Every entry must lead to code that is already traced or traces
+    // cleanly; the table ends at the first entry that does not.
+    void addressTable(std::uint16_t site, std::uint16_t low, std::uint16_t high) {
+        if (dry_ || !addressTablesDone_.insert(site).second) return;
+        unsigned stride = 1;
+        unsigned count = 0;
+        if (high == low + 1u || low == high + 1u) {
+            stride = 2;
+            count = 128;
+        } else {
+            count = high > low ? high - low : low - high;
+            if (count > 256) return;
+        }
+        unsigned accepted = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            const std::uint32_t lowAt = low + i * stride;
+            const std::uint32_t highAt = high + i * stride;
+            if (!usableTableByte(lowAt) || !usableTableByte(highAt)) break;
+            if (i > 0 && (map_.hasLabel(lowAt) || map_.hasLabel(highAt) || dataRefs_.count(static_cast<std::uint16_t>(lowAt)) ||
+                          dataRefs_.count(static_cast<std::uint16_t>(highAt)))) {
+                break;
+            }
+            const auto target = static_cast<std::uint16_t>(image_.at(highAt) << 8 | image_.at(lowAt));
+            if (!image_.has(target) || barrier_[target] || tableByte(target)) break;
+            const ByteRole role = map_.roles[target];
+            // Reserve the table bytes before the trial, so that it cannot
+            // take them for code.
+            barrier_[lowAt] = barrier_[highAt] = 1;
+            if (role != ByteRole::Opcode && (role != ByteRole::Data || !probe(target))) {
+                barrier_[lowAt] = barrier_[highAt] = 0;
+                break;
+            }
+            map_.tableBytes[lowAt] = {target, false};
+            map_.tableBytes[highAt] = {target, true};
+            tableTargets_.insert(target);
+            ++accepted;
+        }
+        if (accepted == 0) return;
+        if (stride == 1) {
+            dataRefs_.insert(low);
+            dataRefs_.insert(high);
+        } else {
+            dataRefs_.insert(std::min(low, high));
+        }
+    }
+
+    bool tableByte(std::uint32_t address) const { return map_.tableBytes.count(address) != 0; }
+
+    bool usableTableByte(std::uint32_t address) const {
+        return address < kCodeSpaceSize && image_.has(address) && map_.roles[address] == ByteRole::Data &&
+               !barrier_[address] && !tableByte(address);
+    }
+
+    // ---- labels and erased flash -----------------------------------------
+
+    void placeLabels() {
+        for (std::uint32_t address = 0; address < kCodeSpaceSize; ++address) {
+            if (map_.roles[address] != ByteRole::Opcode) continue;
+            const std::optional<Instruction> in = decode(image_, address);
+            if (in && in->target && map_.roles[*in->target] == ByteRole::Opcode) map_.labels[*in->target] = LabelKind::Code;
+        }
+        for (std::uint16_t target : tableTargets_) {
+            if (map_.roles[target] == ByteRole::Opcode) map_.labels[target] = LabelKind::Code;
+        }
+        // Data that code refers to gets a label, unless it is erased flash:
+        // a copy loop may point just past the program, where nothing is.
+        for (std::uint16_t address : dataRefs_) {
+            if (map_.roles[address] == ByteRole::Data && !erasedAt(address)) map_.labels[address] = LabelKind::Data;
+        }
+        for (std::uint16_t address : dptrLabels_) {
+            if (map_.roles[address] == ByteRole::Opcode) map_.labels[address] = LabelKind::Code;
+            if (map_.roles[address] == ByteRole::Data && !erasedAt(address)) map_.labels[address] = LabelKind::Data;
+        }
+    }
+
+    void markErased() {
+        std::uint32_t address = 0;
+        while (address < kCodeSpaceSize) {
+            std::uint32_t end = address;
+            while (end < kCodeSpaceSize && erasable(end, end == address)) ++end;
+            if (end - address >= kErasedRunLength) {
+                for (std::uint32_t a = address; a < end; ++a) map_.roles[a] = ByteRole::Erased;
+            }
+            address = end > address ? end : address + 1;
+        }
+    }
+
+    bool erasable(std::uint32_t address, bool first) const {
+        if (!image_.has(address) || image_.at(address) != 0xFF || map_.roles[address] != ByteRole::Data) return false;
+        if (barrier_[address] || tableByte(address)) return false;
+        // A label starts a new stretch: the labelled byte is data in use.
+        if (map_.hasLabel(address)) return false;
+        (void)first;
+        return true;
+    }
+
     const Image& image_;
     CodeMap& map_;
+    std::vector<std::uint8_t> barrier_;  // control file data ranges and table bytes
     std::vector<std::uint32_t> pending_;
-    std::vector<Instruction> decoded_;
+    std::vector<std::pair<std::uint32_t, ByteRole>> undo_;
+    std::vector<std::uint16_t> newEntries_;
+    bool probed_ = false;
+    bool dry_ = false;
+    bool strict_ = false;  // trial traces: data that code reads ends a path  // only following registers: no tables, no references
+    std::map<std::uint16_t, bool> readsCode_;
+    std::set<std::uint16_t> tablesDone_;
+    std::set<std::uint16_t> triedEntries_;
+    std::set<std::uint16_t> addressTablesDone_;
+    std::set<std::uint16_t> tableTargets_;
+    std::set<std::uint16_t> dataRefs_;
+    std::set<std::uint16_t> dptrLabels_;
 };
 
 }  // namespace
 
-CodeMap trace(const Image& image, std::span<const std::uint16_t> entries) {
+CodeMap analyze(const Image& image, const Control& control) {
     CodeMap map;
-    for (std::uint32_t address = 0; address < kCodeSpaceSize; ++address) {
-        if (image.has(address)) map.roles[address] = ByteRole::Data;
-    }
-    Tracer tracer(image, map);
-    for (std::uint16_t entry : entries) tracer.run(entry);
-    tracer.placeLabels();
+    Analyzer(image, map).run(control);
     return map;
 }
 

@@ -1,5 +1,7 @@
-// d51.exe: 8051 disassembler. Reads NAME.hex, traces the code from the
-// reset and interrupt vectors and writes the listing NAME.d51.
+// d51.exe: 8051 disassembler. Reads NAME.hex (and NAME.ctl when present),
+// traces the code and writes the listing NAME.d51.
+
+#include <sys/stat.h>
 
 #include <exception>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "Control.h"
 #include "FileIo.h"
 #include "IntelHexReader.h"
 #include "Listing.h"
@@ -15,32 +18,60 @@
 
 namespace {
 
-constexpr const char* kVersion = "d51 1.0 (zandor)";
+constexpr const char* kVersion = "d51 1.1 (zandor)";
 
 // A listing left over from an earlier image must not pass for the listing
-// of a file that could not be disassembled.
+// of a file that could not be disassembled. Only a regular file is removed:
+// it is the file d51.exe was asked to write.
 void removeStaleListing(const std::filesystem::path& output) {
+    struct stat info {};
+    if (::lstat(output.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     std::error_code ignored;
     std::filesystem::remove(output, ignored);
 }
 
-int disassemble(const d51::Request& request) {
+// Reads the input and the control file and makes the listing; any error
+// here means there is no listing of this image.
+std::string makeListing(const d51::Request& request) {
+    const std::string text = d51::readWholeFile(request.input);
+    d51::Image image;
     try {
-        const std::string text = d51::readWholeFile(request.input);
-        const d51::Image image = d51::readIntelHex(text);
-        const std::vector<std::uint16_t> entries = d51::vectorEntries(image);
-        const d51::CodeMap map = d51::trace(image, entries);
-        const std::string listing = d51::renderListing(image, map, request.input.filename().string());
-        d51::writeWholeFile(request.output, listing);
-        return 0;
+        image = d51::readIntelHex(text);
     } catch (const d51::HexFormatError& error) {
-        removeStaleListing(request.output);
-        std::cerr << "d51: " << request.input.string() << ": " << error.what() << '\n';
+        throw d51::FileError(request.input.string() + ": " + error.what());
+    }
+    d51::Control control;
+    std::string controlName;
+    std::error_code error;
+    if (std::filesystem::exists(request.control, error)) {
+        const std::string controlText = d51::readWholeFile(request.control);
+        try {
+            control = d51::readControl(controlText);
+        } catch (const d51::ControlError& problem) {
+            throw d51::FileError(request.control.string() + ": " + problem.what());
+        }
+        controlName = request.control.filename().string();
+    }
+    const d51::CodeMap map = d51::analyze(image, control);
+    return d51::renderListing(image, map, request.input.filename().string(), controlName);
+}
+
+int disassemble(const d51::Request& request) {
+    std::string listing;
+    try {
+        listing = makeListing(request);
     } catch (const d51::FileError& error) {
         removeStaleListing(request.output);
         std::cerr << "d51: " << error.what() << '\n';
+        return 1;
     }
-    return 1;
+    try {
+        d51::writeWholeFile(request.output, listing);
+    } catch (const d51::FileError& error) {
+        std::cerr << "d51: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace

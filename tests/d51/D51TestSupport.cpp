@@ -202,9 +202,14 @@ std::string roundTrip(const fs::path& dir, const std::string& name, bool ignoreL
     ByteMap original = readHexBytes(dir / (name + ".hex"));
     ByteMap rebuilt = readHexBytes(dir / (again + ".hex"));
     if (ignoreLastByte) original.erase(0xFFFF);
+    std::size_t erased = 0;
     for (const auto& [address, value] : original) {
         auto found = rebuilt.find(address);
         char text[96];
+        if (found == rebuilt.end() && value == 0xFF) {
+            ++erased;  // erased flash, left out: a chip reads FFH there
+            continue;
+        }
         if (found == rebuilt.end()) {
             std::snprintf(text, sizeof text, "byte %04X (%02X) missing after the round trip", address, value);
             return text;
@@ -214,7 +219,7 @@ std::string roundTrip(const fs::path& dir, const std::string& name, bool ignoreL
             return text;
         }
     }
-    if (rebuilt.size() != original.size()) {
+    if (rebuilt.size() + erased != original.size()) {
         return "round trip gave " + std::to_string(rebuilt.size()) + " bytes instead of " + std::to_string(original.size());
     }
     return {};

@@ -88,7 +88,8 @@ const ListingLine* lineAt(const std::vector<ListingLine>& lines, std::uint32_t a
 // Disassembles NAME.hex in dir, assembles the listing again with as31 and
 // compares the bytes. Returns a description of the first problem, or an
 // empty string when the round trip gave back exactly the same bytes.
-// ignoreLastByte leaves out FFFFH, which as31 cannot assemble.
+// ignoreLastByte leaves out FFFFH, which as31 cannot assemble. Bytes the
+// listing leaves out as erased flash count as FFH, as on a chip.
 std::string roundTrip(const fs::path& dir, const std::string& name, bool ignoreLastByte = false);
 
 }  // namespace d51test

@@ -127,7 +127,7 @@ TEST(D51Listing, LabelsAndNamesInAProgram) {
     EXPECT_EQ(listing.find("; 0003:"), std::string::npos) << listing;
 }
 
-TEST(D51Listing, JumpTableStaysData) {
+TEST(D51Listing, JumpTableIsFollowed) {
     D51_REQUIRE_TOOL("as31");
     ScratchDir dir;
     const std::string listing = listSource(dir,
@@ -141,15 +141,75 @@ TEST(D51Listing, JumpTableStaysData) {
                                            "table:  ajmp case0\n"
                                            "        ajmp case1\n"
                                            "case0:  sjmp case0\n"
-                                           "case1:  sjmp case1\n");
-    const std::vector<ListingLine> lines = parseListing(listing);
+                                           "case1:  sjmp case1\n"
+                                           "        .db 01h, 0a5h\n");
+    EXPECT_EQ(instructionAt(listing, 0x32), "MOV DPTR,#L0036") << listing;
     EXPECT_EQ(instructionAt(listing, 0x35), "JMP @A+DPTR") << listing;
-    for (const ListingLine& line : lines) {
-        if (line.hasAddress && line.address > 0x35) {
-            EXPECT_EQ(line.mnemonic, ".DB") << line.text;
-        }
-    }
-    EXPECT_EQ(listing.find("AJMP"), std::string::npos) << listing;
+    EXPECT_EQ(instructionAt(listing, 0x36), "AJMP L003A") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x38), "AJMP L003C") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x3A), "SJMP L003A") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x3C), "SJMP L003C") << listing;
+    // The table ends where the first case begins: what follows the last
+    // case is not taken for more table.
+    EXPECT_EQ(instructionAt(listing, 0x3E), ".DB 01H,0A5H") << listing;
+}
+
+// Tables of code addresses: two tables of address bytes read with
+// MOVC A,@A+PC (as sdcc writes large switches), and a table of 2-byte
+// addresses jumped to with PUSH/PUSH/RET. Their entries are data with the
+// targets' labels; the targets are code.
+TEST(D51Listing, AddressTablesAreFollowed) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir,
+                                           "        .org 0\n"
+                                           "        ljmp start\n"
+                                           "        .org 30h\n"
+                                           "start:  mov a, r7\n"
+                                           "        mov b, a\n"
+                                           "here1:  add a, #low_tab - 3 - here1\n"
+                                           "        movc a, @a+pc\n"
+                                           "        mov dpl, a\n"
+                                           "        mov a, b\n"
+                                           "here2:  add a, #high_tab - 3 - here2\n"
+                                           "        movc a, @a+pc\n"
+                                           "        mov dph, a\n"
+                                           "        clr a\n"
+                                           "        jmp @a+dptr\n"
+                                           "low_tab: .db case0 & 0ffh, case1 & 0ffh\n"
+                                           "high_tab: .db case0 >> 8, case1 >> 8\n"
+                                           "case0:  mov p1, #0\n"
+                                           "        mov dptr, #words\n"
+                                           "        mov a, r6\n"
+                                           "        rl a\n"
+                                           "        mov r2, a\n"
+                                           "        inc a\n"
+                                           "        movc a, @a+dptr\n"
+                                           "        push acc\n"
+                                           "        mov a, r2\n"
+                                           "        movc a, @a+dptr\n"
+                                           "        push acc\n"
+                                           "        ret\n"
+                                           "words:  .dw word0, word1\n"
+                                           "case1:  mov p1, #1\n"
+                                           "        ret\n"
+                                           "word0:  mov p2, #0\n"
+                                           "        ret\n"
+                                           "word1:  mov p2, #1\n"
+                                           "        ret\n");
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+    EXPECT_EQ(instructionAt(listing, 0x41), ".DB L0045&0FFH") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x42), ".DB L005B&0FFH") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x43), ".DB L0045>>8") << listing;
+    EXPECT_NE(listing.find("D0041:  .DB"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("D0043:  .DB"), std::string::npos) << listing;
+    EXPECT_EQ(instructionAt(listing, 0x45), "MOV P1,#00H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x48), "MOV DPTR,#D0057") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x57), ".DB L005F>>8") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x58), ".DB L005F&0FFH") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x5B), "MOV P1,#01H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x5F), "MOV P2,#00H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x63), "MOV P2,#01H") << listing;
 }
 
 TEST(D51Listing, UnreachedBytesAreData) {
@@ -189,6 +249,140 @@ TEST(D51Listing, UndefinedOpcodeIsMarked) {
     ASSERT_NE(line, nullptr);
     EXPECT_NE(line->text.find("undefined opcode"), std::string::npos) << line->text;
 }
+
+// Erased flash reads FFH, which decodes as MOV R7,A: runs of it that no
+// path enters are left out with a comment, not listed as code.
+TEST(D51Listing, ErasedFlashIsLeftOut) {
+    ScratchDir dir;
+    std::vector<std::uint8_t> chip(0x1000, 0xFF);
+    const std::vector<std::uint8_t> code = {0x02, 0x00, 0x30};           // LJMP 0030H
+    const std::vector<std::uint8_t> main = {0x74, 0x01, 0xFF, 0x80, 0xFE};  // MOV A,#1; MOV R7,A; SJMP $
+    std::copy(code.begin(), code.end(), chip.begin());
+    std::copy(main.begin(), main.end(), chip.begin() + 0x30);
+    const std::string listing = listImage(dir, {{0, chip}});
+    // The FFH that the path reaches is an instruction all the same.
+    EXPECT_EQ(instructionAt(listing, 0x32), "MOV R7,A") << listing;
+    EXPECT_EQ(listing.find("; 0003:"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("; 0003-002F: 45 bytes of FFH, erased flash, left out\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("; 0003-002F: 45 bytes of FFH, erased flash, left out\n\n        .ORG  0030H\n"), std::string::npos)
+        << "the code after an erased stretch needs its own ORG\n" << listing;
+    EXPECT_NE(listing.find("; 0035-0FFF: 4043 bytes of FFH, erased flash, left out\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(": 8 traced as code, 0 listed as data (DB), 4088 erased"), std::string::npos) << listing;
+    EXPECT_EQ(parseListing(listing).size(), 6u) << listing;  // two ORGs, four instructions
+
+    // A blank chip: nothing is code.
+    ScratchDir blank;
+    const std::string empty = listImage(blank, {{0, std::vector<std::uint8_t>(0x1000, 0xFF)}});
+    EXPECT_NE(empty.find(": 0 traced as code, 0 listed as data (DB), 4096 erased"), std::string::npos) << empty;
+    EXPECT_TRUE(parseListing(empty).empty()) << empty;
+}
+
+// A program that keeps a table in the unused INT1 and timer 1 vector slots
+// (0013H-0022H) and its serial interrupt routine at 0023H: the reset path
+// comes first, and the vectors whose code would collide stay data.
+TEST(D51Listing, VectorSlotsHoldingATable) {
+    ScratchDir dir;
+    std::vector<std::uint8_t> low = {0x02, 0x00, 0x30};  // LJMP 0030H
+    std::vector<std::uint8_t> table = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x01,
+                                       0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x02};
+    std::vector<std::uint8_t> serial = {0xC2, 0x98, 0x32};  // CLR RI; RETI
+    std::vector<std::uint8_t> main = {0x80, 0xFE};          // SJMP $
+    const std::string listing = listImage(dir, {{0, low}, {0x13, table}, {0x23, serial}, {0x30, main}});
+    EXPECT_EQ(instructionAt(listing, 0x23), "CLR RI") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x25), "RETI") << listing;
+    for (const ListingLine& line : parseListing(listing)) {
+        if (line.hasAddress && line.address >= 0x13 && line.address < 0x23) {
+            EXPECT_EQ(line.mnemonic, ".DB") << line.text;
+        }
+    }
+    EXPECT_NE(listing.find("; vector 0013H not traced"), std::string::npos) << listing;
+}
+
+// Data that code reads gets a D label, and MOV DPTR names it; printable
+// runs are strings; every comment starts in the same column.
+TEST(D51Listing, StringsAndDataLabels) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir,
+                                           "        .org 0\n"
+                                           "        mov dptr, #text\n"
+                                           "next:   clr a\n"
+                                           "        movc a, @a+dptr\n"
+                                           "        jz done\n"
+                                           "        mov sbuf, a\n"
+                                           "        inc dptr\n"
+                                           "        sjmp next\n"
+                                           "done:   sjmp done\n"
+                                           "        .org 40h\n"
+                                           "text:   .db \"Hello, it's me; abc\", 22h, \"quote\", 0, 1, 2\n");
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+    EXPECT_EQ(instructionAt(listing, 0x00), "MOV DPTR,#D0040") << listing;
+    EXPECT_NE(listing.find("D0040:  .DB   \"Hello, it's me;\""), std::string::npos) << listing;
+    EXPECT_NE(listing.find(".DB   \" abc\""), std::string::npos) << listing;
+    EXPECT_NE(listing.find(".DB   22H "), std::string::npos) << "a double quote cannot stand in a string\n" << listing;
+    EXPECT_NE(listing.find(".DB   \"quote\""), std::string::npos) << listing;
+    for (const ListingLine& line : parseListing(listing)) {
+        const std::size_t code = line.text.find(';');
+        if (!line.hasAddress || line.text.find_last_not_of(' ', code - 1) + 2 > 32) continue;
+        EXPECT_EQ(code, 32u) << line.text;
+    }
+}
+
+// The control file NAME.ctl: entry points, data ranges and names.
+TEST(D51Listing, ControlFileHelpsTheTracer) {
+    ScratchDir dir;
+    writeText(dir / "prog.ctl",
+              "; help for prog.hex\n"
+              "entry 0040 isr_main   ; reached through a pointer in RAM\n"
+              "data 0050-0053\n"
+              "entry 0x0054\n"
+              "label 0030H start\n"
+              "label 0041 inside\n");
+    const std::string listing = listImage(dir, {{0, {0x02, 0x00, 0x30}},
+                                                {0x30, {0x80, 0xFE}},
+                                                {0x40, {0x74, 0x12, 0x32}},
+                                                {0x50, {0x74, 0x01, 0x22, 0x00, 0x22}}});
+    EXPECT_EQ(instructionAt(listing, 0x00), "LJMP start") << listing;
+    EXPECT_NE(listing.find("start:  SJMP  start"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("isr_main: MOV A,#12H"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("        .EQU  inside,0041H"), std::string::npos) << listing;
+    EXPECT_EQ(instructionAt(listing, 0x50), ".DB 74H,01H,22H,00H") << listing;
+    EXPECT_EQ(instructionAt(listing, 0x54), "RET") << listing;
+    EXPECT_NE(listing.find("the entries of prog.ctl"), std::string::npos) << listing;
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+}
+
+struct BadControl {
+    const char* name;
+    const char* text;
+    const char* message;
+    friend void PrintTo(const BadControl& c, std::ostream* os) { *os << c.name; }
+};
+
+class D51BadControl : public ::testing::TestWithParam<BadControl> {};
+
+TEST_P(D51BadControl, IsRefusedWithTheLine) {
+    ScratchDir dir;
+    writeText(dir / "prog.hex", makeHex({{0, {0x80, 0xFE}}}));
+    writeText(dir / "prog.ctl", GetParam().text);
+    const RunResult run = runD51(dir.path(), {"prog"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(std::string("d51: prog.ctl: ") + GetParam().message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "prog.d51"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, D51BadControl,
+    ::testing::Values(
+        BadControl{"UnknownDirective", "entry 0100\ncode 0200\n", "line 2: unknown directive 'code'"},
+        BadControl{"BadAddress", "entry 10000\n", "line 1: '10000' is not an address"},
+        BadControl{"BackwardsRange", "\ndata 0300-02FF\n", "line 2: the range 0300H-02FFH ends before it starts"},
+        BadControl{"EntryInData", "data 0300-03FF\nentry 0310\n", "line 2: the entry 0310H lies in the data range 0300H-03FFH of line 1"},
+        BadControl{"RegisterName", "label 0040 acc\n", "line 1: 'acc' cannot be a label"},
+        BadControl{"GeneratedName", "label 0040 L0040\n", "line 1: 'L0040' cannot be a label"},
+        BadControl{"NameTwice", "label 0040 buf\nlabel 0041 BUF\n", "line 2: the name BUF is already given to 0040H on line 1"},
+        BadControl{"TwoNames", "label 0040 buf\nentry 0040 other\n", "line 2: 0040H is already named buf on line 1"}),
+    [](const ::testing::TestParamInfo<BadControl>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace d51test

@@ -1,5 +1,5 @@
 // The listing is as31 source: assembled again it must give back exactly the
-// bytes d51.exe read. Checked on a source that uses every opcode, on a
+// bytes d51.exe read (erased flash it leaves out counts as FFH). Checked on a source that uses every opcode, on a
 // program compiled by sdcc, on hand-made edge images and on random images.
 
 #include <gtest/gtest.h>
@@ -63,23 +63,27 @@ TEST(D51RoundTrip, SdccProgramComesBackIdentical) {
     EXPECT_TRUE(hasReti) << listing;
     EXPECT_TRUE(labelledJump) << listing;
 
-    // The switch: MOV DPTR,#table / JMP @A+DPTR with the table right after.
-    // Its entries are only reached through the computed jump, so they stay data.
+    // The switch: MOV DPTR,#table / JMP @A+DPTR with a table of jumps right
+    // after. The table is followed: its entries are jumps, and the table is
+    // named by its label.
     int tables = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const ListingLine& jump = lines[i];
         if (jump.mnemonic != "JMP" || jump.operands != "@A+DPTR" || lines[i - 1].mnemonic != "MOV") continue;
         char table[16];
-        std::snprintf(table, sizeof table, "DPTR,#%04XH", jump.address + 1);
-        std::string wanted = table;
-        if (wanted[6] > '9') wanted.insert(6, "0");
-        if (lines[i - 1].operands != wanted) continue;
+        std::snprintf(table, sizeof table, "DPTR,#L%04X", jump.address + 1);
+        if (lines[i - 1].operands != table) continue;
         const ListingLine* entry = lineAt(lines, jump.address + 1);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->mnemonic, ".DB") << entry->text;
+        EXPECT_TRUE(entry->mnemonic == "SJMP" || entry->mnemonic == "AJMP" || entry->mnemonic == "LJMP") << entry->text;
         ++tables;
     }
     EXPECT_EQ(tables, 1) << listing;
+    // led_on and led_off are only reached through the table of function
+    // pointers, and are code all the same.
+    int leds = 0;
+    for (const ListingLine& line : lines) leds += line.mnemonic == "MOV" && (line.operands == "P2,#01H" || line.operands == "P2,#02H");
+    EXPECT_EQ(leds, 2) << listing;
 }
 
 // Hand-made images for the corners of the round trip.
@@ -111,8 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Code at the last address, which as31 cannot assemble: its label
         // still has to be defined for the LCALL.
         EdgeImage{"CallToTheLastByte", {{0x0000, {0x02, 0xFF, 0xFC}}, {0xFFFC, {0x12, 0xFF, 0xFF, 0x22}}}, true},
+        // Text up to the last address: the string stops before FFFFH.
+        EdgeImage{"TextAtTheLastByte", {{0x0000, {0x80, 0xFE}}, {0xFFF0, {'T', 'e', 'x', 't', ' ', 'u', 'p', ' ', 't', 'o', ' ', 't', 'h', 'e', ' ', 'E'}}}, true},
         EdgeImage{"InstructionOverTheLastByte", {{0x0000, {0x02, 0xFF, 0xFE}}, {0xFFF8, {1, 2, 3, 4, 5, 6, 0x80, 0xFE}}}, true},
-        EdgeImage{"Empty", {}, false}),
+        EdgeImage{"Empty", {}, false},
+        // MOV DPTR,#0100H; CLR A; JMP @A+DPTR into erased flash: the entry
+        // cannot be traced, and must not be offered again for ever.
+        EdgeImage{"ComputedJumpIntoErasedFlash", {{0x0000, {0x90, 0x01, 0x00, 0xE4, 0x73}}, {0x0100, std::vector<std::uint8_t>(10, 0xFF)}}, false}),
     [](const ::testing::TestParamInfo<EdgeImage>& info) { return std::string(info.param.name); });
 
 // Random bytes exercise every opcode in every context, data runs, overlaps
