@@ -1,5 +1,7 @@
 #include "sim/SimChipTypes.h"
 
+#include <algorithm>
+
 namespace zandor::sim {
 
 const char* LevelName(Level level)
@@ -14,8 +16,11 @@ const char* LevelName(Level level)
 
 const SimChipType* FindSimChipType(std::string_view name)
 {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     for (const auto& t : kSimChipTypes)
-        if (t.name == name)
+        if (t.name.size() == name.size()
+            && std::equal(t.name.begin(), t.name.end(), name.begin(),
+                          [&](char a, char b) { return upper(a) == upper(b); }))
             return &t;
     return nullptr;
 }

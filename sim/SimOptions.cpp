@@ -67,9 +67,10 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
 bool ParseOne(std::string_view key, std::string_view v, SimOptions* o, std::string* error)
 {
     if (key == "chip") {
-        if (!FindSimChipType(v))
+        const SimChipType* type = FindSimChipType(v);
+        if (!type)
             return Fail(error, "unknown chip '" + std::string(v) + "' (known: " + SimChipNames() + ")");
-        o->chip = v;
+        o->chip = type->name;
         return true;
     }
     if (key == "file" || key == "log" || key == "vcd") {
