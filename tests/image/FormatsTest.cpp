@@ -307,6 +307,48 @@ TEST(Formats, SRecordsWithinTheRulesAreTaken)
     }
 }
 
+// Damaged S-record files: each is either refused (naming a line, or the
+// whole file) or read into lines that the Intel HEX check takes.
+TEST(Formats, DamagedSRecordsAreRefusedOrReadIntoGoodLines)
+{
+    TempDir dir;
+    WriteWholeFile(dir.file("code.bin"), RandomBytes(300, 11));
+    SrecCat({"code.bin", "-binary", "-offset", "0x0FF0", "-o", "good.s28", "-motorola", "-address-length=3",
+             "-output_block_size=24"},
+            dir);
+    const std::string good = ReadWholeFile(dir.file("good.s28"));
+    ASSERT_FALSE(good.empty());
+    const char alphabet[] = "S0123456789ABCDEFaG:\r\n \x00\xFF";
+    std::mt19937 rng(12);
+    int refused = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string bad = good;
+        for (int n = 0; n < 1 + i % 3; ++n) {
+            const size_t at = rng() % bad.size();
+            switch (rng() % 3) {
+            case 0: bad[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
+            case 1: bad.erase(at, 1 + rng() % 4); break;
+            default: bad.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]); break;
+            }
+            if (bad.empty())
+                bad = "S";
+        }
+        const ImageLines r = ReadSRecord(bad);
+        if (!r.ok()) {
+            ++refused;
+            EXPECT_TRUE(r.error.rfind("line ", 0) == 0 || r.error.rfind("the file holds no", 0) == 0) << r.error;
+            EXPECT_TRUE(r.lines.empty());
+            continue;
+        }
+        ImageText image;
+        image.setLines(r.lines);
+        HexLoaderCells cells;
+        const auto check = CheckImage(image, cells);
+        EXPECT_EQ(check.outcome, HexOutcome::Passed) << check.message;
+    }
+    EXPECT_GT(refused, 1000) << "most damage is found";
+}
+
 TEST(Formats, UnreadableFileThrowsFileError)
 {
     TempDir dir;
