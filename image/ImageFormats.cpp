@@ -2,6 +2,7 @@
 // written from them.
 #include "image/ImageFormats.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -89,9 +90,10 @@ public:
         if (line_[address] != 0 && bytes_[address] != value)
             return "address " + Hex(address, 4) + " gets " + Hex(value, 2) + ", but line "
                    + std::to_string(line_[address]) + " gave it " + Hex(bytes_[address], 2);
-        if (line_[address] == 0)
+        if (line_[address] == 0) {
             ++count_;
-        line_[address] = line;
+            line_[address] = static_cast<uint32_t>(std::min<size_t>(line, UINT32_MAX));
+        }
         bytes_[address] = value;
         return {};
     }
@@ -127,7 +129,7 @@ public:
     }
 
 private:
-    std::vector<size_t> line_;     // 0: no byte yet
+    std::vector<uint32_t> line_;   // 0: no byte yet
     std::vector<uint8_t> bytes_;
     size_t count_ = 0;
 };

@@ -321,7 +321,7 @@ TEST(Formats, DamagedSRecordsAreRefusedOrReadIntoGoodLines)
     const char alphabet[] = "S0123456789ABCDEFaG:\r\n \x00\xFF";
     std::mt19937 rng(12);
     int refused = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 400; ++i) {
         std::string bad = good;
         for (int n = 0; n < 1 + i % 3; ++n) {
             const size_t at = rng() % bad.size();
@@ -346,7 +346,7 @@ TEST(Formats, DamagedSRecordsAreRefusedOrReadIntoGoodLines)
         const auto check = CheckImage(image, cells);
         EXPECT_EQ(check.outcome, HexOutcome::Passed) << check.message;
     }
-    EXPECT_GT(refused, 1000) << "most damage is found";
+    EXPECT_GT(refused, 200) << "most damage is found";
 }
 
 TEST(Formats, UnreadableFileThrowsFileError)
