@@ -96,10 +96,10 @@ void CounterStep(Port& port, const TimingProfile& t)
     port.SetControl(0x07);       // 11
 }
 
-void ReadSetup20(Port& port, const ReadWaits& w)
+void ReadSetup20(Port& port, const ReadWaits& w, uint8_t mode)
 {
     port.SetControlDrive(0x07);  // 1
-    port.WriteData(0x8C);        // 2
+    port.WriteData(static_cast<uint8_t>(mode | 0x80));   // 2
     port.Delay(1);               // 3
     port.SetControl(0x06);       // 4
     port.Wait(w.setupStrobe);    // 5
@@ -114,7 +114,7 @@ void ReadSetup20(Port& port, const ReadWaits& w)
     port.Delay(1);               // 14
     port.SetControl(0x07);       // 15
     port.Delay(1);               // 16
-    port.WriteData(0x0C);        // 17
+    port.WriteData(mode);        // 17
     port.Delay(1);               // 18
     port.SetControl(0x06);       // 19
     port.Wait(w.setupStrobe);    // 20
@@ -124,16 +124,16 @@ void ReadSetup20(Port& port, const ReadWaits& w)
 
 // Like the programming's counter step, with bit 7 clear (0x1C, 0x0C); the
 // first step turns the data lines back to driving after a read.
-void ReadCounterStep(Port& port, const ReadWaits& w)
+void ReadCounterStep(Port& port, const ReadWaits& w, uint8_t mode)
 {
     port.SetControlDrive(0x07);  // 1
-    port.WriteData(0x1C);        // 2
+    port.WriteData(static_cast<uint8_t>(mode | 0x10));   // 2
     port.Delay(1);               // 3
     port.SetControl(0x06);       // 4
     port.Wait(w.countStrobe);    // 5
     port.SetControl(0x07);       // 6
     port.Wait(w.countSettle);    // 7
-    port.WriteData(0x0C);        // 8
+    port.WriteData(mode);        // 8
     port.Delay(1);               // 9
     port.SetControl(0x06);       // 10
     port.Wait(w.countStrobe);    // 11
@@ -166,7 +166,7 @@ uint8_t ReadByte20(Port& port, const ReadWaits& w)
     return raw;
 }
 
-void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st)
+void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st, uint8_t mode)
 {
     port.WriteData(static_cast<uint8_t>(st.AddrLow));                      // 1
     port.Wait(w.pin40Address);                                             // 2
@@ -174,7 +174,7 @@ void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st)
     port.Wait(w.pin40Address);                                             // 4
     port.SetControl(0x07);                                                 // 5
     port.Wait(w.pin40Address);                                             // 6
-    port.WriteData(static_cast<uint8_t>((st.AddrHigh & 0x0F) | 0xB0));     // 7
+    port.WriteData(static_cast<uint8_t>((st.AddrHigh & 0x0F) | mode));     // 7
     port.Wait(w.pin40Address);                                             // 8
     port.SetControl(0x05);                                                 // 9
     port.Wait(w.pin40Address);                                             // 10

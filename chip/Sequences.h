@@ -40,13 +40,27 @@ void ModePulse20(Port& port, uint8_t modeByte, const Wait& hold);
 // Programming, 20-pin: moves the chip's address counter on by one address.
 void CounterStep(Port& port, const TimingProfile& profile);
 
+// The byte on latch A (0x06 strobe) that puts a 20-pin chip into reading:
+// P3.5 and P3.7 high, P3.3 and P3.4 low. With all four mode pins low
+// (0x00) the chip shows its signature instead of its code.
+inline constexpr uint8_t kReadCodeMode20 = 0x0C;
+inline constexpr uint8_t kReadSignatureMode20 = 0x00;
+
+// The upper nibble of the 40-pin address high byte (0x05 strobe) when
+// reading: P3.7 and P3.6 high, P2.6 low, 12 V off. With P3.6 and P3.7 low
+// as well (0x80) the chip shows its signature.
+inline constexpr uint8_t kReadCodeMode40 = 0xB0;
+inline constexpr uint8_t kReadSignatureMode40 = 0x80;
+
 // Read path, 20-pin: brings the chip's address counter to 0 and the chip
 // into reading (0x8C on the 0x06 strobe, control 0x04 held, 0x80 on the 0x05
-// strobe, 0x0C on the 0x06 strobe).
-void ReadSetup20(Port& port, const ReadWaits& w);
+// strobe, 0x0C on the 0x06 strobe). `mode` stands for 0x0C; bit 7 is added
+// during the reset.
+void ReadSetup20(Port& port, const ReadWaits& w, uint8_t mode = kReadCodeMode20);
 
-// Read path, 20-pin: moves the chip's address counter on by one address.
-void ReadCounterStep(Port& port, const ReadWaits& w);
+// Read path, 20-pin: moves the chip's address counter on by one address
+// (bit 4 raised and lowered on top of `mode`).
+void ReadCounterStep(Port& port, const ReadWaits& w, uint8_t mode = kReadCodeMode20);
 
 // Read path: given before every byte, both families.
 void BytePrefix(Port& port, const ReadWaits& w);
@@ -56,10 +70,10 @@ void BytePrefix(Port& port, const ReadWaits& w);
 uint8_t ReadByte20(Port& port, const ReadWaits& w);
 
 // Read path, 40-pin: the address low byte on the 0x06 strobe, the low four
-// bits of the high byte with the fixed upper nibble 0xB on the 0x05 strobe,
-// for both 40-pin types. Steps 1 to 12 of the read-out's 40-pin byte read
-// (steps 2 to 13 of the verification's).
-void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st);
+// bits of the high byte with the fixed upper nibble 0xB (`mode`) on the 0x05
+// strobe, for both 40-pin types. Steps 1 to 12 of the read-out's 40-pin byte
+// read (steps 2 to 13 of the verification's).
+void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st, uint8_t mode = kReadCodeMode40);
 
 // Read path, 40-pin: releases the data lines and takes the chip's byte.
 // Steps 13 to 17 of the read-out's 40-pin byte read (15 to 19 of the

@@ -94,7 +94,7 @@ ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::stri
             type = FindSimChipType(line.substr(5));
             if (!type)
                 return bad(lineNo, "unknown chip '" + line.substr(5) + "'");
-            img.chip = line.substr(5);
+            img.chip = type->name;
             continue;
         }
         if (line.rfind("lock ", 0) == 0) {

@@ -8,17 +8,19 @@ namespace zandor::sim {
 namespace {
 
 // The flash programming modes of both families by their four mode pins
-// (20-pin P3.3 P3.4 P3.5 P3.7, 40-pin P2.6 P2.7 P3.6 P3.7). Read code wants
-// VPP at H and PROG high; the others want the chip's programming VPP and act
-// on a PROG pulse. 40-pin chips also want RST H and PSEN L throughout.
+// (20-pin P3.3 P3.4 P3.5 P3.7, 40-pin P2.6 P2.7 P3.6 P3.7). Read code and
+// read signature want VPP at H and PROG high; the others want the chip's
+// programming VPP and act on a PROG pulse. 40-pin chips also want RST H and
+// PSEN L throughout.
 struct ModeRow {
     ChipMode mode;
     uint8_t pins;
 };
 
-constexpr std::array<ModeRow, 6> kModeTable{{
+constexpr std::array<ModeRow, 7> kModeTable{{
     {ChipMode::WriteCode, 0b0111},
     {ChipMode::ReadCode, 0b0011},
+    {ChipMode::ReadSignature, 0b0000},
     {ChipMode::LockBit1, 0b1111},
     {ChipMode::LockBit2, 0b1100},
     {ChipMode::LockBit3, 0b1010},   // 40-pin only
@@ -31,6 +33,12 @@ constexpr uint16_t kPowerUpCounter = 0x2A5;
 
 // A chip with lock bits 1 and 2 answers every read with this byte.
 constexpr uint8_t kLockedReadByte = 0x00;
+
+// Read-signature mode at an address beyond the signature bytes: the
+// datasheets say nothing; the model shows this byte.
+constexpr uint8_t kNoSignatureByte = 0xFF;
+
+bool IsReadMode(ChipMode mode) { return mode == ChipMode::ReadCode || mode == ChipMode::ReadSignature; }
 
 // P1.0 and P1.1 of the 20-pin chips have no internal pull-ups: their 1s
 // float like the open-drain P0 of the 40-pin chips.
@@ -54,6 +62,7 @@ const char* ModeName(ChipMode mode)
     case ChipMode::None: return "no mode";
     case ChipMode::WriteCode: return "write code";
     case ChipMode::ReadCode: return "read code";
+    case ChipMode::ReadSignature: return "read signature";
     case ChipMode::LockBit1: return "lock bit 1";
     case ChipMode::LockBit2: return "lock bit 2";
     case ChipMode::LockBit3: return "lock bit 3";
@@ -86,7 +95,7 @@ ChipMode SimChip::armedMode(const ChipPins& p) const
     if (type_->socket() == Socket::Pin40 && !(p.rst && !p.psen))
         return ChipMode::None;
     for (const auto& row : kModeTable) {
-        if (row.pins != p.modePins || row.mode == ChipMode::ReadCode)
+        if (row.pins != p.modePins || IsReadMode(row.mode))
             continue;
         if (row.mode == ChipMode::LockBit3 && !type_->hasLockBit3)
             return ChipMode::None;
@@ -98,8 +107,10 @@ ChipMode SimChip::armedMode(const ChipPins& p) const
 ChipMode SimChip::decode(const ChipPins& p) const
 {
     const bool enabled = type_->socket() == Socket::Pin20 || (p.rst && !p.psen);
-    if (enabled && p.modePins == 0b0011 && p.vpp == Level::High && p.prog)
-        return ChipMode::ReadCode;
+    if (enabled && p.vpp == Level::High && p.prog)
+        for (const auto& row : kModeTable)
+            if (IsReadMode(row.mode) && row.pins == p.modePins)
+                return row.mode;
     return armedMode(p);
 }
 
@@ -160,12 +171,21 @@ void SimChip::apply(const ChipPins& p, int64_t now)
     }
 }
 
+uint8_t SimChip::signatureByte(uint16_t address) const
+{
+    const unsigned index = static_cast<unsigned>(address) - type_->signatureAddress;
+    return index < type_->signatureLength ? type_->signature[index] : kNoSignatureByte;
+}
+
 ChipDrive SimChip::drive() const
 {
-    if (mode_ != ChipMode::ReadCode)
+    if (!IsReadMode(mode_))
         return {};
+    // In this model the lock bits guard the code only: the signature stays readable.
     const bool readLocked = (lockBits_ & 3) == 3;
-    const uint8_t byte = readLocked ? kLockedReadByte : memory_[address(pins_)];
+    const uint8_t byte = mode_ == ChipMode::ReadSignature ? signatureByte(address(pins_))
+                         : readLocked                     ? kLockedReadByte
+                                                          : memory_[address(pins_)];
     ChipDrive d;
     d.low = static_cast<uint8_t>(~byte);
     d.high = type_->socket() == Socket::Pin20 ? static_cast<uint8_t>(byte & kPin20PullUps) : 0;

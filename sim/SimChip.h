@@ -15,7 +15,7 @@ inline constexpr int64_t kWriteCycleNs = 2000000;        // self-timed byte writ
 inline constexpr int64_t kErasePulseNs = 10000000;       // chip erase needs a 10 ms pulse
 inline constexpr int64_t kXtal1PulseMinNs = 200;         // 20-pin counter step: XTAL1 high at least 200 ns
 
-enum class ChipMode : uint8_t { None, WriteCode, ReadCode, LockBit1, LockBit2, LockBit3, ChipErase };
+enum class ChipMode : uint8_t { None, WriteCode, ReadCode, ReadSignature, LockBit1, LockBit2, LockBit3, ChipErase };
 
 const char* ModeName(ChipMode mode);
 
@@ -35,7 +35,8 @@ public:
     void apply(const ChipPins& pins, int64_t nowNs);
 
     // What the chip drives on its data port: the byte at the address in
-    // read mode, nothing otherwise.
+    // read-code mode, the signature byte at the address in read-signature
+    // mode, nothing otherwise.
     ChipDrive drive() const;
 
     const std::vector<uint8_t>& memory() const { return memory_; }
@@ -51,6 +52,7 @@ private:
     ChipMode decode(const ChipPins& p) const;         // the mode the pins select
     ChipMode armedMode(const ChipPins& p) const;      // the programming mode a pulse would act in
     uint16_t address(const ChipPins& p) const;
+    uint8_t signatureByte(uint16_t address) const;
     void startPulse(const ChipPins& p, int64_t now);
     void endPulse(const ChipPins& during, int64_t now);
     void program(const ChipPins& during, int64_t width, int64_t now);

@@ -1,5 +1,6 @@
 #include "sim/SimChipTypes.h"
 
+
 namespace zandor::sim {
 
 const SimChipType* FindSimChipType(std::string_view name)

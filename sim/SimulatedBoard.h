@@ -13,7 +13,7 @@ namespace zandor {
 // the real board when no parallel port can be opened, and the tests drive it.
 //
 // Options (the part after "sim:", comma-separated KEY=VALUE):
-//   chip=NAME      AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 (default), AT89C4051
+//   chip=NAME      AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 (default), AT89C4051, in any case
 //   file=PATH      keep the chip's memory and lock bits between runs (missing: an erased chip)
 //   probe=KIND     bidi (default), spp (output-only port), nopullup (no pull-ups on the data lines)
 //   time=KIND      real (default): the model clock is the host's, the program really waits and

@@ -61,17 +61,19 @@
 //
 // What the program's bytes mean under this wiring:
 //
-//   20-pin latch A:  0x8C write code, 0x0C read code, 0xCC lock bit 1,
-//                    0xC0 lock bit 2, 0x40 chip erase; bit 4 (0x9C/0x1C) is
-//                    the counter step on XTAL1
+//   20-pin latch A:  0x8C write code, 0x0C read code, 0x00 read signature,
+//                    0xCC lock bit 1, 0xC0 lock bit 2, 0x40 chip erase;
+//                    bit 4 (0x9C/0x1C/0x10) is the counter step on XTAL1
 //   20-pin latch B:  0x00 12 V on RST/VPP, 0x80 RST/VPP at H
 //   20-pin 0x04:     RST low while held; the counter resets when it rises
 //   40-pin latch A:  address A0..A7
 //   40-pin latch B:  0x3n write code (12 V), 0xBn read code or write code of
-//                    the 5 V part (n = A8..A11); 0x40/0xC0 chip erase and
+//                    the 5 V part (n = A8..A11), 0x8n read signature (with
+//                    nINIT low); 0x40/0xC0 chip erase and
 //                    lock bit 2, 0x70/0xF0 lock bit 1, 0x60/0xE0 lock bit 3
-//   40-pin nINIT:    P2.7, low (0x23, 0x2B) for read code, chip erase and
-//                    lock bit 3, high for write code and lock bits 1 and 2
+//   40-pin nINIT:    P2.7, low (0x23, 0x2B) for read code, read signature,
+//                    chip erase and lock bit 3, high for write code and lock
+//                    bits 1 and 2
 //   both nSELECTIN:  the programming pulse (0x0F, 0x0B)
 //
 // Power-up: both latches hold 0xFF (12 V off, no chip mode), the control

@@ -23,6 +23,9 @@ const GoodCase kGood[] = {
     {"time=virtual,,probe=bidi,", "AT89C2051", "simulated board, AT89C2051 in the socket"},
     {"fault=stuck:D7=1,fault=droppulse:50:123,fault=nochip", "AT89C2051", "simulated board, empty socket"},
     {"fault=droppulse:0:0", "AT89C2051", "simulated board, AT89C2051 in the socket"},
+    // Chip names in any case, as the command line's --chip takes them.
+    {"chip=at89c2051", "AT89C2051", "simulated board, AT89C2051 in the socket"},
+    {"chip=At89c51-5v", "AT89C51-5V", "simulated board, AT89C51-5V in the socket"},
 };
 
 TEST(Options, AcceptedOptionsMakeTheBoard)
@@ -44,6 +47,7 @@ struct BadCase {
 
 const BadCase kBad[] = {
     {"chip=AT89C52", "AT89C52"},
+    {"chip=at89c2051x", "at89c2051x"},
     {"chip=", "unknown chip"},
     {"chipp=AT89C2051", "chipp"},
     {"AT89C2051", "KEY=VALUE"},

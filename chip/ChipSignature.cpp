@@ -1,0 +1,85 @@
+// Reads the chip's signature bytes and names the type they belong to.
+#include "chip/ChipSignature.h"
+
+#include <algorithm>
+#include <array>
+
+#include "chip/Sequences.h"
+
+namespace zandor {
+
+namespace {
+
+const std::array<ChipSignature, 5> kSignatures{{
+    {"AT89C51-12V", 0x030, {0x1E, 0x51, 0xFF}},
+    {"AT89C51-5V", 0x030, {0x1E, 0x51, 0x05}},
+    {"AT89C1051", 0x000, {0x1E, 0x11}},
+    {"AT89C2051", 0x000, {0x1E, 0x21}},
+    {"AT89C4051", 0x000, {0x1E, 0x41}},
+}};
+
+} // namespace
+
+const ChipSignature& SignatureOf(const DevicePart& part)
+{
+    for (const auto& s : kSignatures)
+        if (s.part == part.name)
+            return s;
+    return kSignatures[0];   // not reached: every type of kDeviceParts has a row
+}
+
+std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part)
+{
+    Port& port = ctx.port;
+    const ReadWaits& w = kReadOutWaits;
+    const ChipSignature& sig = SignatureOf(part);
+    std::vector<uint8_t> bytes;
+
+    // The 40-pin address goes out through the address cells; a copy keeps
+    // the shared ones as they were.
+    ChipState at = ctx.state;
+    ClosedAfter(port, ctx.state, [&] {
+        port.SetControlDrive(0x07);
+        if (part.is20Pin())
+            ReadSetup20(port, w, kReadSignatureMode20);   // counter at 000H
+        for (size_t i = 0; i < sig.bytes.size(); ++i) {
+            BytePrefix(port, w);
+            if (part.is20Pin()) {
+                bytes.push_back(ReverseBits(ReadByte20(port, w)));
+                ReadCounterStep(port, w, kReadSignatureMode20);
+            } else {
+                const auto address = static_cast<uint16_t>(sig.address + i);
+                at.AddrLow = address & 0xFF;
+                at.AddrHigh = address >> 8;
+                ReadAddress40(port, w, at, kReadSignatureMode40);
+                bytes.push_back(ReadByte40(port, w));
+            }
+        }
+    });
+    return bytes;
+}
+
+std::string SignatureText(std::span<const uint8_t> bytes)
+{
+    std::string text;
+    for (const uint8_t b : bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += Hex2(b);
+    }
+    return text;
+}
+
+SignatureMatch IdentifySignature(std::span<const uint8_t> bytes)
+{
+    if (bytes.empty())
+        return {nullptr, "no signature bytes were read"};
+    if (!bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; }))
+        return {nullptr, std::string(kNoChipAnswers)};
+    for (const auto& s : kSignatures)
+        if (std::equal(bytes.begin(), bytes.end(), s.bytes.begin(), s.bytes.end()))
+            return {FindDevicePart(s.part), std::string(s.part)};
+    return {nullptr, "unknown signature " + SignatureText(bytes) + " (not one of the five types)"};
+}
+
+} // namespace zandor

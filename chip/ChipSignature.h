@@ -1,0 +1,52 @@
+#pragma once
+// The chip's identity: every type shows signature bytes in its
+// read-signature mode, which the board reaches with the read-out's
+// sequences and the mode pins all low.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chip/ChipCommands.h"
+#include "chip/DevicePart.h"
+
+namespace zandor {
+
+// Where a type keeps its signature and what it reads there.
+struct ChipSignature {
+    std::string_view part;     // the type's name, as in kDeviceParts
+    uint16_t address;          // first signature byte: 000H (20-pin) or 030H (40-pin)
+    std::vector<uint8_t> bytes;
+};
+
+// The datasheet's signature of a type: AT89C1051/2051/4051 1EH and the type
+// byte (11H, 21H, 41H) at 000H; AT89C51 1EH, 51H and FFH (12 V) or 05H (5 V)
+// at 030H.
+const ChipSignature& SignatureOf(const DevicePart& part);
+
+// Reads the signature bytes of `part`'s family from the chip in the socket:
+// the read-out's set-up, byte prefix and byte reads with the mode pins low
+// (20-pin: 0x00 instead of 0x0C on the 0x06 strobe, the counter from 000H;
+// 40-pin: upper nibble 0x8 instead of 0xB, addresses 030H on), as many bytes
+// as `part`'s signature has, then the closing sequence (also on an error).
+// The shared cells of ctx.state are left as they were.
+std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part);
+
+// What signature bytes say about the chip in the socket.
+struct SignatureMatch {
+    const DevicePart* part = nullptr;   // the type they name; nullptr when none
+    std::string text;                   // the type's name, or why none is named
+};
+
+// Names the type whose signature equals `bytes`. All FF: "no chip answers
+// (all FF): empty socket or chip not seated". Anything else: "unknown
+// signature 1E 99 (not one of the five types)".
+SignatureMatch IdentifySignature(std::span<const uint8_t> bytes);
+
+// "1E 21": the bytes as upper-case hex pairs, one blank between.
+std::string SignatureText(std::span<const uint8_t> bytes);
+
+inline constexpr std::string_view kNoChipAnswers = "no chip answers (all FF): empty socket or chip not seated";
+
+} // namespace zandor

@@ -1,0 +1,84 @@
+#pragma once
+// Image files in the formats other toolchains write: Motorola S-records and
+// raw binary besides Intel HEX. A file in another format is turned into
+// Intel HEX lines first, so that it goes through the same check and the same
+// chip walks as an Intel HEX file; a read-out (Intel HEX lines) is written
+// out in the other formats.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/ImageText.h"
+
+namespace zandor {
+
+enum class ImageFormat { IntelHex, SRecord, Binary };
+
+// The format a user names: "ihex", "srec" or "bin"; nullopt for anything else.
+std::optional<ImageFormat> FormatOfChoice(std::string_view choice);
+
+// The format a file name's extension stands for, in either case: .hex and
+// .ihx Intel HEX; .s19, .s28, .s37, .srec and .mot S-records; .bin raw
+// binary. nullopt for any other extension or none.
+std::optional<ImageFormat> FormatOfFileName(std::string_view path);
+
+// "Intel HEX", "Motorola S-record", "raw binary".
+std::string_view FormatName(ImageFormat format);
+
+// A file read into Intel HEX lines: 16-byte data records (type 00) in
+// ascending address order, each run of consecutive addresses cut into
+// records from its first address, then the end record ":00000001FF".
+struct ImageLines {
+    std::vector<std::string> lines;
+    std::string error;   // "" when the file was read; else why it is refused
+    bool ok() const { return error.empty(); }
+};
+
+// S-records: S0 (header, ignored), S1/S2/S3 (data with 16/24/32-bit
+// addresses), S5/S6 (record count, checked), S7/S8/S9 (end; the start
+// address is ignored; nothing but blank lines may follow). The end record
+// may be missing, as in srec_cat's files without a start address. Refused,
+// naming the line: a character that is no hex digit, a length byte that
+// does not match the line, a wrong checksum, S4 and unknown types, data
+// beyond address FFFF, an address given two different bytes, a count that
+// does not match. Also refused: a file without data records.
+ImageLines ReadSRecord(std::string_view contents);
+
+// Raw binary: the bytes from address 0 on. An empty file and a file larger
+// than 4096 bytes (the largest chip) are refused.
+ImageLines ReadBinary(std::string_view contents);
+
+// Any format; Intel HEX lines are taken as they are (the Intel HEX check
+// judges them).
+ImageLines ReadImage(ImageFormat format, std::string_view contents);
+
+// Reads the file and then as ReadImage. Throws FileError when the file
+// cannot be read.
+ImageLines ReadImageFile(const std::string& path, ImageFormat format);
+
+inline constexpr size_t kMaxBinarySize = 4096;
+
+// A read-out written in another format.
+struct ImageBytes {
+    std::string data;    // the file's contents
+    std::string error;   // "" when written; else why the lines could not be
+    bool ok() const { return error.empty(); }
+};
+
+// Intel HEX lines (data records and the end record, as Read Chip produces
+// them; other record types are refused, naming the line) as S-records: an
+// empty header S0030000FC, S1 records of 16 data bytes over each run of
+// consecutive addresses, and the end record S9030000FC; CR LF after each
+// line, as the program saves its Intel HEX files.
+ImageBytes WriteSRecord(const ImageText& intelHex);
+
+// The same lines as raw binary from address 0 up to the last byte they
+// hold; addresses they leave out read FF (erased flash).
+ImageBytes WriteBinary(const ImageText& intelHex);
+
+// Writes the bytes beside `path` and renames them over it, as the program
+// saves its Intel HEX files. Throws FileError.
+void SaveImageBytes(const std::string& path, const std::string& data);
+
+} // namespace zandor

@@ -1,0 +1,360 @@
+// S-record and raw binary files: srec_cat makes them and we read them into
+// the same Intel HEX lines srec_cat makes of the same data; what we write
+// srec_cat reads back to the read-out it came from. Bad S-records are
+// refused naming their line.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "image/Errors.h"
+#include "image/ImageFormats.h"
+#include "image/IntelHexCheck.h"
+#include "image/RunAndWait.h"
+#include "TestSupport.h"
+
+namespace zandor {
+namespace {
+
+using namespace zandor::test;
+
+const std::string kSrecCat = "/usr/bin/srec_cat";
+
+void SrecCat(const std::vector<std::string>& args, const TempDir& dir)
+{
+    ASSERT_TRUE(RunAndWait(kSrecCat, args, dir.path().string()))
+        << kSrecCat << " could not be started; install the package srecord";
+}
+
+// srec_cat's Intel HEX of a file: 16-byte records, 16-bit addresses, no
+// start address record, so that it is comparable with ours.
+std::vector<std::string> SrecCatIntelHex(const TempDir& dir, const std::string& file, const std::string& format)
+{
+    std::remove(dir.file("peer.hex").c_str());
+    SrecCat({file, format, "-o", "peer.hex", "-intel", "-output_block_size=16", "-address-length=2",
+             "-disable=exec-start-address"},
+            dir);
+    return ImageText::SplitLines(ReadWholeFile(dir.file("peer.hex")));
+}
+
+std::string RandomBytes(size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (auto& c : s)
+        c = static_cast<char>(rng());
+    return s;
+}
+
+// Intel HEX lines as Read Chip gives them: 16 bytes a record from 0.
+ImageText ReadOutOf(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    for (size_t a = 0; a < bytes.size(); a += 16) {
+        const std::string chunk = bytes.substr(a, 16);
+        lines.push_back(Record(0x00, static_cast<uint16_t>(a), std::vector<uint8_t>(chunk.begin(), chunk.end())));
+    }
+    lines.push_back(kEndRecord);
+    ImageText t;
+    t.setLines(lines);
+    return t;
+}
+
+TEST(Formats, ByExtensionAndByChoice)
+{
+    const std::pair<const char*, std::optional<ImageFormat>> names[] = {
+        {"code.hex", ImageFormat::IntelHex}, {"CODE.HEX", ImageFormat::IntelHex},
+        {"build/main.ihx", ImageFormat::IntelHex}, {"a.s19", ImageFormat::SRecord},
+        {"a.S28", ImageFormat::SRecord}, {"a.s37", ImageFormat::SRecord},
+        {"a.srec", ImageFormat::SRecord}, {"a.mot", ImageFormat::SRecord},
+        {"a.b.bin", ImageFormat::Binary}, {"a.txt", std::nullopt},
+        {"noext", std::nullopt}, {"dir.s19/noext", std::nullopt},
+        {"a.", std::nullopt}, {"-", std::nullopt},
+    };
+    for (const auto& [name, format] : names)
+        EXPECT_EQ(FormatOfFileName(name), format) << name;
+
+    EXPECT_EQ(FormatOfChoice("ihex"), ImageFormat::IntelHex);
+    EXPECT_EQ(FormatOfChoice("srec"), ImageFormat::SRecord);
+    EXPECT_EQ(FormatOfChoice("bin"), ImageFormat::Binary);
+    for (const char* bad : {"", "hex", "IHEX", "s19", "binary"})
+        EXPECT_EQ(FormatOfChoice(bad), std::nullopt) << bad;
+}
+
+// One file srec_cat makes from the data.
+struct PeerCase {
+    const char* name;
+    std::vector<std::string> options;   // after "-o file -motorola"
+};
+
+const PeerCase kPeerCases[] = {
+    {"S19", {}},
+    {"S19_no_header_no_count", {"-data-only"}},
+    {"S28", {"-address-length=3"}},
+    {"S37", {"-address-length=4"}},
+    {"S19_7_bytes_a_record", {"-output_block_size=7"}},
+    {"S19_250_bytes_a_record", {"-output_block_size=250"}},
+    {"S37_start_address", {"-address-length=4", "-execution-start-address=0x0105"}},
+};
+
+TEST(Formats, SrecCatSRecordsReadAsItsOwnIntelHex)
+{
+    TempDir dir;
+    // Two runs with a gap, the first starting off a 16-byte boundary.
+    WriteWholeFile(dir.file("a.bin"), RandomBytes(1000, 7));
+    WriteWholeFile(dir.file("b.bin"), RandomBytes(61, 8));
+    for (const auto& c : kPeerCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"a.bin", "-binary", "-offset", "0x0105", "b.bin", "-binary", "-offset",
+                                         "0x0F00", "-o", "made.srec", "-motorola"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SrecCat(args, dir);
+        const ImageLines ours = ReadSRecord(ReadWholeFile(dir.file("made.srec")));
+        ASSERT_TRUE(ours.ok()) << ours.error;
+        EXPECT_EQ(ours.lines, SrecCatIntelHex(dir, "made.srec", "-motorola"));
+
+        ImageText image;
+        image.setLines(ours.lines);
+        HexLoaderCells cells;
+        const auto r = CheckImage(image, cells);
+        EXPECT_EQ(r.outcome, HexOutcome::Passed) << r.message;
+        EXPECT_EQ(r.codeSize, 1061);
+    }
+}
+
+TEST(Formats, SrecCatBinaryReadsAsItsOwnIntelHex)
+{
+    TempDir dir;
+    for (const size_t size : {size_t{1}, size_t{15}, size_t{1024}, size_t{4096}}) {
+        SCOPED_TRACE(size);
+        SrecCat({"-generate", "0", std::to_string(size), "-repeat-string", "zandor binary test\x01\xFF", "-o",
+                 "code.bin", "-binary"},
+                dir);
+        const ImageLines ours = ReadImageFile(dir.file("code.bin"), ImageFormat::Binary);
+        ASSERT_TRUE(ours.ok()) << ours.error;
+        EXPECT_EQ(ours.lines, SrecCatIntelHex(dir, "code.bin", "-binary"));
+        ImageText image;
+        image.setLines(ours.lines);
+        HexLoaderCells cells;
+        EXPECT_EQ(CheckImage(image, cells).codeSize, static_cast<int32_t>(size));
+    }
+}
+
+TEST(Formats, TooLargeSRecordFailsTheSameSizeCheckAsIntelHex)
+{
+    TempDir dir;
+    WriteWholeFile(dir.file("big.bin"), RandomBytes(4097, 9));
+    SrecCat({"big.bin", "-binary", "-o", "big.s19", "-motorola"}, dir);
+    const ImageLines ours = ReadSRecord(ReadWholeFile(dir.file("big.s19")));
+    ASSERT_TRUE(ours.ok()) << ours.error;
+    ImageText image;
+    image.setLines(ours.lines);
+    HexLoaderCells cells;
+    EXPECT_EQ(CheckImage(image, cells).outcome, HexOutcome::TooLarge);
+}
+
+TEST(Formats, BinaryOfTheWrongSizeIsRefused)
+{
+    EXPECT_EQ(ReadBinary("").error, "the file is empty");
+    EXPECT_EQ(ReadBinary(std::string(4097, '\0')).error, "the file has 4097 bytes; the largest chip takes 4096");
+    const ImageLines full = ReadBinary(std::string(4096, '\xFF'));
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(full.lines.size(), 257u);
+    EXPECT_EQ(full.lines[0], ":10000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00");
+    EXPECT_EQ(full.lines.back(), ":00000001FF");
+    EXPECT_EQ(ReadBinary("\x12").lines, (std::vector<std::string>{":0100000012ED", ":00000001FF"}));
+}
+
+// Our writers: srec_cat reads what we write back to the read-out.
+TEST(Formats, SrecCatReadsOurFilesBackToTheReadOut)
+{
+    TempDir dir;
+    for (const size_t size : {size_t{1024}, size_t{2048}, size_t{4096}}) {
+        SCOPED_TRACE(size);
+        const std::string code = RandomBytes(size, static_cast<unsigned>(size));
+        const ImageText readOut = ReadOutOf(code);
+        const std::vector<std::string> lines(readOut.lines().begin(), readOut.lines().end());
+
+        const ImageBytes s19 = WriteSRecord(readOut);
+        ASSERT_TRUE(s19.ok()) << s19.error;
+        SaveImageBytes(dir.file("ours.s19"), s19.data);
+        EXPECT_EQ(SrecCatIntelHex(dir, "ours.s19", "-motorola"), lines);
+        // And our own reader takes it too.
+        EXPECT_EQ(ReadSRecord(s19.data).lines, lines);
+
+        const ImageBytes bin = WriteBinary(readOut);
+        ASSERT_TRUE(bin.ok()) << bin.error;
+        EXPECT_EQ(bin.data, code);
+        SaveImageBytes(dir.file("ours.bin"), bin.data);
+        EXPECT_EQ(SrecCatIntelHex(dir, "ours.bin", "-binary"), lines);
+    }
+}
+
+TEST(Formats, SRecordLinesAreS0S1AndS9)
+{
+    const ImageText readOut = ReadOutOf(std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F", 16));
+    EXPECT_EQ(WriteSRecord(readOut).data, "S0030000FC\r\nS1130000000102030405060708090A0B0C0D0E0F74\r\nS9030000FC\r\n");
+}
+
+TEST(Formats, BinaryFillsGapsWithFf)
+{
+    ImageText t;
+    t.setLines({Record(0x00, 0x0002, {0x11, 0x22}), Record(0x00, 0x0006, {0x33}), kEndRecord});
+    EXPECT_EQ(WriteBinary(t).data, std::string("\xFF\xFF\x11\x22\xFF\xFF\x33", 7));
+}
+
+TEST(Formats, WritersRefuseWhatIsNoReadOut)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{":020000040000FA", kEndRecord}, "line 1: record type 04 is not taken"},
+        {{DataRecord(0, 16)}, "no end record"},
+        {{kEndRecord}, "no data records"},
+        {{":0200000012ED", kEndRecord}, "line 1: bad length"},
+        {{"", ":0100000012EE", kEndRecord}, "line 2: bad checksum EE"},
+        {{"S1130000000102030405060708090A0B0C0D0E0F74"}, "line 1: not an Intel HEX record"},
+    };
+    for (const auto& [lines, error] : cases) {
+        SCOPED_TRACE(lines[0]);
+        ImageText t;
+        t.setLines(lines);
+        for (const ImageBytes& out : {WriteSRecord(t), WriteBinary(t)}) {
+            EXPECT_NE(out.error.find(error), std::string::npos) << out.error;
+            EXPECT_TRUE(out.data.empty());
+        }
+    }
+}
+
+// An S-record with a correct checksum.
+std::string S(char type, const std::string& hexBody)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hexBody.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hexBody.substr(i, 2), nullptr, 16)));
+    unsigned sum = static_cast<unsigned>(bytes.size() + 1);
+    for (uint8_t b : bytes)
+        sum += b;
+    static const char d[] = "0123456789ABCDEF";
+    const unsigned count = static_cast<unsigned>(bytes.size() + 1);
+    const unsigned check = ~sum & 0xFF;
+    return std::string("S") + type + d[count >> 4] + d[count & 15] + hexBody + d[check >> 4] + d[check & 15];
+}
+
+struct BadSRecord {
+    const char* what;
+    std::string contents;
+    const char* error;
+};
+
+const BadSRecord kBadSRecords[] = {
+    {"checksum", "S0030000FC\nS1050010AABB00\n", "line 2: bad checksum 00 (the record's bytes give 85)"},
+    {"length too long", "S1060010AABB8F\n", "line 1: bad length: the length byte says 6 bytes follow, the line has 5"},
+    {"length too short", "S1030010\n", "line 1: bad length: the length byte says 3 bytes follow, the line has 2"},
+    {"no room for the address", "S10200FD\n", "line 1: bad length: an S1 record needs at least 3 bytes"},
+    {"odd digits", "S1050010AABB8\n", "line 1: odd number of hex digits"},
+    {"non-hex", "\n\nS1050010AAGB8F\n", "line 3: 'G' is not a hexadecimal digit"},
+    {"control byte", "S1050010AA\x01" "B8F\n", "line 1: the byte 0x01 is not a hexadecimal digit"},
+    {"S4", S('4', "0000AA"), "line 1: S4 records are not accepted"},
+    {"unknown type", "SA050010AABB8F\n", "line 1: unknown record type SA"},
+    {"Intel HEX line", ":0100000012ED\n", "line 1: not an S-record (it starts with ':', not 'S')"},
+    {"type missing", "S\n", "line 1: the record type is missing"},
+    {"length missing", "S1\n", "line 1: the length byte is missing"},
+    {"S2 beyond 64 KB", S('2', "010000AA"), "line 1: data at 010000 to 010000 lies beyond FFFF"},
+    {"S1 running past FFFF", S('1', "FFFEAABBCC"), "line 1: data at FFFE to 10000 lies beyond FFFF"},
+    {"S3 far away", S('3', "12345678AA"), "line 1: data at 12345678 to 12345678 lies beyond FFFF"},
+    {"two bytes for one address", S('1', "0010AABB") + "\r\n" + S('1', "0011CC"),
+     "line 2: address 0011 gets CC, but line 1 gave it BB"},
+    {"count", S('1', "0010AA") + "\n" + S('5', "0002"), "line 2: the S5 record counts 2 data records, the file has 1"},
+    {"data after the end", S('1', "0010AA") + "\n" + S('9', "0000") + "\n" + S('1', "0020BB"),
+     "line 3: a record after the end record of line 2"},
+    {"end with data", S('1', "0010AA") + "\n" + S('9', "0000AA"), "line 2: bad length: an S9 record carries no data"},
+    {"empty", "", "the file holds no S-records"},
+    {"blank lines", "\n  \r\n", "the file holds no S-records"},
+    {"no data", S('0', "0000") + "\n" + S('9', "0000"), "the file holds no data records (S1, S2 or S3)"},
+};
+
+void PrintTo(const BadSRecord& c, std::ostream* os) { *os << c.what; }
+
+class BadSRecords : public testing::TestWithParam<BadSRecord> {};
+
+TEST_P(BadSRecords, AreRefusedNamingTheLine)
+{
+    const ImageLines r = ReadSRecord(GetParam().contents);
+    EXPECT_EQ(r.error.substr(0, std::string(GetParam().error).size()), GetParam().error) << r.error;
+    EXPECT_TRUE(r.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSRecords, testing::ValuesIn(kBadSRecords), [](const auto& info) {
+    std::string name = info.param.what;
+    for (auto& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+
+TEST(Formats, SRecordsWithinTheRulesAreTaken)
+{
+    // Lower case, blanks around the record, the same byte given twice,
+    // a count that matches, S2 and S3 below 64 KB, blank lines after the end.
+    const std::string contents = "  " + S('1', "0010aabb") + " \r\n" + S('1', "0011BB") + "\n" + S('2', "000012CC")
+                                 + "\n" + S('3', "0000FFFFEE") + "\n" + S('5', "0004") + "\n" + S('9', "0000") + "\n\n";
+    std::string lower = contents;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& text : {contents, lower}) {
+        const ImageLines r = ReadSRecord(text);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.lines, (std::vector<std::string>{Record(0, 0x0010, {0xAA, 0xBB, 0xCC}), Record(0, 0xFFFF, {0xEE}),
+                                                     kEndRecord}));
+    }
+}
+
+// Damaged S-record files: each is either refused (naming a line, or the
+// whole file) or read into lines that the Intel HEX check takes.
+TEST(Formats, DamagedSRecordsAreRefusedOrReadIntoGoodLines)
+{
+    TempDir dir;
+    WriteWholeFile(dir.file("code.bin"), RandomBytes(300, 11));
+    SrecCat({"code.bin", "-binary", "-offset", "0x0FF0", "-o", "good.s28", "-motorola", "-address-length=3",
+             "-output_block_size=24"},
+            dir);
+    const std::string good = ReadWholeFile(dir.file("good.s28"));
+    ASSERT_FALSE(good.empty());
+    const char alphabet[] = "S0123456789ABCDEFaG:\r\n \x00\xFF";
+    std::mt19937 rng(12);
+    int refused = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::string bad = good;
+        for (int n = 0; n < 1 + i % 3; ++n) {
+            const size_t at = rng() % bad.size();
+            switch (rng() % 3) {
+            case 0: bad[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
+            case 1: bad.erase(at, 1 + rng() % 4); break;
+            default: bad.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]); break;
+            }
+            if (bad.empty())
+                bad = "S";
+        }
+        const ImageLines r = ReadSRecord(bad);
+        if (!r.ok()) {
+            ++refused;
+            EXPECT_TRUE(r.error.rfind("line ", 0) == 0 || r.error.rfind("the file holds no", 0) == 0) << r.error;
+            EXPECT_TRUE(r.lines.empty());
+            continue;
+        }
+        ImageText image;
+        image.setLines(r.lines);
+        HexLoaderCells cells;
+        const auto check = CheckImage(image, cells);
+        EXPECT_EQ(check.outcome, HexOutcome::Passed) << check.message;
+    }
+    EXPECT_GT(refused, 200) << "most damage is found";
+}
+
+TEST(Formats, UnreadableFileThrowsFileError)
+{
+    TempDir dir;
+    EXPECT_THROW(ReadImageFile(dir.file("missing.s19"), ImageFormat::SRecord), FileError);
+    EXPECT_THROW(SaveImageBytes(dir.file("no/such/dir.bin"), "x"), FileError);
+}
+
+} // namespace
+} // namespace zandor
