@@ -27,6 +27,7 @@ struct Installed {
         std::filesystem::create_directories(t.file("usr/libexec/zandor"));
         std::filesystem::copy_file(std::string(ZANDOR_BIN_DIR) + "/d51.exe", t.file("usr/libexec/zandor/d51.exe"));
         std::filesystem::create_directories(t.file("run"));
+        std::filesystem::create_directories(t.file("tmp"));
         chmod(t.file("run").c_str(), 0700);
         places = ResolveStatePaths(bin, {t.file("home"), t.file("config"), t.file(runtime), t.file("tmp")});
     }
@@ -56,7 +57,8 @@ TEST(StateFiles, InstalledWindowKeepsMarkersPerUserAndScratchPrivate)
     }
     RegisterPort io;
     Window w(io, in.bin, kStandardTiming, 2394.9, &in.places);
-    EXPECT_EQ(w->cpu->text().toStdString(), "   No Select");   // reading off: the probe's marker case
+    EXPECT_EQ(w->cpu->text().toStdString(), "AT89C51-12V");   // the default, applied after the probe
+    EXPECT_EQ(w->state.BidiMode, 0);
     EXPECT_EQ(TForm1::plainCaption(w->Disabled1).toStdString(), "Enabled Bidi.");
     EXPECT_EQ(TForm1::plainCaption(w->Def12).toStdString(), "Set no default processor");
     w->Disabled1->trigger();

@@ -63,8 +63,8 @@ grep '^dis51: ' "$work/out/report" | grep -q 'first=[^:]' || fail "the disassemb
 # 3. Without XDG_RUNTIME_DIR: a private folder for the run, gone after Exit.
 runtime=""
 window Re,Exit1
-expect "|files=zandor-"
-[ -z "$(ls -A "$work/tmp")" ] || fail "Exit left the scratch folder: $(ls "$work/tmp")"
+grep -q '^Re: .*files=.*zandor-' "$work/out/report" || fail "no private scratch folder in TMPDIR"
+! ls -d "$work"/tmp/zandor-* 2>/dev/null || fail "Exit left the scratch folder"
 
 # 4. zandor-cli: help, its man page, and the disassembler in libexec/zandor/.
 runtime=""
@@ -73,7 +73,7 @@ cli() {
         MANPAGER=cat MANWIDTH=80 "$@"
 }
 cli zandor-cli --help | grep -q "^Usage: zandor-cli" || fail "zandor-cli --help"
-cli man zandor-cli 2>/dev/null | grep -q "zandor-cli - program AT89C51" || fail "man zandor-cli"
+cli man zandor-cli 2>/dev/null | grep -q "zandor-cli *- program AT89C51" || fail "man zandor-cli"
 for page in zandor zandor2 d51.exe; do
     cli man "$page" 2>/dev/null | grep -q "NAME" || fail "man $page"
 done
