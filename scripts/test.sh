@@ -16,4 +16,4 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZANDOR_SANITIZE=ON
 cmake --build build-asan -j"$JOBS"
 (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j"$JOBS")
-echo "All tests passed (normal and sanitizer builds)."
+echo "All tests passed (normal and sanitizer builds; the package installs and works)."

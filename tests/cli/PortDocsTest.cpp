@@ -53,6 +53,11 @@ TEST(PortDocs, EveryTextNamesEveryBackendAndKey)
         for (const auto& k : SimKeys())
             EXPECT_NE(text.find(std::string(k.key) + "="), std::string::npos) << name << " lacks " << k.key << "=";
     }
+    // The shell completion offers every key.
+    const std::string completion = ReadSource("data/bash-completion/zandor-cli");
+    for (const auto& k : SimKeys())
+        EXPECT_NE(completion.find("sim:" + std::string(k.key) + "="), std::string::npos) << k.key;
+
     // The help lists the backends in the table's order.
     const std::string help = PortHelp("note");
     size_t at = 0;

@@ -145,8 +145,9 @@ TEST(PortDiagnosis, TellsTheCasesApart)
         EXPECT_EQ(d.text, c.text) << c.what;
         // Only a port that is there but cannot be opened is worth a box at start-up.
         EXPECT_EQ(d.portExists(), c.trouble == PortTrouble::Permission || c.trouble == PortTrouble::Busy) << c.what;
-        if (c.inReadme)
+        if (c.inReadme) {
             EXPECT_NE(readme.find(c.text), std::string::npos) << "the README lacks: " << c.text;
+        }
     }
 }
 
