@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "sim/PortBackends.h"
+
 namespace zandor {
 
 bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error)
@@ -45,11 +47,7 @@ std::string AppUsage(const std::string& program)
 {
     return "Usage: " + program + " [OPTIONS]\n"
            "Programmer for AT89C51, AT89C1051, AT89C2051 and AT89C4051 flash microcontrollers.\n\n"
-           "  --port SPEC    the port to drive: auto (default: the port at 0x378, else the first\n"
-           "                 port; the simulated board when none can be opened), a libieee1284\n"
-           "                 port name such as parport0, or sim[:KEY=VALUE,...] for the simulated\n"
-           "                 board (chip=AT89C2051, file=PATH, time=real|virtual, probe=bidi|spp|nopullup,\n"
-           "                 log=PATH, fault=stuck:D<n>=<0|1>|nochip|droppulse:<pct>:<seed>)\n"
+           + PortHelp("when none can be opened, the window says why and runs on the simulated board") +
            "  --trace FILE   write every port access and wait to FILE, one a line\n"
            "  --vcd FILE     simulated board: value-change dump of the port lines\n"
            "  --help         this text\n"

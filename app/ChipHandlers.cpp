@@ -161,12 +161,12 @@ void TForm1::readClick()
     ProgramDir = config_.programDir;
     removeFile("temxyzbg.d51");
     try {
-        image.saveFile(ProgramDir + "temxyzbg.hex");
+        image.saveFile(scratchFile("temxyzbg.hex"));
     } catch (...) {
         read->setText(QStringLiteral("Read Chip"));   // the read itself is done
         throw;
     }
-    ImageFile = ProgramDir + "temxyzbg.hex";
+    ImageFile = scratchFile("temxyzbg.hex");
     read->setText(QStringLiteral("Read Chip"));
 }
 

@@ -49,15 +49,15 @@ void TForm1::AT89C40511Click() { chooseDevice(AT89C40511); }
 void TForm1::Def12Click()
 {
     if (plainCaption(Def12) == QLatin1String("Set AT89C51-12V as def.")) {
+        createMarker("89c51_12.dat");   // a marker that cannot be written changes nothing
         setChecked(AT89C5112V1);
         cpu->setText(QStringLiteral("AT89C51-12V"));
-        createMarker("89c51_12.dat");
         Def12->setText(QStringLiteral("&Set no default processor"));
     } else {
+        removeMarker("89c51_12.dat");
         if (checkedDevice_ == AT89C5112V1 || checkedDevice_ == AT89C515V1)
             setChecked(nullptr);
         cpu->setText(QString::fromLatin1(kNoSelect.data(), kNoSelect.size()));
-        removeFile("89c51_12.dat");
         Def12->setText(QStringLiteral("&Set AT89C51-12V as def."));
     }
 }
@@ -69,7 +69,7 @@ void TForm1::Disabled1Click()
         applyBidiOff();
         Disabled1->setText(QStringLiteral("&Enabled Bidi."));
     } else {
-        removeFile("Zandorxx.dat");
+        removeMarker("Zandorxx.dat");
         Disabled1->setText(QStringLiteral("&Disabled Bidi."));
         state.BidiMode = 1;
         Test1->setEnabled(true);

@@ -95,10 +95,15 @@ void TForm1::DisaClick()
 {
     ProgramDir = config_.programDir;
     std::error_code ec;
-    if (!std::filesystem::exists(ProgramDir + "d51.exe", ec)) {
+    if (!std::filesystem::exists(places_.d51, ec)) {
         config_.dialogs->ShowMessage("Can not find file d51.exe !");
         return;
     }
+    // The scratch image is written before the controls change, so a folder
+    // that cannot be written leaves the window as it was.
+    const std::string hexFile = scratchFile("temxyzbg.hex");
+    removeFile("temxyzbg.d51");
+    image.saveFile(hexFile);
     write->setEnabled(false);
     Wr->setEnabled(false);
     verify->setEnabled(false);
@@ -107,10 +112,8 @@ void TForm1::DisaClick()
     dis51->setEnabled(false);
     Hex->setEnabled(true);
     Hexa1->setEnabled(true);
-    removeFile("temxyzbg.d51");
-    image.saveFile(ProgramDir + "temxyzbg.hex");
-    RunAndWait(ProgramDir + "d51.exe", {"temxyzbg"}, ProgramDir);
-    image.loadFile(ProgramDir + "temxyzbg.d51");
+    RunAndWait(places_.d51, {"temxyzbg"}, places_.scratchDir);
+    image.loadFile(scratchFile("temxyzbg.d51"));
     image.removeFirstLine();
     image.removeFirstLine();
     syncView();
@@ -129,7 +132,7 @@ void TForm1::Hexa1Click()
     try {
         image.loadFile(ImageFile);
     } catch (const FileError&) {
-        image.loadFile(ProgramDir + "temxyzbg.hex");
+        image.loadFile(scratchFile("temxyzbg.hex"));
     }
     syncView();
 }

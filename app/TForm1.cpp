@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScrollBar>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "image/Errors.h"
 #include "port/PortProbe.h"
 
 namespace zandor {
@@ -18,6 +21,11 @@ TForm1::TForm1(FormConfig config, QWidget* parent)
       port_(std::make_unique<Port>(*config_.portIo, timing, config_.trace)), session_(*port_, state, *config_.profile)
 {
     setObjectName(QStringLiteral("Form1"));
+    places_ = config_.places;
+    if (places_.programDir.empty()) {
+        places_.programDir = places_.markerDir = places_.scratchDir = config_.programDir;
+        places_.d51 = config_.programDir + "d51.exe";
+    }
     buildControls();
     buildMenus();
     wire();
@@ -174,19 +182,46 @@ void TForm1::loadViewFromImageFile()
 bool TForm1::markerExists(const char* name) const
 {
     std::error_code ec;
-    return std::filesystem::exists(ProgramDir + name, ec);
+    return std::filesystem::exists(places_.markerDir + name, ec);
 }
 
 void TForm1::createMarker(const char* name)
 {
-    std::ofstream f(ProgramDir + name, std::ios::trunc);   // a failure is not reported
+    EnsureMarkerDir(places_);
+    const std::string path = places_.markerDir + name;
+    std::ofstream f(path, std::ios::trunc);
+    if (!f)
+        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+}
+
+void TForm1::removeMarker(const char* name)
+{
+    const std::string path = places_.markerDir + name;
+    std::error_code ec;
+    if (!std::filesystem::remove(path, ec) && ec && ec != std::errc::no_such_file_or_directory)
+        throw FileError("Cannot delete file \"" + path + "\". " + ec.message());
+}
+
+std::string TForm1::scratchFile(const char* name)
+{
+    return EnsureScratchDir(places_) + name;
 }
 
 void TForm1::removeFile(const char* name)
 {
+    if (places_.scratchDir.empty())
+        return;   // no scratch folder made yet: nothing to remove
     std::error_code ec;
-    std::filesystem::remove(ProgramDir + name, ec);   // absent or undeletable: left without a message
+    std::filesystem::remove(places_.scratchDir + name, ec);   // absent or undeletable: left without a message
 }
 
+void TForm1::removeScratchFolder()
+{
+    // A folder made for this run only goes with the run.
+    if (places_.scratchIsTemporary) {
+        std::error_code ec;
+        std::filesystem::remove(places_.scratchDir, ec);   // only when empty
+    }
+}
 
 } // namespace zandor

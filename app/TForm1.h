@@ -17,6 +17,7 @@
 #include "chip/ChipState.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
+#include "image/StatePaths.h"
 #include "port/Port.h"
 #include "port/Timing.h"
 
@@ -33,6 +34,9 @@ struct FormConfig {
     std::function<double()> measureMhz;     // MeasureCpuMhz when empty
     std::string contact = "zandor@users.noreply.github.com";
     std::string startupProblem;             // a port that could not be opened, told once at start
+    // Where markers, scratch files and d51.exe are; when its programDir is
+    // empty, everything is in programDir (a build folder, a portable copy).
+    StatePaths places;
 };
 
 // The programmer's one window. Field names are those of the controls; each
@@ -116,15 +120,25 @@ private:
     void setStatus(const QString& text, const QColor& colour);
     void applyBidiOff();
     void loadViewFromImageFile();
+    // Scratch files (temxyzbg.*) in the scratch folder; an absent or
+    // undeletable one is left without a message.
     void removeFile(const char* name);
+    // The path of a scratch file; makes the scratch folder on first use
+    // (throws FileError when it cannot).
+    std::string scratchFile(const char* name);
+    // Marker files in the marker folder. Creating or deleting one that fails
+    // throws FileError, before the window has changed.
     bool markerExists(const char* name) const;
     void createMarker(const char* name);
+    void removeMarker(const char* name);
+    void removeScratchFolder();
     const DevicePart* partOrRefuse();
     class CommandView;
 
     QAction* checkedDevice_ = nullptr;   // the one chip item that carries the check mark
     void applyChecks();
     FormConfig config_;
+    StatePaths places_;
     std::unique_ptr<Port> port_;
     ChipSession session_;
     int running_ = 0;

@@ -38,6 +38,7 @@ void TForm1::Exit1Click()
     port().SetControlDrive(0x07);   // the PC drives the data lines again
     removeFile("temxyzbg.hex");
     removeFile("temxyzbg.d51");
+    removeScratchFolder();
     close();
 }
 

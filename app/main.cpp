@@ -8,6 +8,7 @@
 #include "app/QtDialogs.h"
 #include "app/TForm1.h"
 #include "image/RunAndWait.h"
+#include "image/StatePaths.h"
 #include "port/Trace.h"
 #include "sim/PortFactory.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     zandor::QtDialogs dialogs;
     zandor::FormConfig config;
     config.programDir = zandor::ExecutableDir();
+    config.places = zandor::ResolveStatePaths(config.programDir, zandor::StateEnvironment::FromProcess());
     config.profile = ZANDOR_SHORT_TIMING ? &zandor::kShortTiming : &zandor::kStandardTiming;
     config.portIo = port.io.get();
     config.trace = trace.get();

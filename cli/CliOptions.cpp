@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "sim/PortBackends.h"
+
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -281,12 +283,8 @@ std::string CliUsage()
            "  --chip NAME         the chip in the socket: AT89C51-12V, AT89C51-5V,\n"
            "                      AT89C1051, AT89C2051 or AT89C4051 (needed by the chip\n"
            "                      commands)\n"
-           "  --port SPEC         auto (default: the port at 0x378, else the first port; no\n"
-           "                      port that opens is an error), a port name such as\n"
-           "                      parport0, or sim[:KEY=VALUE,...] for the\n"
-           "                      simulated board (chip=NAME, file=PATH, time=real|virtual,\n"
-           "                      probe=bidi|spp|nopullup, log=PATH, vcd=PATH, fault=...);\n"
-           "                      without chip= the simulated socket holds the --chip type\n"
+           + PortHelp("when none can be opened, zandor-cli stops with status 2",
+                      "without chip= its socket holds the --chip type") +
            "  --trace FILE        write every port access and wait to FILE, one a line\n"
            "  --timing standard|short\n"
            "                      the waits of zandor (standard, default) or zandor2 (short)\n"

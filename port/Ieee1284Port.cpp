@@ -78,31 +78,48 @@ bool drivesBack(parport* p)
     return true;
 }
 
-std::string openProblem(const parport* p, int code, int savedErrno)
+std::string Where(const parport* p)
 {
-    const std::string where = p->filename ? p->filename : std::string(p->name) + " at " + hexAddress(p->base_addr);
-    if (code == E1284_INIT && (savedErrno == EACCES || savedErrno == EPERM))
-        return where + ": permission denied; add yourself to the lp group";
-    if (code == E1284_INIT && savedErrno == EBUSY)
-        return where + ": the port is busy; another program (or the lp printer driver) holds it";
+    return p->filename ? p->filename : std::string(p->name) + " at " + hexAddress(p->base_addr);
+}
+
+// libieee1284's own words, for a failure the system's view does not explain.
+std::string IeeeWords(const parport* p, int code, int savedErrno)
+{
     if (code == E1284_NOTAVAIL)
-        return where + ": not available on this system; load the ppdev module (modprobe ppdev)";
-    return where + ": cannot be opened (" + (savedErrno ? std::strerror(savedErrno) : "libieee1284 error " + std::to_string(code)) + ")";
+        return Where(p) + ": not available on this system; load the ppdev module (sudo modprobe ppdev)";
+    return Where(p) + ": cannot be opened (" +
+           (savedErrno ? std::strerror(savedErrno) : "libieee1284 error " + std::to_string(code)) + ")";
+}
+
+void Explain(OpenResult& out, const OpenAttempt& attempt, const SystemRoots& roots)
+{
+    const PortDiagnosis d = DiagnosePort(attempt, roots);
+    out.problem = d.text;
+    out.portsExist = d.portExists();
+}
+
+// No port of that name (or none at all for "auto").
+void ExplainMissing(OpenResult& out, const std::string& name, const SystemRoots& roots)
+{
+    const std::string missing = name == "auto" ? "no parallel port found" : name + ": no such parallel port";
+    Explain(out, {"", E1284_OK, 0, missing}, roots);
+    if (out.problem != missing && name != "auto")
+        out.problem = missing + "; " + out.problem;
 }
 
 } // namespace
 
-OpenResult OpenIeee1284Port(const std::string& name)
+OpenResult OpenIeee1284Port(const std::string& name, const SystemRoots& roots)
 {
     OpenResult out;
     parport_list list{};
     if (ieee1284_find_ports(&list, 0) != E1284_OK || list.portc == 0) {
         if (list.portc == 0)
             ieee1284_free_ports(&list);
-        out.problem = name == "auto" ? "no parallel port found" : name + ": no such parallel port";
+        ExplainMissing(out, name, roots);
         return out;
     }
-    out.portsExist = true;
     parport* chosen = nullptr;
     if (name == "auto") {
         for (int i = 0; i < list.portc && !chosen; ++i)
@@ -116,7 +133,7 @@ OpenResult OpenIeee1284Port(const std::string& name)
                 chosen = list.portv[i];
     }
     if (!chosen) {
-        out.problem = name + ": no such parallel port";
+        ExplainMissing(out, name, roots);
         ieee1284_free_ports(&list);
         return out;
     }
@@ -124,22 +141,24 @@ OpenResult OpenIeee1284Port(const std::string& name)
     errno = 0;
     int rc = ieee1284_open(chosen, 0, &caps);
     if (rc != E1284_OK) {
-        out.problem = openProblem(chosen, rc, errno);
+        const int err = errno;
+        Explain(out, {Where(chosen), rc, err, IeeeWords(chosen, rc, err)}, roots);
         ieee1284_free_ports(&list);
         return out;
     }
     errno = 0;
     rc = ieee1284_claim(chosen);
     if (rc != E1284_OK) {
-        out.problem = openProblem(chosen, rc, errno);
+        const int err = errno;
+        Explain(out, {Where(chosen), rc, err, IeeeWords(chosen, rc, err)}, roots);
         ieee1284_close(chosen);
         ieee1284_free_ports(&list);
         return out;
     }
     const bool device = chosen->filename && std::strncmp(chosen->filename, "/dev/parport", 12) == 0;
     if (!device && !drivesBack(chosen)) {
-        out.problem = std::string(chosen->name) + " at " + hexAddress(chosen->base_addr) +
-                      ": no port answers there (it does not read back what it drives)";
+        Explain(out, {Where(chosen), E1284_NOTAVAIL, 0,
+                      Where(chosen) + ": no port answers there (it does not read back what it drives)"}, roots);
         ieee1284_release(chosen);
         ieee1284_close(chosen);
         ieee1284_free_ports(&list);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "port/PortDiagnosis.h"
 #include "port/PortIo.h"
 
 struct parport;
@@ -46,12 +47,13 @@ private:
 // A claimed libieee1284 port, released and closed on destruction.
 struct OpenResult {
     std::unique_ptr<PortIo> port;   // nullptr when no port could be opened
-    std::string problem;            // why not, with the fix, e.g. "/dev/parport0: permission denied; add yourself to the lp group"
-    bool portsExist = false;        // some parallel port was found at all
+    std::string problem;            // why not, with the fix (DiagnosePort), e.g. "/dev/parport0: permission denied; ..."
+    bool portsExist = false;        // a port exists but could not be opened (permission, busy)
 };
 
 // "auto": the port at base 0x378, else the first port found; or a port name
 // such as "parport0".
-OpenResult OpenIeee1284Port(const std::string& name);
+// `roots` says where the system's view is read when telling why no port opened.
+OpenResult OpenIeee1284Port(const std::string& name, const SystemRoots& roots = {});
 
 } // namespace zandor

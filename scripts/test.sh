@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds from scratch and runs every test, then the
-# same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# same suite built with AddressSanitizer and UndefinedBehaviorSanitizer. The
+# normal build also makes the Debian package, which lintian checks and which
+# is installed into a scratch folder and run from there.
 set -e
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,8 +11,9 @@ rm -rf build-test build-asan
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-test -j"$JOBS"
 (cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS")
+scripts/check-package.sh build-test
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZANDOR_SANITIZE=ON
 cmake --build build-asan -j"$JOBS"
 (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j"$JOBS")
-echo "All tests passed (normal and sanitizer builds)."
+echo "All tests passed (normal and sanitizer builds; the package installs and works)."

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "sim/PortBackends.h"
 #include "sim/SimChipTypes.h"
 
 namespace zandor::sim {
@@ -101,7 +102,7 @@ bool ParseOne(std::string_view key, std::string_view v, SimOptions* o, std::stri
     }
     if (key == "fault")
         return ParseFault(v, o, error);
-    return Fail(error, "unknown option '" + std::string(key) + "' (known: chip, file, probe, time, log, vcd, fault)");
+    return Fail(error, "unknown option '" + std::string(key) + "' (known: " + SimKeyNames() + ")");
 }
 
 } // namespace

@@ -112,7 +112,7 @@ struct Window {
     std::unique_ptr<zandor::TForm1> form;
 
     Window(zandor::PortIo& io, const std::string& dir, const zandor::TimingProfile& profile = zandor::kStandardTiming,
-           double mhz = 2394.9)
+           double mhz = 2394.9, const zandor::StatePaths* places = nullptr)
     {
         app();
         zandor::FormConfig c;
@@ -123,6 +123,8 @@ struct Window {
         c.dialogs = &dialogs;
         c.measureMhz = [mhz] { return mhz; };
         c.contact = "zandor@example.org";
+        if (places)
+            c.places = *places;
         form = std::make_unique<zandor::TForm1>(c);
     }
     zandor::TForm1& operator*() { return *form; }

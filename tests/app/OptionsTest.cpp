@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "sim/PortBackends.h"
 
 using namespace zandor;
 
@@ -48,4 +49,14 @@ TEST(Options, ProgramsAnswerWithoutADisplay)
         const int bad = std::system(("QT_QPA_PLATFORM=offscreen " + bin + " --port sim:chip=Z80 2>/dev/null").c_str());
         EXPECT_TRUE(WIFEXITED(bad) && WEXITSTATUS(bad) == 2) << program;
     }
+}
+
+TEST(Options, HelpNamesEveryPortBackendAndSimulatorKey)
+{
+    const std::string help = AppUsage("zandor");
+    for (const auto& b : PortBackends())
+        EXPECT_NE(help.find(b.spec), std::string::npos) << b.spec;
+    for (const auto& k : SimKeys())
+        EXPECT_NE(help.find(std::string(k.key) + "="), std::string::npos) << k.key;
+    EXPECT_NE(help.find("runs on the simulated board"), std::string::npos);
 }

@@ -1,0 +1,54 @@
+# Install layout (GNUInstallDirs): the three programs in bin/, the
+# disassembler in libexec/zandor/ (the programs look there when it is not
+# beside them), man pages, desktop entries, icons, AppStream metainfo and
+# bash completion.
+set(zandor_id io.github.zandor)
+
+install(TARGETS zandor-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET zandor)
+  install(TARGETS zandor zandor2 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(TARGETS d51 RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zandor)
+
+# Debian wants man pages compressed, without a time stamp in the gzip header.
+set(man_pages
+  ${CMAKE_SOURCE_DIR}/data/man/zandor.1
+  ${CMAKE_SOURCE_DIR}/data/man/zandor2.1
+  ${CMAKE_SOURCE_DIR}/data/man/d51.exe.1
+  ${CMAKE_SOURCE_DIR}/cli/zandor-cli.1)
+set(man_gz)
+foreach(page ${man_pages})
+  get_filename_component(name ${page} NAME)
+  set(gz ${CMAKE_BINARY_DIR}/man/${name}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9nc ${page} > ${gz}
+    DEPENDS ${page} VERBATIM)
+  list(APPEND man_gz ${gz})
+endforeach()
+set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/data/debian/changelog > ${changelog_gz}
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog VERBATIM)
+add_custom_target(zandor_docs ALL DEPENDS ${man_gz} ${changelog_gz})
+install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+if(TARGET zandor)
+  foreach(program zandor zandor2)
+    install(FILES ${CMAKE_SOURCE_DIR}/data/${zandor_id}.${program}.desktop
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  endforeach()
+  install(FILES ${CMAKE_SOURCE_DIR}/data/${zandor_id}.zandor.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/icons/zandor.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  foreach(size 48 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/data/icons/zandor-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zandor.png)
+  endforeach()
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/data/bash-completion/zandor-cli
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${changelog_gz}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})

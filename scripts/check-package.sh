@@ -1,0 +1,26 @@
+#!/bin/sh
+# Makes the Debian package from a finished build folder, checks it with
+# lintian, desktop-file-validate and appstreamcli, asks apt whether it would
+# install, then unpacks it into a scratch folder and runs the installed
+# programs from there as an ordinary user (tests/install/check-installed.sh).
+#   scripts/check-package.sh BUILD_DIR
+set -e
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+rm -f "$build"/zandor_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/zandor_*.deb)
+echo "== $(basename "$deb")"
+dpkg-deb -f "$deb" Depends
+echo "== lintian"
+lintian --fail-on error --display-info "$deb"
+root=$(mktemp -d)
+trap 'chmod -R u+w "$root"; rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root"/usr/share/applications/*.desktop
+appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.xml >/dev/null
+# Every dependency is there to be had: apt would install the package.
+apt-get install --simulate "$deb" >/dev/null
+echo "== installed files"
+(cd "$root" && find . ! -type d | sort)
+tests/install/check-installed.sh "$root" "$build/tests/zandor_window_driver.so"

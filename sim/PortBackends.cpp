@@ -1,0 +1,151 @@
+#include "sim/PortBackends.h"
+
+#include <array>
+#include <sstream>
+
+#include "port/Ieee1284Port.h"
+#include "sim/SimulatedBoard.h"
+
+namespace zandor {
+
+namespace {
+
+bool IsSim(const std::string& spec)
+{
+    return spec == "sim" || spec.rfind("sim:", 0) == 0;
+}
+
+bool IsAuto(const std::string& spec)
+{
+    return spec == "auto";
+}
+
+bool IsPortName(const std::string& spec)
+{
+    return !spec.empty() && !IsAuto(spec) && !IsSim(spec);
+}
+
+bool OpenSim(const std::string& spec, const std::string& vcdPath, bool, PortChoice& out, std::string* error)
+{
+    std::string opts = spec.size() > 4 ? spec.substr(4) : std::string();
+    if (!vcdPath.empty())
+        opts += (opts.empty() ? "" : ",") + std::string("vcd=") + vcdPath;
+    std::string err;
+    auto board = SimulatedBoard::create(opts, &err);
+    if (!board) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    out.io = std::move(board);
+    out.simulated = true;
+    return true;
+}
+
+// auto and a port name: libieee1284; the simulated board when that fails
+// and the program falls back (auto always does).
+bool OpenReal(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
+              std::string* error)
+{
+    OpenResult r = OpenIeee1284Port(spec);
+    if (r.port) {
+        out.io = std::move(r.port);
+        if (!vcdPath.empty()) {
+            if (error)
+                *error = "--vcd works on the simulated board only";
+            return false;
+        }
+        return true;
+    }
+    out.problem = r.problem;
+    out.tellUser = !IsAuto(spec) || r.portsExist;
+    if (!IsAuto(spec) && !fallBack) {
+        if (error)
+            *error = r.problem;
+        return false;
+    }
+    return OpenSim("sim", vcdPath, true, out, error);
+}
+
+constexpr std::array<PortBackend, 3> kBackends{{
+    {"auto", IsAuto, OpenReal,
+     "the parallel port at base 0x378, else the first port libieee1284 finds (the default)"},
+    {"NAME", IsPortName, OpenReal, "the libieee1284 port of that name, such as parport0 or /dev/parport0"},
+    {"sim[:KEY=VALUE,...]", IsSim, OpenSim, "the simulated board, with these options:"},
+}};
+
+constexpr std::array<SimKey, 7> kSimKeys{{
+    {"chip", "NAME", "the chip in the socket: AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 (default) or AT89C4051"},
+    {"file", "PATH", "keep the chip's memory and lock bits in PATH between runs"},
+    {"time", "real|virtual", "real: the program really waits (default); virtual: no wall time passes"},
+    {"probe", "bidi|spp|nopullup",
+     "what the port reads back: bidirectional (default), output-only, or no pull-up resistors"},
+    {"log", "PATH", "write a readable log of what the chip did to PATH"},
+    {"vcd", "PATH", "write a value-change dump of the port lines to PATH (GTKWave, PulseView)"},
+    {"fault", "stuck:D<n>=<0|1>|nochip|droppulse:<percent>:<seed>",
+     "a data line held at a level, an empty socket, or a share of programming pulses lost"},
+}};
+
+// Appends `text` wrapped to 80 columns, the first line after `lead` (padded
+// to `indent`), the others indented by `indent`.
+void Wrapped(std::string& out, const std::string& lead, size_t indent, const std::string& text)
+{
+    std::string line = lead;
+    if (line.size() + 1 > indent) {
+        out += line + "\n";
+        line.clear();
+    }
+    line.resize(indent, ' ');
+    bool first = true;
+    std::istringstream words(text);
+    for (std::string w; words >> w;) {
+        if (!first && line.size() + 1 + w.size() > 80) {
+            out += line + "\n";
+            line.assign(indent, ' ');
+            first = true;
+        }
+        line += (first ? "" : " ") + w;
+        first = false;
+    }
+    out += line + "\n";
+}
+
+} // namespace
+
+std::span<const PortBackend> PortBackends()
+{
+    return kBackends;
+}
+
+std::span<const SimKey> SimKeys()
+{
+    return kSimKeys;
+}
+
+std::string SimKeyNames()
+{
+    std::string s;
+    for (const auto& k : kSimKeys)
+        s += (s.empty() ? "" : ", ") + std::string(k.key);
+    return s;
+}
+
+std::string PortHelp(const std::string& autoNote, const std::string& simNote)
+{
+    std::string out = "  --port SPEC    the board to drive:\n";
+    for (const auto& b : kBackends) {
+        std::string help = b.help;
+        const bool sim = b.matches("sim");
+        if (b.matches("auto") && !autoNote.empty())
+            help += "; " + autoNote;
+        if (sim && !simNote.empty())
+            help = "the simulated board (" + simNote + "), with these options:";
+        Wrapped(out, std::string("    ") + b.spec, 17, help);
+        if (sim)
+            for (const auto& k : kSimKeys)
+                Wrapped(out, std::string("      ") + k.key + "=" + k.values, 25, k.help);
+    }
+    return out;
+}
+
+} // namespace zandor

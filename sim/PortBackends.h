@@ -1,0 +1,38 @@
+#pragma once
+// The ways to reach a board, as one table: each row is the --port value it
+// takes, how it opens, and its help text. Both programs' --help, the README
+// and the man pages describe --port from this table (a test checks them).
+#include <span>
+#include <string>
+
+#include "sim/PortFactory.h"
+
+namespace zandor {
+
+struct PortBackend {
+    const char* spec;   // as written after --port: "auto", "NAME", "sim[:KEY=VALUE,...]"
+    bool (*matches)(const std::string& spec);
+    // Opens the port; see OpenPortSpec for vcdPath and fallBack.
+    bool (*open)(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
+                 std::string* error);
+    const char* help;   // how it opens, one sentence
+};
+
+// The simulated board's options: sim:KEY=VALUE,...
+struct SimKey {
+    const char* key;
+    const char* values;
+    const char* help;
+};
+
+std::span<const PortBackend> PortBackends();
+std::span<const SimKey> SimKeys();
+// "chip, file, time, probe, log, vcd, fault"
+std::string SimKeyNames();
+
+// The --port paragraph of a --help text, wrapped to 80 columns. `autoNote`
+// says what the program does when auto opens no port, `simNote` what else
+// it does with the simulated board.
+std::string PortHelp(const std::string& autoNote, const std::string& simNote = "");
+
+} // namespace zandor

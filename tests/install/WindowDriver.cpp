@@ -1,0 +1,123 @@
+// Drives a zandor window from inside, for the test of the installed
+// program: loaded with LD_PRELOAD, it waits for the window, fires the menu
+// items and buttons named in $ZANDOR_DRIVE (object names, comma-separated)
+// one after the other, and writes what the window shows before and after
+// each to $ZANDOR_DRIVE_REPORT. A message box that opens is written down
+// ("box: ...") and closed. The test reads the report.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextStream>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+QWidget* Form()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Form1") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void Report(const QString& line)
+{
+    QFile f(qEnvironmentVariable("ZANDOR_DRIVE_REPORT"));
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        QTextStream(&f) << line << '\n';
+}
+
+// What the window shows: the chip label, the default-device item, the view,
+// and the scratch files in $ZANDOR_DRIVE_WATCH.
+void Describe(QWidget* form, const QString& when)
+{
+    auto* cpu = form->findChild<QLabel*>(QStringLiteral("cpu"));
+    QString def12;
+    for (QAction* a : form->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("Def12"))
+            def12 = a->text().remove(QLatin1Char('&'));
+    auto* view = form->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
+    const QStringList lines = view ? view->toPlainText().split(QLatin1Char('\n')) : QStringList();
+    const QString watch = qEnvironmentVariable("ZANDOR_DRIVE_WATCH");
+    const QStringList files = watch.isEmpty() ? QStringList() : QDir(watch).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    Report(when + QStringLiteral(": cpu=") + (cpu ? cpu->text().trimmed() : QString()) + QStringLiteral("|Def12=") +
+           def12 + QStringLiteral("|lines=") + QString::number(lines.size()) + QStringLiteral("|first=") +
+           lines.value(0) + QStringLiteral("|files=") + files.join(QLatin1Char(' ')));
+}
+
+bool Fire(QWidget* form, const QString& name)
+{
+    for (QAction* a : form->findChildren<QAction*>())
+        if (a->objectName() == name) {
+            a->trigger();
+            return true;
+        }
+    if (auto* b = form->findChild<QAbstractButton*>(name)) {
+        b->click();
+        return true;
+    }
+    return false;
+}
+
+void CloseBoxes()
+{
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Report(QStringLiteral("box: ") + box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        box->done(QMessageBox::Ok);
+    }
+}
+
+void Run()
+{
+    auto* watchdog = new QTimer(qApp);
+    QObject::connect(watchdog, &QTimer::timeout, qApp, CloseBoxes);
+    watchdog->start(50);
+    QTimer::singleShot(60000, qApp, [] {
+        Report(QStringLiteral("timeout"));
+        QCoreApplication::exit(3);
+    });
+
+    auto steps = std::make_shared<QStringList>(
+        qEnvironmentVariable("ZANDOR_DRIVE").split(QLatin1Char(','), Qt::SkipEmptyParts));
+    auto* ticker = new QTimer(qApp);
+    QObject::connect(ticker, &QTimer::timeout, qApp, [steps, ticker] {
+        QWidget* form = Form();
+        if (!form || QApplication::activeModalWidget())
+            return;
+        static bool started = false;
+        if (!started) {
+            started = true;
+            Describe(form, QStringLiteral("start"));
+        }
+        if (steps->isEmpty()) {
+            ticker->stop();
+            return;
+        }
+        const QString step = steps->takeFirst();
+        if (!Fire(form, step)) {
+            Report(QStringLiteral("no such control: ") + step);
+            QCoreApplication::exit(3);
+            return;
+        }
+        if (step != QLatin1String("Exit1") && step != QLatin1String("exit"))
+            Describe(form, step);
+    });
+    ticker->start(100);
+}
+
+void Start()
+{
+    QTimer::singleShot(0, qApp, Run);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Start)
