@@ -2,9 +2,11 @@
 // colours and start states.
 #include <QApplication>
 #include <QMenuBar>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
+#include "app/SpeedButton.h"
 #include "app/TForm1.h"
 
 namespace zandor {
@@ -24,6 +26,19 @@ QFont sansFont(int pixelHeight, bool bold)
     return f;
 }
 
+// d51.exe pads its columns with blanks: a listing needs a fixed-pitch font.
+QFont fixedFont(int pixelHeight, bool bold)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
+                   QStringLiteral("Nimbus Mono PS"), QStringLiteral("monospace")});
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
 // The colour of an enabled control; a disabled one keeps the greyed look.
 void setColour(QWidget* w, const QColor& c)
 {
@@ -32,6 +47,23 @@ void setColour(QWidget* w, const QColor& c)
         for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
             p.setColor(group, role, c);
     w->setPalette(p);
+}
+
+// The frame around a toolbar picture's text (the outline's pixels: from
+// 0,1 to 15,14).
+const QRect kPictureFrame(0, 1, 15, 13);
+
+// The largest font, at most 9 pixels, in which a picture's text leaves at
+// least one pixel free on every side inside its frame.
+QFont pictureFont(const QString& text)
+{
+    const QRect inside = kPictureFrame.adjusted(1, 1, 0, 0);   // the pixels within the outline
+    for (int px = 9;; --px) {
+        const QFont f = sansFont(px, true);
+        const QRect ink = QFontMetrics(f).tightBoundingRect(text);
+        if (px == 5 || (ink.width() + 2 <= inside.width() && ink.height() + 2 <= inside.height()))
+            return f;
+    }
 }
 
 // The toolbar pictures, each in a normal and a disabled (grey) look.
@@ -44,10 +76,14 @@ QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString
         normal.fill(Qt::transparent);
         QPainter p(&normal);
         p.setPen(QColor(0x00, 0x00, 0x80));
-        p.drawRect(0, 1, 15, 13);
-        QFont f = sansFont(text.size() > 2 ? 7 : 9, true);
+        p.drawRect(kPictureFrame);
+        // The text's ink centred within the outline.
+        const QFont f = pictureFont(text);
+        const QRect inside = kPictureFrame.adjusted(1, 1, 0, 0);
+        const QRect ink = QFontMetrics(f).tightBoundingRect(text);
         p.setFont(f);
-        p.drawText(QRect(0, 1, 16, 14), Qt::AlignCenter, text);
+        p.drawText(inside.x() + (inside.width() - ink.width()) / 2 - ink.x(),
+                   inside.y() + (inside.height() - ink.height()) / 2 - ink.y(), text);
     }
     QImage grey = normal.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < grey.height(); ++y)
@@ -124,9 +160,10 @@ void TForm1::buildControls()
     cpu = new QLabel(QStringLiteral("   No Select"));
     place(cpu, "cpu", 395, 40, 81, 16);
     cpu->setFont(sansFont(13, true));
+    fitCpuLabel();
 
     auto bigButton = [&](const char* name, int x, int y, int w, const char* caption, int px, const QColor& c) {
-        auto* b = new QToolButton;
+        auto* b = new SpeedButton;
         place(b, name, x, y, w, 30);
         b->setAutoRaise(true);
         b->setText(QString::fromLatin1(caption));
@@ -168,7 +205,9 @@ void TForm1::buildControls()
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setFont(sansFont(11, true));
+    tableFont_ = sansFont(11, true);
+    listingFont_ = fixedFont(11, true);
+    RichEdit1->setFont(tableFont_);
     RichEdit1->setUndoRedoEnabled(false);
     QPalette vp = RichEdit1->palette();
     vp.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));   // the system menu colour
@@ -193,6 +232,7 @@ void TForm1::buildMenus()
     auto menu = [&](const char* name, const char* caption) {
         QMenu* m = bar->addMenu(QString::fromLatin1(caption));
         m->setObjectName(QString::fromLatin1(name));
+        m->setFont(bar->font());   // a pop-up is a window of its own and takes no font from the bar
         m->menuAction()->setObjectName(QString::fromLatin1(name));
         return m;
     };
@@ -208,34 +248,35 @@ void TForm1::buildMenus()
     };
 
     File1 = menu("File1", "&File   ");
-    Open1 = item(File1, "Open1", "&Open");
-    Save1 = item(File1, "Save1", "&Save");
+    Open1 = item(File1, "Open1", "Open");
+    Save1 = item(File1, "Save1", "Save");
     N1 = separator(File1, "N1");
-    Test1 = item(File1, "Test1", "&Test Port");
+    Test1 = item(File1, "Test1", "Test Port");
     Disabled1 = item(File1, "Disabled1", "&Disabled Bidi.");
+    Disabled1->setProperty(kOwnAccessKey, true);   // both its captions are set with their key
     Exit2 = separator(File1, "Exit2");
-    Exit1 = item(File1, "Exit1", "E&xit");
+    Exit1 = item(File1, "Exit1", "Exit");
 
     View1 = menu("View1", "&View    ");
-    Hexa1 = item(View1, "Hexa1", "&Hexa");
-    dis51 = item(View1, "dis51", "&D51");
+    Hexa1 = item(View1, "Hexa1", "Hexa");
+    dis51 = item(View1, "dis51", "D51");
 
     Action1 = menu("Action1", "&Action   ");
-    ClearChip1 = item(Action1, "ClearChip1", "&Clear Chip");
-    Wr = item(Action1, "Wr", "&Write Chip");
-    Ve = item(Action1, "Ve", "&Verify Chip");
-    Re = item(Action1, "Re", "&Read Chip");
-    LockChip1 = item(Action1, "LockChip1", "&Lock Chip");
+    ClearChip1 = item(Action1, "ClearChip1", "Clear Chip");
+    Wr = item(Action1, "Wr", "Write Chip");
+    Ve = item(Action1, "Ve", "Verify Chip");
+    Re = item(Action1, "Re", "Read Chip");
+    LockChip1 = item(Action1, "LockChip1", "Lock Chip");
 
     Device1 = menu("Device1", "&Device     ");
-    AT89C5112V1 = item(Device1, "AT89C5112V1", "AT89C51-1&2V");
-    AT89C515V1 = item(Device1, "AT89C515V1", "AT89C51-&5V");
+    AT89C5112V1 = item(Device1, "AT89C5112V1", "AT89C51-12V");
+    AT89C515V1 = item(Device1, "AT89C515V1", "AT89C51-5V");
     N3 = separator(Device1, "N3");
-    AT89C10511 = item(Device1, "AT89C10511", "AT89C&1051");
-    AT89C20511 = item(Device1, "AT89C20511", "AT89C&2051");
-    AT89C40511 = item(Device1, "AT89C40511", "AT89C&4051");
+    AT89C10511 = item(Device1, "AT89C10511", "AT89C1051");
+    AT89C20511 = item(Device1, "AT89C20511", "AT89C2051");
+    AT89C40511 = item(Device1, "AT89C40511", "AT89C4051");
     N2 = separator(Device1, "N2");
-    Def12 = item(Device1, "Def12", "&Set AT89C51-12V as def.");
+    Def12 = item(Device1, "Def12", "Set AT89C51-12V as def.");
 
     deviceGroup = new QActionGroup(this);
     deviceGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -249,6 +290,13 @@ void TForm1::buildMenus()
 
     for (QAction* a : {Save1, Hexa1, dis51, Wr, Ve})
         a->setEnabled(false);
+
+    // The keys are given when the menus are built and again whenever one
+    // opens, since two captions change while the program runs.
+    for (QMenu* m : {File1, View1, Action1, Device1}) {
+        assignAccessKeys(m);
+        connect(m, &QMenu::aboutToShow, this, [m] { assignAccessKeys(m); });
+    }
 }
 
 QString TForm1::plainCaption(const QAction* a)
