@@ -144,7 +144,7 @@ private:
 
     void dressWindow();
     void keepBlankTitleBlank();
-    void fitCpuLabel();
+    void fitFixedLabels();
     void showListingFont();
     void drainBlockedInput();
 

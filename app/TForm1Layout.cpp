@@ -53,20 +53,84 @@ void setColour(QWidget* w, const QColor& c)
 // 0,1 to 15,14).
 const QRect kPictureFrame(0, 1, 15, 13);
 
-// The largest font, at most 9 pixels, in which a picture's text leaves at
-// least one pixel free on every side inside its frame.
-QFont pictureFont(const QString& text)
+// Letters drawn pixel by pixel, 3 wide and 7 high, for a picture whose text
+// would need a font too small to read.
+struct PixelGlyph {
+    char letter;
+    const char* rows[7];
+};
+constexpr PixelGlyph kPixelGlyphs[] = {
+    {'H', {"#.#", "#.#", "#.#", "###", "#.#", "#.#", "#.#"}},
+    {'E', {"###", "#..", "#..", "##.", "#..", "#..", "###"}},
+    {'X', {"#.#", "#.#", "#.#", ".#.", "#.#", "#.#", "#.#"}},
+};
+
+const PixelGlyph* pixelGlyph(QChar c)
 {
-    const QRect inside = kPictureFrame.adjusted(1, 1, 0, 0);   // the pixels within the outline
-    for (int px = 9;; --px) {
+    for (const PixelGlyph& g : kPixelGlyphs)
+        if (QLatin1Char(g.letter) == c)
+            return &g;
+    return nullptr;
+}
+
+// The pixels within a picture's outline; its text keeps one pixel free on
+// every side of them.
+QRect pictureInside() { return kPictureFrame.adjusted(1, 1, 0, 0); }
+
+// Draws `text` centred inside the outline: in the largest bold font of 8 to
+// 9 pixels that fits, else (when every letter has one) in pixel letters.
+void drawPictureText(QPainter& p, const QString& text)
+{
+    const QRect inside = pictureInside();
+    for (int px = 9; px >= 8; --px) {
         const QFont f = sansFont(px, true);
         const QRect ink = QFontMetrics(f).tightBoundingRect(text);
-        if (px == 5 || (ink.width() + 2 <= inside.width() && ink.height() + 2 <= inside.height()))
-            return f;
+        if (ink.width() + 2 <= inside.width() && ink.height() + 2 <= inside.height()) {
+            p.setFont(f);
+            p.drawText(inside.x() + (inside.width() - ink.width()) / 2 - ink.x(),
+                       inside.y() + (inside.height() - ink.height()) / 2 - ink.y(), text);
+            return;
+        }
+    }
+    const int width = static_cast<int>(text.size()) * 4 - 1;
+    const int left = inside.x() + (inside.width() - width) / 2;
+    const int top = inside.y() + (inside.height() - 7) / 2;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const PixelGlyph* g = pixelGlyph(text[i]);
+        if (!g)
+            continue;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 3; ++x)
+                if (g->rows[y][x] == '#')
+                    p.drawPoint(left + static_cast<int>(i) * 4 + x, top + y);
     }
 }
 
-// The toolbar pictures, each in a normal and a disabled (grey) look.
+// The disabled look of a picture, as the framework draws a disabled glyph:
+// every inked pixel in the 3-D shadow grey over a white copy one pixel down
+// and right.
+QPixmap embossed(const QPixmap& normal)
+{
+    const QImage src = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage out(src.size(), QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    auto inked = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= src.width() || y >= src.height())
+            return false;
+        const QRgb c = src.pixel(x, y);
+        return qAlpha(c) >= 128 && qGray(c) < 224;
+    };
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            if (inked(x, y))
+                out.setPixelColor(x, y, QColor(0x80, 0x80, 0x80));
+            else if (inked(x - 1, y - 1))
+                out.setPixelColor(x, y, QColor(0xFF, 0xFF, 0xFF));
+        }
+    return QPixmap::fromImage(out);
+}
+
+// The toolbar pictures, each in a normal and a disabled look.
 QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString& text)
 {
     QPixmap normal(16, 16);
@@ -77,24 +141,11 @@ QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString
         QPainter p(&normal);
         p.setPen(QColor(0x00, 0x00, 0x80));
         p.drawRect(kPictureFrame);
-        // The text's ink centred within the outline.
-        const QFont f = pictureFont(text);
-        const QRect inside = kPictureFrame.adjusted(1, 1, 0, 0);
-        const QRect ink = QFontMetrics(f).tightBoundingRect(text);
-        p.setFont(f);
-        p.drawText(inside.x() + (inside.width() - ink.width()) / 2 - ink.x(),
-                   inside.y() + (inside.height() - ink.height()) / 2 - ink.y(), text);
+        drawPictureText(p, text);
     }
-    QImage grey = normal.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < grey.height(); ++y)
-        for (int x = 0; x < grey.width(); ++x) {
-            const QColor c = grey.pixelColor(x, y);
-            const int g = 128 + qGray(c.rgb()) / 2;
-            grey.setPixelColor(x, y, QColor(g, g, g, c.alpha() / 2));
-        }
     QIcon icon;
     icon.addPixmap(normal, QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+    icon.addPixmap(embossed(normal), QIcon::Disabled);
     return icon;
 }
 
@@ -160,7 +211,6 @@ void TForm1::buildControls()
     cpu = new QLabel(QStringLiteral("   No Select"));
     place(cpu, "cpu", 395, 40, 81, 16);
     cpu->setFont(sansFont(13, true));
-    fitCpuLabel();
 
     auto bigButton = [&](const char* name, int x, int y, int w, const char* caption, int px, const QColor& c) {
         auto* b = new SpeedButton;
@@ -195,6 +245,7 @@ void TForm1::buildControls()
         place(c, name, x, 288, 17, 17);
         return c;
     };
+    fitFixedLabels();
     l1 = box("l1", 400);
     l2 = box("l2", 432);
     l3 = box("l3", 464);

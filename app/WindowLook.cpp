@@ -2,6 +2,7 @@
 // of its menus, the processor label's font and the view's two fonts.
 #include <QFontMetrics>
 #include <QIcon>
+#include <QLabel>
 #include <QSet>
 #include <QWindow>
 
@@ -72,23 +73,41 @@ void TForm1::assignAccessKeys(QMenu* menu)
     }
 }
 
-// The label is 81 pixels wide; on systems without "MS Sans Serif" the
-// fallback font is wider, so its pixel height is lowered until every chip
-// name fits.
-void TForm1::fitCpuLabel()
+namespace {
+
+// Lowers the pixel height of a fixed-size label's font until each text it
+// shows fits its width (the window was laid out for "MS Sans Serif"; the
+// fallback fonts of other systems run wider).
+void fitTexts(QLabel* label, const QStringList& texts)
 {
-    QFont f = cpu->font();
-    const int width = cpu->contentsRect().width();
-    auto fits = [&](const QFont& font) {
-        const QFontMetrics m(font);
-        for (const DevicePart& part : kDeviceParts)
-            if (m.horizontalAdvance(QString::fromLatin1(part.name.data(), static_cast<qsizetype>(part.name.size()))) > width)
+    QFont f = label->font();
+    const int width = label->contentsRect().width();
+    auto fits = [&] {
+        const QFontMetrics m(f);
+        for (const QString& t : texts)
+            if (m.horizontalAdvance(t) > width)
                 return false;
-        return m.horizontalAdvance(QString::fromLatin1(kNoSelect.data(), static_cast<qsizetype>(kNoSelect.size()))) <= width;
+        return true;
     };
-    while (f.pixelSize() > 8 && !fits(f))
+    while (f.pixelSize() > 8 && !fits())
         f.setPixelSize(f.pixelSize() - 1);
-    cpu->setFont(f);
+    label->setFont(f);
+}
+
+QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
+
+// The processor label holds any of the chip names; the static texts and the
+// lock-bit labels their one caption.
+void TForm1::fitFixedLabels()
+{
+    QStringList names{latin1(kNoSelect)};
+    for (const DevicePart& part : kDeviceParts)
+        names << latin1(part.name);
+    fitTexts(cpu, names);
+    for (QLabel* l : {StaticText1, StaticText3, Label6, Label7, Label8})
+        fitTexts(l, {l->text()});
 }
 
 void TForm1::showListingFont()

@@ -242,12 +242,17 @@ TEST_F(LookFixture, AccessKeysAreDistinctInEveryMenu)
 
 TEST_F(LookFixture, LabelsMenusAndPicturesFit)
 {
-    // Every chip name fits the 81-pixel processor label.
-    const QFontMetrics m(f.cpu->font());
+    // Every chip name fits the 81-pixel processor label, and the fixed-size
+    // texts their captions, whatever font stands in for "MS Sans Serif".
+    auto fits = [](QLabel* label, const QString& text) {
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(text), label->contentsRect().width())
+            << text.toStdString();
+    };
     for (const DevicePart& p : kDeviceParts)
-        EXPECT_LE(m.horizontalAdvance(QString::fromLatin1(p.name.data(), static_cast<qsizetype>(p.name.size()))),
-                  f.cpu->contentsRect().width())
-            << p.name;
+        fits(f.cpu, QString::fromLatin1(p.name.data(), static_cast<qsizetype>(p.name.size())));
+    fits(f.cpu, QStringLiteral("   No Select"));
+    for (QLabel* l : {f.StaticText1, f.StaticText3, f.Label6, f.Label7, f.Label8})
+        fits(l, l->text());
     EXPECT_LE(f.cpu->font().pixelSize(), 13);
     EXPECT_TRUE(f.cpu->font().bold());
 
