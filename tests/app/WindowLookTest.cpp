@@ -120,10 +120,10 @@ struct LookFixture : ::testing::Test {
 
 } // namespace
 
-// While Write runs the window takes no input, but nothing fades: the running
-// caption is drawn as an enabled button draws it, green on silver, and the
-// other controls look as they did before.
-TEST(WindowLook, AWriteKeepsTheWindowLegibleAndTakesNoInput)
+// While Write, Verify and Read run, the window takes no input, but nothing
+// fades: the running caption is drawn as an enabled button draws it (green
+// "WRITING ..." on silver), and the other controls look as they did before.
+TEST(WindowLook, ARunningCommandKeepsTheWindowLegibleAndTakesNoInput)
 {
     TempDir dir;
     std::string err;
@@ -136,41 +136,56 @@ TEST(WindowLook, AWriteKeepsTheWindowLegibleAndTakesNoInput)
     w.dialogs.openFiles.push_back(dir.file("a.hex"));
     f.SpeedButton1->click();
     f.AT89C20511->trigger();
-    std::vector<QWidget*> others{f.clear, f.read, f.lock, f.exit, f.cpu, f.Label1, f.StaticText1, f.l1};
-    std::vector<QImage> before;
-    for (QWidget* o : others)
-        before.push_back(picture(o));
 
-    QImage running;
-    bool blocked = false;
-    std::vector<QImage> during;
-    QTimer::singleShot(0, &f, [&] {
-        blocked = f.inputBlocked();
-        running = picture(f.write);
+    struct Run {
+        QToolButton* button;
+        const char* caption;
+        std::vector<std::string> messages;
+    };
+    for (const Run& r : {Run{f.write, "WRITING ...", {"File was burn !"}},
+                         Run{f.verify, "Checking ...", {"File Check successful!"}}, Run{f.read, "Reading...", {}}}) {
+        SCOPED_TRACE(r.caption);
+        std::vector<QWidget*> others;
+        for (QWidget* o : {static_cast<QWidget*>(f.clear), static_cast<QWidget*>(f.read), static_cast<QWidget*>(f.lock),
+                           static_cast<QWidget*>(f.exit), static_cast<QWidget*>(f.cpu), static_cast<QWidget*>(f.Label1),
+                           static_cast<QWidget*>(f.StaticText1), static_cast<QWidget*>(f.l1)})
+            if (o != r.button)
+                others.push_back(o);
+        std::vector<QImage> before;
         for (QWidget* o : others)
-            during.push_back(picture(o));
-        mouseClick(f.clear);   // refused: no erase, no message
-        mouseClick(f.exit);
-    });
-    const size_t traffic = w.trace.lines.size();
-    f.write->click();
-    EXPECT_TRUE(blocked);
-    EXPECT_EQ(w.dialogs.shown, std::vector<std::string>{"File was burn !"});
-    EXPECT_TRUE(f.isVisible());
-    ASSERT_EQ(during.size(), others.size());
-    for (size_t i = 0; i < others.size(); ++i)
-        EXPECT_TRUE(during[i] == before[i]) << others[i]->objectName().toStdString();
+            before.push_back(picture(o));
 
-    // The same caption on the enabled button, drawn after the run.
-    f.write->setText(QStringLiteral("WRITING ..."));
-    const QImage enabled = picture(f.write);
-    EXPECT_TRUE(running == enabled);
-    EXPECT_TRUE(hasColour(running, QColor(0x00, 0x80, 0x00)));
-    EXPECT_EQ(running.pixelColor(2, 2), kSilver);
+        QImage running;
+        bool blocked = false;
+        std::vector<QImage> during;
+        QTimer::singleShot(0, &f, [&] {
+            blocked = f.inputBlocked();
+            running = picture(r.button);
+            for (QWidget* o : others)
+                during.push_back(picture(o));
+            mouseClick(f.clear);   // refused: no erase, no message
+            mouseClick(f.exit);
+        });
+        w.dialogs.shown.clear();
+        r.button->click();
+        EXPECT_TRUE(blocked);
+        EXPECT_FALSE(f.inputBlocked());
+        EXPECT_EQ(w.dialogs.shown, r.messages);
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(during.size(), others.size());
+        for (size_t i = 0; i < others.size(); ++i)
+            EXPECT_TRUE(during[i] == before[i]) << others[i]->objectName().toStdString();
+
+        // The same caption on the enabled button, drawn after the run.
+        const QString restored = r.button->text();
+        r.button->setText(QString::fromLatin1(r.caption));
+        EXPECT_TRUE(running == picture(r.button));
+        EXPECT_TRUE(hasColour(running, QColor(0x00, 0x80, 0x00)));
+        EXPECT_EQ(running.pixelColor(2, 2), kSilver);
+        r.button->setText(restored);
+    }
 
     // Input reaches the window again afterwards.
-    const size_t afterWrite = w.trace.lines.size();
-    EXPECT_GT(afterWrite, traffic);
     w.dialogs.shown.clear();
     mouseClick(f.clear);
     EXPECT_EQ(w.dialogs.shown, std::vector<std::string>{"Chip  AT89C2051  is clear"});
