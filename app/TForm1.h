@@ -114,10 +114,6 @@ public:
     // caption was set with its key keeps it, every other item takes the
     // first letter or digit of its caption that no item above has taken.
     static void assignAccessKeys(QMenu* menu);
-    // The view's fonts: the table's for Intel HEX text, a fixed-pitch one of
-    // the same pixel height for the disassembler's columns.
-    QFont tableFont() const { return tableFont_; }
-    QFont listingFont() const { return listingFont_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -150,6 +146,8 @@ private:
 
     bool inputBlocked_ = false;
     QToolButton* runningButton_ = nullptr;
+    // The view's fonts: the table's for Intel HEX text, a fixed-pitch one of
+    // the same pixel height for the disassembler's columns.
     QFont tableFont_, listingFont_;
     QAction* checkedDevice_ = nullptr;   // the one chip item that carries the check mark
     void applyChecks();

@@ -1,5 +1,5 @@
 // How the window presents itself: its icon and blank title, the access keys
-// of its menus, the processor label's font and the view's two fonts.
+// of its menus, the fonts of its fixed-size labels and of the view.
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
