@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -60,15 +61,22 @@ bool hasColour(const QImage& img, QColor c)
 }
 
 // A click as the mouse gives it, through the application's event filters.
-void mouseClick(QWidget* w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    const QPointF global = w->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
+// The events come from a mouse that the test owns: Qt's default one would
+// be destroyed after Qt's list of devices at the program's exit, and crash.
+struct TestMouse {
+    QPointingDevice device{QStringLiteral("test mouse"), 1, QInputDevice::DeviceType::Mouse,
+                           QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3};
+    void click(QWidget* w) const
+    {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        const QPointF global = w->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, &device);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier,
+                            &device);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+};
 
 // An image of `size` bytes (a multiple of 16) in records of 16, with the end record.
 std::string hexImage(unsigned size = 64)
@@ -136,6 +144,7 @@ TEST(WindowLook, ARunningCommandKeepsTheWindowLegibleAndTakesNoInput)
     w.dialogs.openFiles.push_back(dir.file("a.hex"));
     f.SpeedButton1->click();
     f.AT89C20511->trigger();
+    const TestMouse mouse;
 
     struct Run {
         QToolButton* button;
@@ -163,8 +172,8 @@ TEST(WindowLook, ARunningCommandKeepsTheWindowLegibleAndTakesNoInput)
             running = picture(r.button);
             for (QWidget* o : others)
                 during.push_back(picture(o));
-            mouseClick(f.clear);   // refused: no erase, no message
-            mouseClick(f.exit);
+            mouse.click(f.clear);   // refused: no erase, no message
+            mouse.click(f.exit);
         });
         w.dialogs.shown.clear();
         r.button->click();
@@ -187,7 +196,7 @@ TEST(WindowLook, ARunningCommandKeepsTheWindowLegibleAndTakesNoInput)
 
     // Input reaches the window again afterwards.
     w.dialogs.shown.clear();
-    mouseClick(f.clear);
+    mouse.click(f.clear);
     EXPECT_EQ(w.dialogs.shown, std::vector<std::string>{"Chip  AT89C2051  is clear"});
 }
 
