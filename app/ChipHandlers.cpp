@@ -51,7 +51,7 @@ public:
             break;
         case Stage::Read:
             f.syncView();
-            f.setEnabled(true);
+            f.blockInput(false);
             f.read->setEnabled(true);
             if (!completed)
                 f.read->setText(QStringLiteral("Read Chip"));
@@ -66,14 +66,14 @@ public:
     void stageClosed(Stage stage, bool completed) override
     {
         if (stage == Stage::Write) {
-            f.setEnabled(true);
+            f.blockInput(false);
             f.write->setEnabled(true);
             if (completed && f.state.BidiMode == 1) {
                 f.Ve->setEnabled(true);
                 f.verify->setEnabled(true);
             }
         } else if (stage == Stage::Verify) {
-            f.setEnabled(true);
+            f.blockInput(false);
             f.verify->setEnabled(true);
             f.verify->setText(QStringLiteral("Verify Chip"));
         }
@@ -85,7 +85,7 @@ private:
     {
         button->setText(caption);
         button->setEnabled(false);
-        f.setEnabled(false);
+        f.blockInput(true, button);
     }
 
     // After a walk the view shows the image file again; when the file has
@@ -148,7 +148,7 @@ void TForm1::readClick()
     image.clear();
     syncView();
     read->setEnabled(false);
-    setEnabled(false);
+    blockInput(true, read);
     CommandView view(*this);
     session_.read(*part, image, view);
 

@@ -27,11 +27,11 @@ void TForm1::SpeedButton1Click()
     Hexa1->setEnabled(false);
     setWindowTitle(QString::fromStdString(ImageFile));
 
-    const HexCheckResult r = CheckImage(image, loader);
-    if (!r.message.empty()) {
+    // Each message is shown while the line it is about leads the view.
+    const HexCheckResult r = CheckImage(image, loader, [this](const std::string& message) {
         syncView();
-        config_.dialogs->ShowMessage(r.message);
-    }
+        config_.dialogs->ShowMessage(message);
+    });
     switch (r.outcome) {
     case HexOutcome::TooLarge:
         setWindowTitle(QString());
@@ -117,6 +117,7 @@ void TForm1::DisaClick()
     image.removeFirstLine();
     image.removeFirstLine();
     syncView();
+    showListingFont();
 }
 
 void TForm1::Hexa1Click()

@@ -28,6 +28,7 @@ TForm1::TForm1(FormConfig config, QWidget* parent)
     }
     buildControls();
     buildMenus();
+    dressWindow();
     wire();
     setWindowTitle(QString());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -170,6 +171,7 @@ void TForm1::setStatus(const QString& text, const QColor& colour)
 
 void TForm1::syncView()
 {
+    RichEdit1->setFont(tableFont_);
     RichEdit1->setPlainText(QString::fromLatin1(image.displayText().c_str()));
 }
 

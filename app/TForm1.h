@@ -23,6 +23,10 @@
 
 namespace zandor {
 
+// Menu items whose captions are set with their access key carry this
+// property; the others get theirs from assignAccessKeys.
+inline constexpr char kOwnAccessKey[] = "ownAccessKey";
+
 // What the window is given at start: where it lives, its timing profile, the
 // port it drives and how it talks to the user.
 struct FormConfig {
@@ -102,11 +106,23 @@ public:
     bool commandRunning() const { return running_ > 0; }
     // The caption of a menu item without its access-key marker.
     static QString plainCaption(const QAction* a);
-    // Shows the image model in the view.
+    // Shows the image model in the view, in the table's font.
     void syncView();
+
+    // Write, Read and Verify stop all input to the window while they run,
+    // without greying its controls; `running` is the button of the command,
+    // which keeps its caption colour although it is disabled.
+    void blockInput(bool on, QToolButton* running = nullptr);
+    bool inputBlocked() const { return inputBlocked_; }
+    // Gives every item of `menu` an access key of its own: an item whose
+    // caption was set with its key keeps it, every other item takes the
+    // first letter or digit of its caption that no item above has taken.
+    static void assignAccessKeys(QMenu* menu);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -135,6 +151,17 @@ private:
     const DevicePart* partOrRefuse();
     class CommandView;
 
+    void dressWindow();
+    void keepBlankTitleBlank();
+    void fitFixedLabels();
+    void showListingFont();
+    void drainBlockedInput();
+
+    bool inputBlocked_ = false;
+    QToolButton* runningButton_ = nullptr;
+    // The view's fonts: the table's for Intel HEX text, a fixed-pitch one of
+    // the same pixel height for the disassembler's columns.
+    QFont tableFont_, listingFont_;
     QAction* checkedDevice_ = nullptr;   // the one chip item that carries the check mark
     void applyChecks();
     FormConfig config_;

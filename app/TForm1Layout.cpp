@@ -2,9 +2,11 @@
 // colours and start states.
 #include <QApplication>
 #include <QMenuBar>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
+#include "app/SpeedButton.h"
 #include "app/TForm1.h"
 
 namespace zandor {
@@ -24,6 +26,19 @@ QFont sansFont(int pixelHeight, bool bold)
     return f;
 }
 
+// d51.exe pads its columns with blanks: a listing needs a fixed-pitch font.
+QFont fixedFont(int pixelHeight, bool bold)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
+                   QStringLiteral("Nimbus Mono PS"), QStringLiteral("monospace")});
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
 // The colour of an enabled control; a disabled one keeps the greyed look.
 void setColour(QWidget* w, const QColor& c)
 {
@@ -34,7 +49,88 @@ void setColour(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
-// The toolbar pictures, each in a normal and a disabled (grey) look.
+// The frame around a toolbar picture's text (the outline's pixels: from
+// 0,1 to 15,14).
+const QRect kPictureFrame(0, 1, 15, 13);
+
+// Letters drawn pixel by pixel, 3 wide and 7 high, for a picture whose text
+// would need a font too small to read.
+struct PixelGlyph {
+    char letter;
+    const char* rows[7];
+};
+constexpr PixelGlyph kPixelGlyphs[] = {
+    {'H', {"#.#", "#.#", "#.#", "###", "#.#", "#.#", "#.#"}},
+    {'E', {"###", "#..", "#..", "##.", "#..", "#..", "###"}},
+    {'X', {"#.#", "#.#", "#.#", ".#.", "#.#", "#.#", "#.#"}},
+};
+
+const PixelGlyph* pixelGlyph(QChar c)
+{
+    for (const PixelGlyph& g : kPixelGlyphs)
+        if (QLatin1Char(g.letter) == c)
+            return &g;
+    return nullptr;
+}
+
+// The pixels within a picture's outline; its text keeps one pixel free on
+// every side of them.
+QRect pictureInside() { return kPictureFrame.adjusted(1, 1, 0, 0); }
+
+// Draws `text` centred inside the outline: in the largest bold font of 8 to
+// 9 pixels that fits, else (when every letter has one) in pixel letters.
+void drawPictureText(QPainter& p, const QString& text)
+{
+    const QRect inside = pictureInside();
+    for (int px = 9; px >= 8; --px) {
+        const QFont f = sansFont(px, true);
+        const QRect ink = QFontMetrics(f).tightBoundingRect(text);
+        if (ink.width() + 2 <= inside.width() && ink.height() + 2 <= inside.height()) {
+            p.setFont(f);
+            p.drawText(inside.x() + (inside.width() - ink.width()) / 2 - ink.x(),
+                       inside.y() + (inside.height() - ink.height()) / 2 - ink.y(), text);
+            return;
+        }
+    }
+    const int width = static_cast<int>(text.size()) * 4 - 1;
+    const int left = inside.x() + (inside.width() - width) / 2;
+    const int top = inside.y() + (inside.height() - 7) / 2;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const PixelGlyph* g = pixelGlyph(text[i]);
+        if (!g)
+            continue;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 3; ++x)
+                if (g->rows[y][x] == '#')
+                    p.drawPoint(left + static_cast<int>(i) * 4 + x, top + y);
+    }
+}
+
+// The disabled look of a picture, as the framework draws a disabled glyph:
+// every inked pixel in the 3-D shadow grey over a white copy one pixel down
+// and right.
+QPixmap embossed(const QPixmap& normal)
+{
+    const QImage src = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage out(src.size(), QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    auto inked = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= src.width() || y >= src.height())
+            return false;
+        const QRgb c = src.pixel(x, y);
+        return qAlpha(c) >= 128 && qGray(c) < 224;
+    };
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            if (inked(x, y))
+                out.setPixelColor(x, y, QColor(0x80, 0x80, 0x80));
+            else if (inked(x - 1, y - 1))
+                out.setPixelColor(x, y, QColor(0xFF, 0xFF, 0xFF));
+        }
+    return QPixmap::fromImage(out);
+}
+
+// The toolbar pictures, each in a normal and a disabled look.
 QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString& text)
 {
     QPixmap normal(16, 16);
@@ -44,21 +140,12 @@ QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString
         normal.fill(Qt::transparent);
         QPainter p(&normal);
         p.setPen(QColor(0x00, 0x00, 0x80));
-        p.drawRect(0, 1, 15, 13);
-        QFont f = sansFont(text.size() > 2 ? 7 : 9, true);
-        p.setFont(f);
-        p.drawText(QRect(0, 1, 16, 14), Qt::AlignCenter, text);
+        p.drawRect(kPictureFrame);
+        drawPictureText(p, text);
     }
-    QImage grey = normal.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < grey.height(); ++y)
-        for (int x = 0; x < grey.width(); ++x) {
-            const QColor c = grey.pixelColor(x, y);
-            const int g = 128 + qGray(c.rgb()) / 2;
-            grey.setPixelColor(x, y, QColor(g, g, g, c.alpha() / 2));
-        }
     QIcon icon;
     icon.addPixmap(normal, QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+    icon.addPixmap(embossed(normal), QIcon::Disabled);
     return icon;
 }
 
@@ -126,7 +213,7 @@ void TForm1::buildControls()
     cpu->setFont(sansFont(13, true));
 
     auto bigButton = [&](const char* name, int x, int y, int w, const char* caption, int px, const QColor& c) {
-        auto* b = new QToolButton;
+        auto* b = new SpeedButton;
         place(b, name, x, y, w, 30);
         b->setAutoRaise(true);
         b->setText(QString::fromLatin1(caption));
@@ -158,6 +245,7 @@ void TForm1::buildControls()
         place(c, name, x, 288, 17, 17);
         return c;
     };
+    fitFixedLabels();
     l1 = box("l1", 400);
     l2 = box("l2", 432);
     l3 = box("l3", 464);
@@ -168,7 +256,9 @@ void TForm1::buildControls()
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setFont(sansFont(11, true));
+    tableFont_ = sansFont(11, true);
+    listingFont_ = fixedFont(11, true);
+    RichEdit1->setFont(tableFont_);
     RichEdit1->setUndoRedoEnabled(false);
     QPalette vp = RichEdit1->palette();
     vp.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));   // the system menu colour
@@ -193,6 +283,7 @@ void TForm1::buildMenus()
     auto menu = [&](const char* name, const char* caption) {
         QMenu* m = bar->addMenu(QString::fromLatin1(caption));
         m->setObjectName(QString::fromLatin1(name));
+        m->setFont(bar->font());   // a pop-up is a window of its own and takes no font from the bar
         m->menuAction()->setObjectName(QString::fromLatin1(name));
         return m;
     };
@@ -208,34 +299,35 @@ void TForm1::buildMenus()
     };
 
     File1 = menu("File1", "&File   ");
-    Open1 = item(File1, "Open1", "&Open");
-    Save1 = item(File1, "Save1", "&Save");
+    Open1 = item(File1, "Open1", "Open");
+    Save1 = item(File1, "Save1", "Save");
     N1 = separator(File1, "N1");
-    Test1 = item(File1, "Test1", "&Test Port");
+    Test1 = item(File1, "Test1", "Test Port");
     Disabled1 = item(File1, "Disabled1", "&Disabled Bidi.");
+    Disabled1->setProperty(kOwnAccessKey, true);   // both its captions are set with their key
     Exit2 = separator(File1, "Exit2");
-    Exit1 = item(File1, "Exit1", "E&xit");
+    Exit1 = item(File1, "Exit1", "Exit");
 
     View1 = menu("View1", "&View    ");
-    Hexa1 = item(View1, "Hexa1", "&Hexa");
-    dis51 = item(View1, "dis51", "&D51");
+    Hexa1 = item(View1, "Hexa1", "Hexa");
+    dis51 = item(View1, "dis51", "D51");
 
     Action1 = menu("Action1", "&Action   ");
-    ClearChip1 = item(Action1, "ClearChip1", "&Clear Chip");
-    Wr = item(Action1, "Wr", "&Write Chip");
-    Ve = item(Action1, "Ve", "&Verify Chip");
-    Re = item(Action1, "Re", "&Read Chip");
-    LockChip1 = item(Action1, "LockChip1", "&Lock Chip");
+    ClearChip1 = item(Action1, "ClearChip1", "Clear Chip");
+    Wr = item(Action1, "Wr", "Write Chip");
+    Ve = item(Action1, "Ve", "Verify Chip");
+    Re = item(Action1, "Re", "Read Chip");
+    LockChip1 = item(Action1, "LockChip1", "Lock Chip");
 
     Device1 = menu("Device1", "&Device     ");
-    AT89C5112V1 = item(Device1, "AT89C5112V1", "AT89C51-1&2V");
-    AT89C515V1 = item(Device1, "AT89C515V1", "AT89C51-&5V");
+    AT89C5112V1 = item(Device1, "AT89C5112V1", "AT89C51-12V");
+    AT89C515V1 = item(Device1, "AT89C515V1", "AT89C51-5V");
     N3 = separator(Device1, "N3");
-    AT89C10511 = item(Device1, "AT89C10511", "AT89C&1051");
-    AT89C20511 = item(Device1, "AT89C20511", "AT89C&2051");
-    AT89C40511 = item(Device1, "AT89C40511", "AT89C&4051");
+    AT89C10511 = item(Device1, "AT89C10511", "AT89C1051");
+    AT89C20511 = item(Device1, "AT89C20511", "AT89C2051");
+    AT89C40511 = item(Device1, "AT89C40511", "AT89C4051");
     N2 = separator(Device1, "N2");
-    Def12 = item(Device1, "Def12", "&Set AT89C51-12V as def.");
+    Def12 = item(Device1, "Def12", "Set AT89C51-12V as def.");
 
     deviceGroup = new QActionGroup(this);
     deviceGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -249,6 +341,13 @@ void TForm1::buildMenus()
 
     for (QAction* a : {Save1, Hexa1, dis51, Wr, Ve})
         a->setEnabled(false);
+
+    // The keys are given when the menus are built and again whenever one
+    // opens, since two captions change while the program runs.
+    for (QMenu* m : {File1, View1, Action1, Device1}) {
+        assignAccessKeys(m);
+        connect(m, &QMenu::aboutToShow, this, [m] { assignAccessKeys(m); });
+    }
 }
 
 QString TForm1::plainCaption(const QAction* a)

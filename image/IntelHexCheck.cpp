@@ -83,7 +83,7 @@ void WalkRecord(ImageText& image, HexLoaderCells& cells, std::string& message)
 }
 
 // Checks the first line of the view and removes it, unless it is an end line.
-LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& message)
+LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& message, const CheckTell& tell)
 {
     image.TextPos = 0;
     image.readPair();
@@ -97,6 +97,8 @@ LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& mes
     // it then runs on until an illegal pair, the line break at the latest.
     image.TextPos = Minus(image.TextPos, 2);
     WalkRecord(image, cells, message);
+    if (cells.LoadError != 0 && tell)
+        tell(message);
 
     image.removeFirstLine();
     cells.Checksum = kChecksumStart;
@@ -106,7 +108,7 @@ LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& mes
 
 } // namespace
 
-HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells)
+HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTell& tell)
 {
     cells.Checksum = kChecksumStart;
     cells.ByteTotal = 0;
@@ -119,7 +121,7 @@ HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells)
     // the loop always ends.
     std::string message;
     for (;;) {
-        const LineEnd end = CheckFirstLine(image, cells, message);
+        const LineEnd end = CheckFirstLine(image, cells, message, tell);
         if (end == LineEnd::EndLine)
             break;
         if (end == LineEnd::Failed)
@@ -127,6 +129,8 @@ HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells)
     }
 
     if (cells.ByteTotal > kMaxCodeSize) {
+        if (tell)
+            tell(std::string(kTooLargeMessage));
         image.clear();
         return {HexOutcome::TooLarge, std::string(kTooLargeMessage), 0};
     }

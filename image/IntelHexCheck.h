@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,13 @@ constexpr int32_t kMaxCodeSize = 4096;
 // the lines after it, on Failed the lines after the failing one, and on
 // TooLarge nothing. The caller loads the file into the view again
 // afterwards, except after TooLarge.
-HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells);
+//
+// `tell`, when given, receives the message at the moment the check meets
+// it: while the failing line is still the first line of `image`, or, for a
+// file that is too large, before `image` is emptied. The message is also in
+// the result.
+using CheckTell = std::function<void(const std::string& message)>;
+HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTell& tell = {});
 
 // The messages of the check.
 std::string IllegalCharMessage(const std::string& pair);

@@ -29,11 +29,19 @@ struct ScriptedDialogs : zandor::Dialogs {
     std::vector<FileDialogSetup> openSetups, saveSetups;
     std::vector<DlgType> questionTypes;
     std::function<void()> whileInputOpen;   // runs while the input box is open
+    std::function<void(const std::string&)> whileMessageOpen;   // runs while a message or question is up
 
-    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    void ShowMessage(const std::string& text) override
+    {
+        shown.push_back(text);
+        if (whileMessageOpen)
+            whileMessageOpen(text);
+    }
     bool MessageDlg(const std::string& text, DlgType type) override
     {
         shown.push_back(text);
+        if (whileMessageOpen)
+            whileMessageOpen(text);
         questionTypes.push_back(type);
         if (answers.empty())
             return true;

@@ -99,7 +99,7 @@ TEST(WindowChip, WriteReadVerifyRoundTripOnEveryType)
         f.write->click();
         EXPECT_EQ(s.take(), std::vector<std::string>{"File was burn !"});
         EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
-        EXPECT_TRUE(f.isEnabled());
+        EXPECT_FALSE(f.inputBlocked());
         EXPECT_TRUE(f.verify->isEnabled());
         EXPECT_TRUE(f.Ve->isEnabled());
         EXPECT_EQ(f.image.displayText() + "\n", text);   // the view holds the file again
@@ -156,7 +156,7 @@ TEST(WindowChip, ReadOutputOnlyAndMismatches)
     s.dialogs().answers = {false};
     f.verify->click();
     EXPECT_EQ(s.take().size(), 1u);
-    EXPECT_TRUE(f.isEnabled());
+    EXPECT_FALSE(f.inputBlocked());
     EXPECT_EQ(f.image.lineCount(), 2u);   // the view holds the file again
 }
 
@@ -211,7 +211,7 @@ TEST(WindowChip, AListingIsRefusedBeforeTheChipIsErased)
     EXPECT_EQ(s.w->trace.lines.size(), traffic);
     EXPECT_EQ(s.board->memory(), programmed);
     EXPECT_EQ(f.state.CwvRunning, 0);
-    EXPECT_TRUE(f.isEnabled());
+    EXPECT_FALSE(f.inputBlocked());
     EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
 }
 
@@ -246,7 +246,7 @@ TEST(WindowChip, ImageFileChangedOrDeletedDuringARun)
         EXPECT_EQ(mem[0x100], 0xFF);
         const std::vector<std::string> view(f.image.lines().begin(), f.image.lines().end());
         EXPECT_EQ(view, deleted ? checked : ImageText::SplitLines(other));
-        EXPECT_TRUE(f.isEnabled());
+        EXPECT_FALSE(f.inputBlocked());
         EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
 
         // The same for a verification of the original text.
@@ -267,13 +267,13 @@ TEST(WindowChip, CloseIsRefusedWhileAWriteRuns)
     f.show();
     s.open("a.hex", hexOf(pattern(64)));
     s.choose(f.AT89C20511);
-    bool sawDisabled = false;
+    bool sawBlocked = false;
     QTimer::singleShot(0, &f, [&] {
-        sawDisabled = !f.isEnabled() && f.write->text() == "WRITING ...";
+        sawBlocked = f.inputBlocked() && f.write->text() == "WRITING ...";
         f.close();
     });
     f.write->click();
-    EXPECT_TRUE(sawDisabled);
+    EXPECT_TRUE(sawBlocked);
     EXPECT_TRUE(f.isVisible());
 }
 

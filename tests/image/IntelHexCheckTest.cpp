@@ -193,5 +193,43 @@ TEST(CheckCells, Count00LineCountsDownFromWhatTheLastLoadLeft)
     EXPECT_EQ(r.codeSize, 0);
 }
 
+// The message is told while the line it is about is still the first line;
+// the refusal of a too large file while the end line is still there.
+TEST(CheckCells, TellHearsEachMessageWhileItsLineLeads)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string message;
+        std::string firstLine;
+    };
+    const std::string bad = Patch(kData16, 9, "G0");
+    const std::vector<Case> cases{
+        {"IllegalChar", Lines(DataRecords(32), bad, kEndRecord), Illegal("G0"), bad},
+        {"Corrupt", Lines(DataRecords(32), BadChecksum(kData16), kEndRecord), kCorrupt, BadChecksum(kData16)},
+        {"TooLarge", Lines(DataRecords(4097), kEndRecord, "trailer"), kTooLarge, kEndRecord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageText image;
+        image.setLines(c.lines);
+        HexLoaderCells cells;
+        std::vector<std::pair<std::string, std::string>> told;
+        const auto r = CheckImage(image, cells, [&](const std::string& m) {
+            told.emplace_back(m, image.lineCount() ? image.lines().front() : "");
+        });
+        EXPECT_EQ(r.message, c.message);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, c.message);
+        EXPECT_EQ(told[0].second, c.firstLine);
+    }
+    ImageText image;
+    image.setLines(Lines(DataRecords(32), kEndRecord));
+    HexLoaderCells cells;
+    int calls = 0;
+    EXPECT_EQ(CheckImage(image, cells, [&](const std::string&) { ++calls; }).outcome, HexOutcome::Passed);
+    EXPECT_EQ(calls, 0);
+}
+
 } // namespace
 } // namespace zandor
