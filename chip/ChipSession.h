@@ -49,6 +49,12 @@ public:
     // message of its own.
     CwvOutcome clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
 
+    // zandor-cli's default: a data byte of FF gets no programming pulse (it
+    // would change no bit of an erased or programmed flash byte); on the
+    // 20-pin path the counter still steps over it. Off (every byte sent, as
+    // the window sends it) unless set.
+    void setSkipErasedBytes(bool skip) { skipErased_ = skip; }
+
     ChipState& state() { return state_; }
     Port& port() { return port_; }
     const TimingProfile& profile() const { return profile_; }
@@ -61,6 +67,7 @@ private:
     Port& port_;
     ChipState& state_;
     const TimingProfile& profile_;
+    bool skipErased_ = false;
 };
 
 } // namespace zandor

@@ -15,6 +15,11 @@ struct ChipState {
     uint16_t BytesLeft = 0;
     uint16_t DataByte = 0;
     int32_t Checksum = 0;
+
+    // What the run met, for its result (not cells of the window's): pulses
+    // that overran the chip's limit and were given again.
+    uint32_t disturbedPulses = 0;
+    uint32_t pulseRetries = 0;
 };
 
 } // namespace zandor
