@@ -5,6 +5,7 @@
 
 #include "app/TForm1.h"
 #include "chip/Messages.h"
+#include "port/StopSignals.h"
 
 namespace zandor {
 
@@ -62,6 +63,10 @@ public:
     }
 
     void message(const std::string& text) override { f.config_.dialogs->ShowMessage(text); }
+
+    // A signal asked the program to end: the run stops after the byte in
+    // hand, with the board left idle, and the window closes.
+    bool stopRequested() override { return StopSignal() != 0; }
 
     void stageClosed(Stage stage, bool completed) override
     {
@@ -129,7 +134,7 @@ void TForm1::writeClick()
         return;
     // A text the walk would stop on (a listing, a refused file) is refused
     // before any byte reaches the board.
-    const WalkPlan plan = ChipSession::Check(image);
+    const WalkPlan plan = ChipSession::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
     session_.write(*part, plan, &image, view);
@@ -175,7 +180,7 @@ void TForm1::verifyClick()
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    const WalkPlan plan = ChipSession::Check(image);
+    const WalkPlan plan = ChipSession::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
     session_.verify(*part, plan, &image, view);
@@ -196,7 +201,7 @@ void TForm1::CwvClick()
         return;
     // Erasing the chip and then failing to program it would leave it empty:
     // a text the walks would stop on is refused before the erase.
-    const WalkPlan plan = ChipSession::Check(image);
+    const WalkPlan plan = ChipSession::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
     session_.clearWriteVerify(*part, plan, &image, view);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,10 @@ void TForm1::guarded(const std::function<void()>& handler)
 {
     try {
         handler();
+    } catch (const StopRequested&) {
+        // Only a signal stops a command in the window: the board is idle
+        // again, and the window closes as the signal asked.
+        QTimer::singleShot(0, this, &QWidget::close);
     } catch (const std::exception& e) {
         config_.dialogs->ErrorBox(e.what());
     }

@@ -1,6 +1,7 @@
 // zandor and zandor2: the same window, built twice; they differ only in the
 // timing profile given to it.
 #include <QApplication>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "app/TForm1.h"
 #include "image/RunAndWait.h"
 #include "image/StatePaths.h"
+#include "port/StopSignals.h"
 #include "port/Trace.h"
 #include "sim/PortFactory.h"
 
@@ -88,8 +90,16 @@ int main(int argc, char** argv)
     config.contact = ZANDOR_CONTACT;
     config.startupProblem = startupProblem;
 
+    zandor::InstallStopSignals();
     zandor::TForm1 form(config);
     dialogs.setParent(&form);
+    // A signal while the window waits closes it; during a chip command the
+    // command stops first, with the board left idle, and then the window closes.
+    QSocketNotifier stop(zandor::StopSignalFd(), QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, &form, [&form] {
+        if (!form.commandRunning())
+            form.close();
+    });
     form.show();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,7 @@ struct ChipContext {
     Port& port;
     ChipState& state;
     const TimingProfile& profile;
+    bool skipErased = false;   // programming: an FF data byte gets no pulse
 };
 
 // Calls from a walk back to whoever shows it (the window or the CLI).
@@ -38,6 +40,23 @@ struct WalkHooks {
 class StopRequested : public CommandError {
 public:
     StopRequested() : CommandError("stopped on request; the board was left idle") {}
+};
+
+// A programming pulse that overran the chip's limit every time it was given.
+class PulseError : public CommandError {
+public:
+    PulseError(uint16_t address, int64_t ns) : CommandError(Text(address, ns)) {}
+
+private:
+    static std::string Text(uint16_t address, int64_t ns)
+    {
+        char buf[200];
+        std::snprintf(buf, sizeof buf,
+                      "the programming pulse of the byte at %04X could not be kept within 110 us (the last lasted "
+                      "%lld us): the computer is too busy; the chip is not completely programmed",
+                      static_cast<unsigned>(address), static_cast<long long>(ns / 1000));
+        return buf;
+    }
 };
 
 // A point where a run may end at the user's request: before a command's

@@ -5,63 +5,124 @@
 #include "chip/RecordWalk.h"
 #include "chip/Sequences.h"
 
+#include <cstdio>
+
 namespace zandor {
 
 namespace {
 
+// The chip takes a programming pulse of 1 to 110 us. One delay unit of
+// zandor2 can be shorter than the minimum on a fast processor, and a
+// program preempted inside the pulse holds it for milliseconds, which
+// loses the byte.
+constexpr int64_t kPulseMinNs = 1000;
+constexpr int64_t kPulseMaxNs = 110000;
+// A pulse that overran is given again this many times at most.
+constexpr int kPulseRetries = 3;
+
+// Control 0x0F for one delay unit, then 0x07: the programming pulse. Held
+// by the port's clock until its minimum has passed; returns an upper bound
+// of its length (from before the first write to after the second), or -1
+// when the port keeps no clock.
+int64_t ProgrammingPulse(Port& port)
+{
+    const int64_t before = port.clockNs();
+    port.SetControl(0x0F);
+    const int64_t started = port.clockNs();
+    port.Delay(1);
+    if (started >= 0)
+        port.holdUntilNs(started + kPulseMinNs);
+    port.SetControl(0x07);
+    return before >= 0 ? port.clockNs() - before : -1;
+}
+
+// After a pulse: true when it kept within the chip's limit. Otherwise the
+// disturbance is counted and noted in the trace, and the byte is to be
+// given its pulse again; after the last try the run stops (the closing
+// sequence follows on the way out).
+bool PulseKept(ChipContext& ctx, int64_t ns, uint16_t address, int tries)
+{
+    if (ns <= kPulseMaxNs)
+        return true;
+    ChipState& st = ctx.state;
+    ++st.disturbedPulses;
+    char text[160];
+    std::snprintf(text, sizeof text, "programming pulse at %04X lasted %lld us (over 110 us)%s",
+                  static_cast<unsigned>(address), static_cast<long long>(ns / 1000),
+                  tries < kPulseRetries ? ": given again" : ": giving up");
+    ctx.port.comment(text);
+    if (tries >= kPulseRetries)
+        throw PulseError(address, ns);
+    ++st.pulseRetries;
+    return false;
+}
+
 // The byte stands bit-reversed on the data lines during the 0x0F pulse; a
-// counter step then moves the chip on to the next address.
-void ProgramByte20(ChipContext& ctx, RecordSource& source)
+// counter step then moves the chip on to the next address. An FF byte that
+// may be skipped gets only the counter step.
+void ProgramByte20(ChipContext& ctx, RecordSource& source, uint16_t address)
 {
     Port& port = ctx.port;
     ChipState& st = ctx.state;
     const TimingProfile& t = ctx.profile;
     const uint8_t value = source.nextByte();                      // 1
-    st.DataByte = ReverseBits(value);                             // 2
-    port.WriteData(static_cast<uint8_t>(st.DataByte));            // 3
-    port.Delay(1);                                                // 4
-    port.Wait(t.program.afterDataByte);                           // 5
-    if (st.BidiMode == 0)
-        port.Sleep(1);                                            // 6
-    port.SetControl(0x0F);                                        // 7
-    port.Delay(1);                                                // 8
-    port.SetControl(0x07);                                        // 9
-    port.Wait(t.program.afterPulse);                              // 10
+    if (!(ctx.skipErased && value == 0xFF)) {
+        st.DataByte = ReverseBits(value);                         // 2
+        port.WriteData(static_cast<uint8_t>(st.DataByte));        // 3
+        port.Delay(1);                                            // 4
+        port.Wait(t.program.afterDataByte);                       // 5
+        if (st.BidiMode == 0)
+            port.Sleep(1);                                        // 6
+        for (int tries = 0;; ++tries) {
+            const int64_t ns = ProgrammingPulse(port);            // 7 to 9
+            port.Wait(t.program.afterPulse);                      // 10
+            if (PulseKept(ctx, ns, address, tries))
+                break;
+        }
+    }
     CounterStep(port, t);                                         // 11
 }
 
 // The address low byte on the 0x06 strobe, the low four bits of the high
 // byte with the type's upper nibble (0x3 for 12 V, 0xB for 5 V) on the 0x05
 // strobe, then the byte stands unchanged on the data lines during the 0x0F
-// pulse. Only 12 address bits reach the chip.
+// pulse. Only 12 address bits reach the chip. A pulse that overran gets the
+// byte's whole sequence again; an FF byte that may be skipped gets none.
 void ProgramByte40(ChipContext& ctx, const DevicePart& part, RecordSource& source)
 {
     Port& port = ctx.port;
     ChipState& st = ctx.state;
     const TimingProfile& t = ctx.profile;
-    port.WriteData(static_cast<uint8_t>(st.AddrLow));                                  // 1
-    port.Delay(1);                                                                     // 2
-    port.SetControl(0x06);                                                             // 3
-    port.Delay(1);                                                                     // 4
-    port.SetControl(0x07);                                                             // 5
-    port.Delay(1);                                                                     // 6
-    port.WriteData(static_cast<uint8_t>((st.AddrHigh & 0x0F) | part.addrHighNibble));  // 7
-    port.Delay(1);                                                                     // 8
-    port.SetControl(0x05);                                                             // 9
-    port.Delay(1);                                                                     // 10
-    port.SetControl(0x07);                                                             // 11
-    port.Delay(1);                                                                     // 12
-    st.DataByte = source.nextByte();                                                   // 13
-    port.WriteData(static_cast<uint8_t>(st.DataByte));                                 // 14
-    port.Delay(1);                                                                     // 15
-    port.Wait(t.program.afterDataByte);                                                  // 16
-    if (st.BidiMode == 0)
-        port.Sleep(1);                                                                 // 17
-    port.SetControl(0x0F);                                                             // 18
-    port.Delay(1);                                                                     // 19
-    port.SetControl(0x07);                                                             // 20
-    port.Wait(t.program.afterPulse);                                                     // 21
-    st.AddrLow = static_cast<uint16_t>(st.AddrLow + 1);                                // 22
+    const auto address = static_cast<uint16_t>((st.AddrHigh << 8) + st.AddrLow);
+    // The byte is taken at step 13, or before step 1 when an FF may be skipped.
+    int value = ctx.skipErased ? source.nextByte() : -1;
+    for (int tries = 0; value != 0xFF || !ctx.skipErased; ++tries) {
+        port.WriteData(static_cast<uint8_t>(st.AddrLow));                                  // 1
+        port.Delay(1);                                                                     // 2
+        port.SetControl(0x06);                                                             // 3
+        port.Delay(1);                                                                     // 4
+        port.SetControl(0x07);                                                             // 5
+        port.Delay(1);                                                                     // 6
+        port.WriteData(static_cast<uint8_t>((st.AddrHigh & 0x0F) | part.addrHighNibble));  // 7
+        port.Delay(1);                                                                     // 8
+        port.SetControl(0x05);                                                             // 9
+        port.Delay(1);                                                                     // 10
+        port.SetControl(0x07);                                                             // 11
+        port.Delay(1);                                                                     // 12
+        if (value < 0)
+            value = source.nextByte();
+        st.DataByte = static_cast<uint16_t>(value);                                        // 13
+        port.WriteData(static_cast<uint8_t>(st.DataByte));                                 // 14
+        port.Delay(1);                                                                     // 15
+        port.Wait(t.program.afterDataByte);                                                // 16
+        if (st.BidiMode == 0)
+            port.Sleep(1);                                                                 // 17
+        const int64_t ns = ProgrammingPulse(port);                                         // 18 to 20
+        port.Wait(t.program.afterPulse);                                                   // 21
+        if (PulseKept(ctx, ns, address, tries))
+            break;
+    }
+    st.AddrLow = static_cast<uint16_t>(st.AddrLow + 1);                                    // 22
     if (st.AddrLow == 256) {
         st.AddrLow = 0;
         st.AddrHigh = static_cast<uint16_t>(st.AddrHigh + 1);
@@ -82,11 +143,13 @@ void RunProgram(ChipContext& ctx, const DevicePart& part, RecordSource& source, 
     steps.bytes = [&](uint16_t length) {
         port.SetControl(0x07);
         port.Delay(1);
-        for (uint16_t left = length; left != 0; --left) {
+        const auto start = static_cast<uint16_t>((st.AddrHigh << 8) + st.AddrLow);
+        for (uint16_t i = 0; i < length; ++i) {
             if (part.is20Pin())
-                ProgramByte20(ctx, source);
+                ProgramByte20(ctx, source, static_cast<uint16_t>(start + i));
             else
                 ProgramByte40(ctx, part, source);
+            StopPoint(hooks);   // after the byte's waits: never inside a pulse
         }
         return true;
     };

@@ -35,8 +35,15 @@ public:
     ProbeDecision startUp(double mhz, bool readingSwitchedOff);
 
     // The checked image: the walk of the text, done once, without a port.
-    // Throws the error the walk would stop on.
-    static WalkPlan Check(const ImageText& text) { return PlanWalk(text); }
+    // Throws the error the walk would stop on, or a CommandError when a byte
+    // would land at an address the chip does not have.
+    static WalkPlan Check(const ImageText& text, const ChipIdentity& chip)
+    {
+        WalkPlan plan = PlanWalk(text);
+        if (const std::string refusal = AddressRefusal(plan, chip); !refusal.empty())
+            throw CommandError(refusal);
+        return plan;
+    }
 
     void erase(const DevicePart& part, CommandUi& ui);
     // `view` (may be null) loses each record's line as it is done.
@@ -60,7 +67,7 @@ public:
     const TimingProfile& profile() const { return profile_; }
 
 private:
-    ChipContext context() { return ChipContext{port_, state_, profile_}; }
+    ChipContext context() { return ChipContext{port_, state_, profile_, skipErased_}; }
     WalkHooks hooks(Stage stage, CommandUi& ui);
     void clearCounter();
 

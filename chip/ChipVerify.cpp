@@ -79,6 +79,7 @@ struct Verifier {
                 st.AddrLow = 0;
                 st.AddrHigh = static_cast<uint16_t>(st.AddrHigh + 1);
             }
+            StopPoint(hooks);   // after the byte's waits
         } while (count != 0);                                  // byte end 3
         return true;
     }

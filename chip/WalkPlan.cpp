@@ -5,11 +5,14 @@
 
 #include "image/Errors.h"
 
+#include <cstdio>
+
 namespace zandor {
 
 bool TextRecords::next(ChipState& st, bool& carriesCode)
 {
     image_.TextPos = 0;
+    type_ = -1;
     image_.readPair();                                  // the length
     if (image_.HexToken == "$00") {
         image_.readPair();
@@ -34,8 +37,8 @@ bool TextRecords::next(ChipState& st, bool& carriesCode)
     // program nor compare their address fields as bytes. A length that
     // converts to 0 (only a one-digit pair at the very end of the text can)
     // carries no byte either.
-    const int type = image_.readValue();
-    carriesCode = type == 0 && length != 0;
+    type_ = image_.readValue();
+    carriesCode = type_ == 0 && length != 0;
     return true;
 }
 
@@ -91,6 +94,16 @@ WalkPlan PlanWalk(const ImageText& text)
             r.length = st.RecordLength;
             r.addrHigh = st.AddrHigh;
             r.addrLow = st.AddrLow;
+            r.type = source.type();
+        }
+        if (r.type == 2 || r.type == 4) {
+            // The walk passes these lines over; their base is read here
+            // only to see where the data after them belongs.
+            for (uint16_t i = 0; i < r.length && r.base >= 0; ++i) {
+                copy.readPair();
+                const auto v = ImageText::PairValue(copy.HexToken);
+                r.base = v ? r.base * 256 + *v : -1;
+            }
         }
         if (r.carriesCode) {
             r.bytes.reserve(r.length);
@@ -102,6 +115,34 @@ WalkPlan PlanWalk(const ImageText& text)
         plan.records.push_back(std::move(r));
     }
     return plan;
+}
+
+std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip)
+{
+    char text[200];
+    for (const PlannedRecord& r : plan.records) {
+        if ((r.type == 2 || r.type == 4) && r.base != 0) {
+            std::snprintf(text, sizeof text,
+                          "Line %zu: an extended address record (type %02d) with a base other than 0 moves the data "
+                          "after it to addresses the %s does not have; nothing was sent to the chip.",
+                          r.line + 1, r.type, std::string(chip.name).c_str());
+            return text;
+        }
+        if (!r.carriesCode)
+            continue;
+        const uint32_t first = (static_cast<uint32_t>(r.addrHigh) << 8) + r.addrLow;
+        const uint32_t last = first + r.length - 1;
+        if (last >= chip.memory) {
+            const uint32_t beyond = first >= chip.memory ? first : static_cast<uint32_t>(chip.memory);
+            std::snprintf(text, sizeof text,
+                          "Line %zu: address %04X is beyond the %u bytes of the %s (0000 to %04X); nothing was sent "
+                          "to the chip.",
+                          r.line + 1, static_cast<unsigned>(beyond), static_cast<unsigned>(chip.memory),
+                          std::string(chip.name).c_str(), static_cast<unsigned>(chip.memory - 1));
+            return text;
+        }
+    }
+    return "";
 }
 
 uint32_t WalkByteTotal(const ImageText& image)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chip/ChipIdentity.h"
 #include "chip/ChipState.h"
 #include "image/ImageText.h"
 
@@ -20,6 +21,10 @@ struct PlannedRecord {
     bool headerRead = false;     // the length, address and type pairs were read
     bool carriesCode = false;    // a data record with at least one byte
     uint16_t length = 0, addrHigh = 0, addrLow = 0;
+    int type = -1;               // the record type, when the header was read
+    // Types 02 and 04: the base their data field gives; -1 when it is not
+    // a number.
+    int64_t base = 0;
     std::vector<uint8_t> bytes;  // the data bytes, when it carries code
 };
 
@@ -32,6 +37,13 @@ struct WalkPlan {
 // Walks the text as programming would, without a port: throws the error the
 // walk would stop on (ConversionError), else returns what it found.
 WalkPlan PlanWalk(const ImageText& text);
+
+// Where a plan would put a byte the chip does not have: a data byte beyond
+// the chip's memory (it would land at a wrapped address), or an extended
+// address record (type 02 or 04) with a base other than 0 (its data would
+// land at the low addresses). Returns why, naming the line and the address;
+// "" when every byte lands where the file says.
+std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip);
 
 // The data bytes a walk of the text handles; 0 when it would stop on an error.
 uint32_t WalkByteTotal(const ImageText& text);
@@ -55,9 +67,11 @@ public:
     bool next(ChipState& st, bool& carriesCode) override;
     uint8_t nextByte() override;
     void lineDone() override { image_.removeFirstLine(); }
+    int type() const { return type_; }   // of the line in hand; -1 when its header was not read
 
 private:
     ImageText& image_;
+    int type_ = -1;
 };
 
 // The records of a plan; `view` (may be null) loses its first line for each

@@ -2,7 +2,7 @@
 
 #include "chip/Messages.h"
 #include "cli/BlankCheck.h"
-#include "cli/Interrupt.h"
+#include "port/StopSignals.h"
 
 namespace zandor::cli {
 
@@ -42,7 +42,7 @@ public:
             console_.bar().clearLine();
     }
     void message(const std::string& text) override { console_.message(text); }
-    bool stopRequested() override { return Interrupted(); }
+    bool stopRequested() override { return StopSignal() != 0; }
 
 private:
     // The mismatch question without its " Continue ? ": nobody is asked here.

@@ -67,7 +67,7 @@ std::string PrepareFile(const CliOptions& o, Prepared& p)
         if (refusal.empty())
             refusal = SizeRefusal(*o.chip, p.image.codeSize);
         if (refusal.empty())
-            refusal = PlanImage(p.image);
+            refusal = PlanImage(p.image, *o.chip);
         return refusal.empty() ? "" : o.file + ": " + refusal;
     }
     case Command::Read:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "chip/ChipSession.h"
 #include "chip/Messages.h"
 #include "image/Errors.h"
 
@@ -60,10 +61,10 @@ std::string SizeRefusal(const DevicePart& part, int32_t codeSize)
     return SizeRefusalMessage(std::to_string(codeSize), part);
 }
 
-std::string PlanImage(OpenedImage& image)
+std::string PlanImage(OpenedImage& image, const ChipIdentity& chip)
 {
     try {
-        image.plan = PlanWalk(image.text);
+        image.plan = ChipSession::Check(image.text, chip);
     } catch (const CommandError& e) {
         return e.what();
     }

@@ -30,7 +30,8 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
 std::string SizeRefusal(const DevicePart& part, int32_t codeSize);
 
 // The walk of the text, without a port: "" and the plan in `image.plan`
-// when the walk reaches its end line, else the error it would stop on.
-std::string PlanImage(OpenedImage& image);
+// when the walk reaches its end line and every byte lies in `chip`'s
+// memory, else the error it would stop on or the address refusal.
+std::string PlanImage(OpenedImage& image, const ChipIdentity& chip);
 
 } // namespace zandor::cli

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <ieee1284.h>
 #include <unistd.h>
 
@@ -11,6 +12,19 @@ namespace zandor {
 Ieee1284Port::Ieee1284Port(std::unique_ptr<Ieee1284Calls> calls, std::string description)
     : calls_(std::move(calls)), description_(std::move(description))
 {
+}
+
+int64_t Ieee1284Port::clockNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void Ieee1284Port::holdUntilNs(int64_t ns)
+{
+    while (clockNs() < ns) {
+    }
 }
 
 uint8_t Ieee1284Port::readData()

@@ -36,6 +36,9 @@ public:
     uint8_t readControl() override { return shadow_; }
     void writeControl(uint8_t value) override;
     std::string describe() const override { return description_; }
+    int64_t clockNs() override;
+    void holdUntilNs(int64_t ns) override;
+    bool waitsForReal() const override { return true; }
 
 private:
     std::unique_ptr<Ieee1284Calls> calls_;

@@ -27,29 +27,17 @@ public:
     void Wait(const zandor::Wait& w);
 
     Timing& timing() { return *timing_; }
+    int64_t clockNs() { return io_->clockNs(); }
+    void holdUntilNs(int64_t ns) { io_->holdUntilNs(ns); }
+    bool waitsForReal() const { return io_->waitsForReal(); }
+    // A "# ..." line in the trace: what the program noticed on the way.
+    void comment(const std::string& text) { traceLine("# " + text); }
 
 private:
     void traceLine(const std::string& s) { if (trace_) trace_->line(s); }
     PortIo* io_;
     Timing* timing_;
     TraceSink* trace_;
-};
-
-// A port with nothing behind it: writes vanish, reads give 0xFF, waits take
-// no time. Lets a walk run once "dry" to find out whether it would stop on an
-// error before any byte reaches the board.
-class NullPortIo : public PortIo {
-public:
-    uint8_t readData() override { return 0xFF; }
-    void writeData(uint8_t) override {}
-    uint8_t readControl() override { return control_; }
-    void writeControl(uint8_t v) override { control_ = v; }
-    bool takeSleep(uint32_t) override { return true; }
-    bool takeDelay(uint32_t, uint32_t) override { return true; }
-    std::string describe() const override { return "no port"; }
-
-private:
-    uint8_t control_ = 0;
 };
 
 } // namespace zandor

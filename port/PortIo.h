@@ -24,6 +24,18 @@ public:
     virtual bool takeSleep(uint32_t /*ms*/) { return false; }
     virtual bool takeDelay(uint32_t /*factor*/, uint32_t /*steps*/) { return false; }
 
+    // The backend's clock in ns, for timing the pulses that the chip limits:
+    // the simulated board answers with its own clock (virtual or real), so a
+    // pulse is measured as the chip sees it; a real port with the host's
+    // monotonic clock. -1: no clock, the pulses go untimed.
+    virtual int64_t clockNs() { return -1; }
+    // Holds everything as it stands until the clock reads `ns`.
+    virtual void holdUntilNs(int64_t /*ns*/) {}
+    // True when the program really waits on this backend (a real port, the
+    // simulated board in real time): only then is raising the program's
+    // scheduling priority worth it.
+    virtual bool waitsForReal() const { return false; }
+
     // One line for the information box, e.g. "parport0 at 0x378" or
     // "simulated board, AT89C2051 in the socket".
     virtual std::string describe() const = 0;

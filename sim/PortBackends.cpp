@@ -82,8 +82,9 @@ constexpr std::array<SimKey, 7> kSimKeys{{
      "what the port reads back: bidirectional (default), output-only, or no pull-up resistors"},
     {"log", "PATH", "write a readable log of what the chip did to PATH"},
     {"vcd", "PATH", "write a value-change dump of the port lines to PATH (GTKWave, PulseView)"},
-    {"fault", "stuck:D<n>=<0|1>|nochip|droppulse:<percent>:<seed>",
-     "a data line held at a level, an empty socket, or a share of programming pulses lost"},
+    {"fault", "stuck:D<n>=<0|1>|nochip|droppulse:<percent>:<seed>|stall:<first>:<count>",
+     "a data line held at a level, an empty socket, a share of programming pulses lost, or pulses "
+     "stretched to 2 ms as by a preempted program"},
 }};
 
 // Appends `text` wrapped to 80 columns, the first line after `lead` (padded

@@ -9,6 +9,22 @@ int64_t SimClock::nowNs() const
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
+void SimClock::holdUntil(int64_t ns)
+{
+    if (mode_ == TimeMode::Virtual) {
+        if (ns > virtualNs_)
+            virtualNs_ = ns;
+        return;
+    }
+    while (nowNs() < ns) {
+    }
+}
+
+void SimClock::stall(int64_t ns)
+{
+    holdUntil(nowNs() + ns);
+}
+
 void SimClock::portAccess() const
 {
     if (mode_ != TimeMode::Real)

@@ -34,6 +34,12 @@ public:
     bool takeDelay(uint32_t steps);
     bool takeSleep(uint32_t ms);
 
+    // Until the clock reads `ns`: virtual time jumps there, real time spins.
+    void holdUntil(int64_t ns);
+    // Time passes while the board stands still (the program was preempted).
+    void stall(int64_t ns);
+    bool real() const { return mode_ == TimeMode::Real; }
+
     // One register access: in real time, waits the length of a port's I/O cycle.
     void portAccess() const;
 

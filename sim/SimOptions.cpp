@@ -62,7 +62,21 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
         o->dropSeed = seed;
         return true;
     }
-    return Fail(error, "unknown fault '" + std::string(v) + "' (known: stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed>)");
+    if (v.substr(0, 6) == "stall:") {
+        // stall:<first>:<count>: PROG pulses first .. first+count-1 (counted
+        // from 1) last 2 ms, as when the program is preempted inside them.
+        const std::string_view rest = v.substr(6);
+        const size_t colon = rest.find(':');
+        uint32_t first = 0, count = 0;
+        if (colon == std::string_view::npos || !ParseNumber(rest.substr(0, colon), &first) || first == 0
+            || !ParseNumber(rest.substr(colon + 1), &count))
+            return Fail(error, "bad fault '" + std::string(v) + "': use stall:<first pulse, from 1>:<count>");
+        o->stallFirst = first;
+        o->stallCount = count;
+        return true;
+    }
+    return Fail(error, "unknown fault '" + std::string(v) +
+                           "' (known: stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed>, stall:<first>:<count>)");
 }
 
 bool ParseOne(std::string_view key, std::string_view v, SimOptions* o, std::string* error)

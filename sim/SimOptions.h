@@ -28,6 +28,8 @@ struct SimOptions {
     bool noChip = false;         // fault=nochip: the socket is empty
     uint32_t dropPercent = 0;    // fault=droppulse:<percent>:<seed>
     uint64_t dropSeed = 0;
+    uint32_t stallFirst = 0;     // fault=stall:<first>:<count>
+    uint32_t stallCount = 0;
 };
 
 // Parses the options; on a bad one returns false and says why in *error.

@@ -62,6 +62,8 @@ struct SimulatedBoard::Impl {
     uint8_t latchA = kPowerUpLatch;     // loaded by the 0x06 strobe
     uint8_t latchB = kPowerUpLatch;     // loaded by the 0x05 strobe
     bool dropping = false;              // the PROG pulse in hand does not reach the chip
+    uint32_t pulses = 0;                // PROG pulses begun, for fault=stall
+    static constexpr int64_t kStallNs = 2000000;
     bool vpp12 = false;
 
     struct {
@@ -162,11 +164,19 @@ struct SimulatedBoard::Impl {
             latchA = standing;
         if (is != was && is == Decoder::ClockB)
             latchB = standing;
-        if (before.nSelectIn && !after.nSelectIn && dropper.active() && dropper.drop()) {
+        const bool pulseStarts = before.nSelectIn && !after.nSelectIn;
+        if (pulseStarts && dropper.active() && dropper.drop()) {
             dropping = true;
             log.event(now, "fault: this PROG pulse does not reach the chip");
         }
         settle(now);
+        if (pulseStarts && opt.stallCount > 0) {
+            ++pulses;
+            if (pulses >= opt.stallFirst && pulses - opt.stallFirst < opt.stallCount) {
+                log.event(now, "fault: the program stalls for 2 ms inside this PROG pulse");
+                clock.stall(kStallNs);
+            }
+        }
         if (after.nSelectIn)
             dropping = false;
     }
@@ -287,6 +297,12 @@ void SimulatedBoard::writeControl(uint8_t value)
 bool SimulatedBoard::takeSleep(uint32_t ms) { return impl_->clock.takeSleep(ms); }
 
 bool SimulatedBoard::takeDelay(uint32_t /*factor*/, uint32_t steps) { return impl_->clock.takeDelay(steps); }
+
+int64_t SimulatedBoard::clockNs() { return impl_->clock.nowNs(); }
+
+void SimulatedBoard::holdUntilNs(int64_t ns) { impl_->clock.holdUntil(ns); }
+
+bool SimulatedBoard::waitsForReal() const { return impl_->clock.real(); }
 
 std::string SimulatedBoard::describe() const
 {

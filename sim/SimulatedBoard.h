@@ -36,6 +36,9 @@ public:
     void writeControl(uint8_t value) override;
     bool takeSleep(uint32_t ms) override;
     bool takeDelay(uint32_t factor, uint32_t steps) override;
+    int64_t clockNs() override;
+    void holdUntilNs(int64_t ns) override;
+    bool waitsForReal() const override;
     std::string describe() const override;   // "simulated board, AT89C2051 in the socket"
 
     // For tests and tools.

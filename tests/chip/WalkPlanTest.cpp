@@ -87,8 +87,8 @@ TEST_P(WalkPlanTraffic, PlanGivesTheTrafficOfTheText)
     }
 }
 
-// A stop asked for before the first record sends nothing; one asked for
-// after a record ends the walk there with the closing sequence.
+// A stop asked for before the first byte sends nothing; one asked for
+// later ends the walk after the byte in hand, with the closing sequence.
 TEST_P(WalkPlanTraffic, StopPoints)
 {
     const TimingProfile& profile = *GetParam();
@@ -107,8 +107,8 @@ TEST_P(WalkPlanTraffic, StopPoints)
                 ASSERT_GE(b.trace.lines.size(), kClosing.size());
                 EXPECT_EQ(Seq(b.trace.lines.end() - static_cast<std::ptrdiff_t>(kClosing.size()), b.trace.lines.end()),
                           kClosing);
-                EXPECT_EQ(std::count(b.trace.lines.begin(), b.trace.lines.end(), "C 0F"), 16)
-                    << "the first record only";
+                EXPECT_EQ(std::count(b.trace.lines.begin(), b.trace.lines.end(), "C 0F"), 1)
+                    << "the first byte only, its pulse complete";
             }
             EXPECT_EQ(b.state.CounterLow, 0);
         }
@@ -117,6 +117,44 @@ TEST_P(WalkPlanTraffic, StopPoints)
 
 INSTANTIATE_TEST_SUITE_P(Profiles, WalkPlanTraffic, testing::Values(&kStandardTiming, &kShortTiming),
                          [](const auto& info) { return std::string(info.param->name); });
+
+} // namespace
+} // namespace zandor::test
+
+namespace zandor::test {
+namespace {
+
+// Bytes the chip does not have are refused before the board is touched:
+// they would land at a wrapped address, or at the low addresses when an
+// extended address record is passed over.
+TEST(AddressRefusal, BytesBeyondTheChip)
+{
+    struct Case {
+        const char* chip;
+        std::vector<std::string> lines;
+        const char* refusal;   // the start of the refusal; "" when accepted
+    };
+    const Case cases[] = {
+        {"AT89C2051", {":040F000012345678D9", ":00000001FF"}, "Line 1: address 0F00 is beyond the 2048 bytes of the AT89C2051 (0000 to 07FF)"},
+        {"AT89C2051", {":0200000001A05D", ":0407FE0012345678E3", ":00000001FF"}, "Line 2: address 0800 is beyond"},
+        {"AT89C2051", {":0407FC0012345678E5", ":00000001FF"}, ""},
+        {"AT89C1051", {":01040000AA51", ":00000001FF"}, "Line 1: address 0400 is beyond the 1024 bytes of the AT89C1051"},
+        {"AT89C51-12V", {":01FFFF00AA57", ":00000001FF"}, "Line 1: address FFFF is beyond the 4096 bytes"},
+        {"AT89C51-5V", {":01100000AA45", ":00000001FF"}, "Line 1: address 1000 is beyond"},
+        {"AT89C4051", {":020000040000FA", ":0100000055AA", ":00000001FF"}, ""},
+        {"AT89C4051", {":020000040001F9", ":0100000055AA", ":00000001FF"}, "Line 1: an extended address record (type 04)"},
+        {"AT89C51-12V", {":020000021000EC", ":0100000055AA", ":00000001FF"}, "Line 1: an extended address record (type 02)"},
+        {"AT89C51-12V", {":0100000055AA", ":00000001FF", ":01FFFF00AA57"}, ""},   // after the end line: never walked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        const std::string refusal = AddressRefusal(PlanWalk(Text(c.lines)), ChipType(c.chip));
+        if (*c.refusal == '\0')
+            EXPECT_EQ(refusal, "");
+        else
+            EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+    }
+}
 
 } // namespace
 } // namespace zandor::test

@@ -120,7 +120,7 @@ TEST(CliImageFile, WalkThatWouldStopIsRefused)
     for (const auto& c : cases) {
         OpenedImage image;
         image.text.setLines(c.lines);
-        const std::string refusal = PlanImage(image);
+        const std::string refusal = PlanImage(image, *FindDevicePart("AT89C2051"));
         if (c.refusal.empty())
             EXPECT_EQ(refusal, "") << c.what;
         else
@@ -141,6 +141,6 @@ TEST(CliImageFile, PipesAreReadOnce)
     writer.join();
     EXPECT_EQ(image.codeSize, 33);
     EXPECT_EQ(image.text.lineCount(), ImageText::SplitLines(text).size());
-    EXPECT_EQ(PlanImage(image), "");
+    EXPECT_EQ(PlanImage(image, *FindDevicePart("AT89C2051")), "");
     EXPECT_EQ(image.plan.byteTotal, 33u);
 }

@@ -1,6 +1,6 @@
 // Ctrl-C while a chip is being written: the run ends after the record in
 // hand with the closing sequence, so the board is left idle, and the script
-// sees exit status 2.
+// sees exit status 130.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -36,7 +36,7 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
     while (waitpid(pid, &status, 0) < 0) {
     }
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
 
     const auto t = zt::ReadLines(trace);
     ASSERT_GT(t.size(), lines);
