@@ -80,17 +80,20 @@ std::string ValidLookingRecords() { return Records(kSize, SIZE_MAX); }
 std::string MostLines() { return Records(SIZE_MAX, ImageText::kMaxFileLines - 1); }
 
 // A count-00 record with a nonzero address runs on to its line break.
-std::string OneLongLine()
+std::string LongLine(size_t size)
 {
     std::string s = ":0011";
-    s.reserve(kSize + 16);
-    while (s.size() < kSize)
+    s.reserve(size + 16);
+    while (s.size() < size)
         s += "FF";
     return s + "\r\n:00000001FF\r\n";
 }
+std::string OneLongLine() { return LongLine(kSize); }
+// As long as a file may be.
+std::string LongestLine() { return LongLine(ImageText::kMaxFileBytes - 32); }
 
 std::string EmptyLines63MB() { return std::string(63u << 20, '\n'); }
-std::string EmptyCrLfLines16MB() { return std::string(ImageText::kMaxFileBytes - 2, '\r') + "\r\n"; }
+std::string EmptyCrLines() { return std::string(ImageText::kMaxFileBytes - 2, '\r') + "\r\n"; }
 
 // The largest image, each byte in a record of its own after an address
 // record: a file that passes, with every line the walks can take.
@@ -207,8 +210,9 @@ int main()
         {"10 MB valid-looking records", "records.hex", ValidLookingRecords},
         {"10 MB single count-00 line", "longline.hex", OneLongLine},
         {"63 MB of empty lines (LF)", "empty-lf.hex", EmptyLines63MB},
-        {"16 MB of empty lines (CR)", "empty-cr.hex", EmptyCrLfLines16MB},
-        {"262,144 lines of 16-byte records", "mostlines.hex", MostLines},
+        {"4 MB of empty lines (CR)", "empty-cr.hex", EmptyCrLines},
+        {"65,536 lines of 16-byte records", "mostlines.hex", MostLines},
+        {"4 MB single count-00 line (the most)", "longest.hex", LongestLine},
         {"4 KB in 1-byte records + address recs", "onebyte.hex", OneByteRecords},
         {"4 KB in 1-byte records, top down", "descending.hex", DescendingRecords},
     };

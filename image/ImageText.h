@@ -36,11 +36,11 @@ public:
     // The most a file may hold to be loaded at all. An Intel HEX file of the
     // largest image (4096 code bytes) is some 12 KB; written one byte a
     // record, each with an address record before it, some 8,200 lines and
-    // 140 KB. The limits leave a hundredfold room for comments and text
-    // after the end record, and keep any file within a second and some
-    // 60 MB of memory: a bigger file is refused before its lines are made.
-    static constexpr uint64_t kMaxFileBytes = 16u << 20;
-    static constexpr size_t kMaxFileLines = 1u << 18;
+    // 140 KB. The limits leave ample room for comments and text after the
+    // end record, and keep any file within a fraction of a second and a few
+    // megabytes of memory: a bigger file is refused before its lines are made.
+    static constexpr uint64_t kMaxFileBytes = 4u << 20;
+    static constexpr size_t kMaxFileLines = 1u << 16;
 
     // Replaces the lines with the file's lines; throws FileError when the
     // file cannot be read or is beyond the limits.

@@ -10,7 +10,12 @@ JOBS="${JOBS:-$(nproc)}"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZANDOR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$JOBS" >/dev/null
 status=0
-for name in fuzz_hex_walk fuzz_d51_reader fuzz_d51_tracer; do
+# The longest input of each: a HEX text for the window's check and walks
+# (its image is at most 4096 bytes), any HEX text for the disassembler, and
+# code for the tracer (an 8 KB stretch: the listing of every input is made).
+for target in fuzz_hex_walk:16384 fuzz_d51_reader:65536 fuzz_d51_tracer:8192; do
+    name="${target%%:*}"
+    maxlen="${target##*:}"
     corpus="build-fuzz/corpus/$name"
     crash="build-fuzz/crash/$name"
     mkdir -p "$corpus" "$crash"
@@ -21,7 +26,7 @@ for name in fuzz_hex_walk fuzz_d51_reader fuzz_d51_tracer; do
         done
     fi
     log="build-fuzz/$name.log"
-    if ASAN_OPTIONS=detect_leaks=1 "build-fuzz/fuzz/$name" -max_total_time="$SECONDS_EACH" -max_len=65536 \
+    if ASAN_OPTIONS=detect_leaks=1 "build-fuzz/fuzz/$name" -max_total_time="$SECONDS_EACH" -max_len="$maxlen" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crash/" "$corpus" >"$log" 2>&1; then
         result="no crash"
     else
