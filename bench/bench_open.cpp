@@ -1,7 +1,6 @@
 // Opening a large or strange file by mistake: what zandor-cli and the window
-// do with a file before a chip command may use it (load, check, load again,
-// the dry runs of the programming and verification walks on every chip
-// type), timed, with the peak memory of a process that does only that.
+// do with a file before a chip command may use it (load, check, the walk
+// plan), timed, with the peak memory of a process that does only that.
 // Each case runs in a child process of its own, whose peak resident memory
 // (getrusage ru_maxrss) is the figure. Goal: every input accepted or
 // refused within 1 s and 100 MB. Prints figures; asserts nothing.
@@ -15,14 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "chip/ChipCommands.h"
-#include "chip/DevicePart.h"
+#include "chip/WalkPlan.h"
 #include "image/Errors.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
-#include "port/Port.h"
-#include "port/Timing.h"
-#include "port/TimingProfile.h"
 
 namespace fs = std::filesystem;
 using namespace zandor;
@@ -105,8 +100,8 @@ std::string OneByteRecords()
     return s + ":00000001FF\r\n";
 }
 
-// The same bytes from the top down: on the 20-pin types every record lies
-// below the chip's address counter, which starts from 0 again.
+// The same bytes from the top down (on the 20-pin types every record lies
+// below the chip's address counter, which starts from 0 again).
 std::string DescendingRecords()
 {
     std::string s;
@@ -136,34 +131,22 @@ std::string OpenAndWalk(const std::string& path)
     }
     const size_t lines = image.lineCount();
     cells.Checksum = 0x10000;
-    const HexCheckResult r = CheckImage(image, cells);
+    // The check consumes the lines it passes; the view keeps them all.
+    ImageText checked = image;
+    const HexCheckResult r = CheckImage(checked, cells);
     if (r.outcome != HexOutcome::Passed) {
         std::snprintf(line, sizeof line, "refused by the check in %7.1f ms (%zu lines): %.40s", MsSince(t0), lines,
                       r.message.c_str());
         return line;
     }
-    image.loadFile(path);
-    NullPortIo io;
-    Timing timing;
-    Port port(io, timing);
-    ChipState state;
-    const ChipContext ctx{port, state, kStandardTiming};
-    int walks = 0, refusals = 0;
-    for (const DevicePart& part : kDeviceParts) {
-        for (bool verification : {false, true}) {
-            ++walks;
-            try {
-                if (verification)
-                    DryRunVerify(ctx, part, image);
-                else
-                    DryRunProgram(ctx, part, image);
-            } catch (const CommandError&) {
-                ++refusals;
-            }
-        }
+    try {
+        (void)PlanWalk(image);
+    } catch (const CommandError& e) {
+        std::snprintf(line, sizeof line, "refused by the walk in %7.1f ms (%zu lines): %.40s", MsSince(t0), lines,
+                      e.what());
+        return line;
     }
-    std::snprintf(line, sizeof line, "accepted (%d B) in %7.1f ms (%zu lines, %d dry walks, %d refused)",
-                  r.codeSize, MsSince(t0), lines, walks, refusals);
+    std::snprintf(line, sizeof line, "accepted (%d B) in %7.1f ms (%zu lines)", r.codeSize, MsSince(t0), lines);
     return line;
 }
 
@@ -187,6 +170,9 @@ void Bench(const char* what, const std::string& path)
     for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
         result.append(buf, static_cast<size_t>(n));
     close(fds[0]);
+    for (char& c : result)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            c = '?';
     int status = 0;
     rusage ru{};
     wait4(child, &status, 0, &ru);
