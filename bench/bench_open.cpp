@@ -1,16 +1,16 @@
 // Opening a large or strange file by mistake: what zandor-cli and the window
 // do with a file before a chip command may use it (load, check, the walk
 // plan), timed, with the peak memory of a process that does only that.
-// Each case runs in a child process of its own, whose peak resident memory
-// (getrusage ru_maxrss) is the figure. Goal: every input accepted or
+// Each case runs in a fresh process of its own, whose peak resident memory
+// (VmHWM) is the figure. Goal: every input accepted or
 // refused within 1 s and 100 MB. Prints figures; asserts nothing.
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,7 +126,11 @@ std::string OpenAndWalk(const std::string& path)
     try {
         image.loadFile(path);
     } catch (const FileError& e) {
-        std::snprintf(line, sizeof line, "refused at loading in %7.1f ms: %.60s", MsSince(t0), e.what());
+        // The reason, without the file name in front of it.
+        const std::string what = e.what();
+        const size_t after = what.find("\". ");
+        std::snprintf(line, sizeof line, "refused at loading in %7.1f ms: %.90s", MsSince(t0),
+                      what.substr(after == std::string::npos ? 0 : after + 3).c_str());
         return line;
     }
     const size_t lines = image.lineCount();
@@ -150,7 +154,20 @@ std::string OpenAndWalk(const std::string& path)
     return line;
 }
 
-// Runs OpenAndWalk in a child; prints its line and its peak memory.
+// The peak resident memory of this process since it started (VmHWM; the
+// rusage figure would include what the parent held before the exec).
+long PeakKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// Runs OpenAndWalk in a child process (this program again, with --case);
+// prints its line and its peak memory.
 void Bench(const char* what, const std::string& path)
 {
     int fds[2];
@@ -158,11 +175,12 @@ void Bench(const char* what, const std::string& path)
         return;
     const pid_t child = fork();
     if (child == 0) {
+        // A fresh process: its peak memory is the case's alone.
         close(fds[0]);
-        const std::string r = OpenAndWalk(path);
-        if (write(fds[1], r.data(), r.size()) < 0)
-            _exit(1);
-        _exit(0);
+        dup2(fds[1], 1);
+        close(fds[1]);
+        execl("/proc/self/exe", "bench_open", "--case", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
     close(fds[1]);
     std::string result;
@@ -174,17 +192,24 @@ void Bench(const char* what, const std::string& path)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
             c = '?';
     int status = 0;
-    rusage ru{};
-    wait4(child, &status, 0, &ru);
-    std::printf("%-40s peak %6.1f MB  %s%s\n", what, static_cast<double>(ru.ru_maxrss) / 1024.0, result.c_str(),
+    waitpid(child, &status, 0);
+    const size_t eol = result.find('?');   // the line break after the figure, made printable above
+    const long peakKb = eol == std::string::npos ? -1 : std::atol(result.substr(0, eol).c_str());
+    std::printf("%-40s peak %6.1f MB  %s%s\n", what, static_cast<double>(peakKb) / 1024.0,
+                result.substr(eol == std::string::npos ? 0 : eol + 1).c_str(),
                 WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "  [child failed]");
     std::fflush(stdout);
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--case") {
+        const std::string result = OpenAndWalk(argv[2]);
+        std::printf("%ld\n%s", PeakKb(), result.c_str());
+        return 0;
+    }
     const fs::path dir = fs::temp_directory_path() / ("zandor-bench-open-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const struct {
