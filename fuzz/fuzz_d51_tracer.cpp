@@ -1,11 +1,13 @@
-// Any bytes as code: the tracer and the listing without the reader in
+// Any bytes as code: the analysis and the listing without the reader in
 // front, so the fuzzer spends its time on instruction sequences. The first
 // two bytes place the code in the 64K space (so code near the top, where
-// the program counter wraps, is reached too); the rest is the code. Every
-// other address is absent, so paths also run off the end of the image.
+// the program counter wraps, is reached too) and are an entry of the
+// control file besides the vectors; the rest is the code. Every other
+// address is absent, so paths also run off the end of the image.
 #include <cstddef>
 #include <cstdint>
 
+#include "d51/Control.h"
 #include "d51/Listing.h"
 #include "d51/Tracer.h"
 
@@ -17,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d51::Image image;
     for (size_t i = 2; i < size && i - 2 < d51::kCodeSpaceSize; ++i)
         image.set(static_cast<uint32_t>((base + i - 2) & 0xFFFF), data[i]);
-    auto entries = d51::vectorEntries(image);
-    entries.push_back(static_cast<uint16_t>(base));
-    const d51::CodeMap map = d51::trace(image, entries);
-    (void)d51::renderListing(image, map, "fuzz.hex");
+    d51::Control control;
+    control.entries.push_back({static_cast<uint16_t>(base), 1});
+    const d51::CodeMap map = d51::analyze(image, control);
+    (void)d51::renderListing(image, map, "fuzz.hex", "fuzz.ctl");
     return 0;
 }

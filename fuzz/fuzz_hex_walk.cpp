@@ -15,7 +15,7 @@
 #include "image/IntelHexCheck.h"
 #include "port/Port.h"
 #include "port/Timing.h"
-#include "port/TimingProfile.h"
+#include "chip/TimingProfile.h"
 
 using namespace zandor;
 
