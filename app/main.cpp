@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
+#include "app/ChipFileReport.h"
 #include "app/QtDialogs.h"
 #include "app/TForm1.h"
 #include "image/RunAndWait.h"
@@ -13,6 +17,7 @@
 #include "port/StopSignals.h"
 #include "port/Trace.h"
 #include "sim/PortFactory.h"
+#include "sim/SimulatedBoard.h"
 
 #ifndef ZANDOR_PROGRAM_NAME
 #define ZANDOR_PROGRAM_NAME "zandor"
@@ -21,27 +26,35 @@
 #define ZANDOR_CONTACT "zandor@users.noreply.github.com"
 #endif
 
+namespace {
+
+// Until the Qt application stands, Qt's messages are held back: when it
+// cannot reach a display after all (DISPLAY names a server that is not
+// there), its fatal message would end the program with an abort and a hint
+// to reinstall; one line of our own says what is wrong instead.
+std::vector<std::string>* heldMessages = nullptr;
+
+void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        const std::string line = zandor::NoDisplayLine(
+            ZANDOR_PROGRAM_NAME, display.empty() ? "cannot open a display to show the window on"
+                                                 : "cannot open the display " + display + " to show the window on");
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        std::_Exit(2);
+    }
+    if (heldMessages)
+        heldMessages->push_back(message.toStdString());
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // Help and version need no display.
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(zandor::AppUsage(ZANDOR_PROGRAM_NAME).c_str(), stdout);
-            return 0;
-        }
-        if (a == "--version") {
-            std::printf("%s %s\n", ZANDOR_PROGRAM_NAME, ZANDOR_VERSION);
-            return 0;
-        }
-    }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral(ZANDOR_PROGRAM_NAME));
-    QApplication::setApplicationVersion(QStringLiteral(ZANDOR_VERSION));
-
-    std::vector<std::string> args;
-    for (const QString& a : QApplication::arguments().mid(1))
-        args.push_back(a.toStdString());
+    // The options first: an error, help and version need no display.
+    const std::vector<std::string> args = zandor::WithoutQtOptions(std::vector<std::string>(argv + 1, argv + argc));
     zandor::AppOptions options;
     std::string error;
     if (!zandor::ParseAppOptions(args, options, &error)) {
@@ -57,6 +70,22 @@ int main(int argc, char** argv)
         std::printf("%s %s\n", ZANDOR_PROGRAM_NAME, ZANDOR_VERSION);
         return 0;
     }
+    if (const std::string why = zandor::NoDisplayReason(std::vector<std::string>(argv + 1, argv + argc));
+        !why.empty()) {
+        std::fprintf(stderr, "%s\n", zandor::NoDisplayLine(ZANDOR_PROGRAM_NAME, why).c_str());
+        return 2;
+    }
+
+    std::vector<std::string> held;
+    heldMessages = &held;
+    qInstallMessageHandler(HoldStartMessages);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+    heldMessages = nullptr;
+    for (const auto& m : held)
+        std::fprintf(stderr, "%s\n", m.c_str());
+    QApplication::setApplicationName(QStringLiteral(ZANDOR_PROGRAM_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(ZANDOR_VERSION));
 
     std::unique_ptr<zandor::FileTrace> trace;
     if (!options.trace.empty()) {
@@ -100,6 +129,14 @@ int main(int argc, char** argv)
         if (!form.commandRunning())
             form.close();
     });
+    zandor::ReportChipFileFailures(port.io.get(), &form, dialogs);
     form.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (auto* board = dynamic_cast<zandor::SimulatedBoard*>(port.io.get())) {
+        if (std::string problem; !board->keepChipFile(&problem)) {
+            std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, problem.c_str());
+            return 2;
+        }
+    }
+    return status;
 }

@@ -13,9 +13,11 @@
 #include "cli/ImageFile.h"
 #include "cli/Session.h"
 #include "image/Errors.h"
+#include "image/SafeWrite.h"
 #include "port/PortProbe.h"
 #include "port/Trace.h"
 #include "sim/PortFactory.h"
+#include "sim/SimulatedBoard.h"
 
 #ifndef ZANDOR_VERSION
 #define ZANDOR_VERSION "unknown"
@@ -39,16 +41,7 @@ bool PrintLines(std::FILE* to, const ImageText& text)
 // place it cannot be written to is refused before.
 std::string TargetRefusal(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
-        return "Cannot create file \"" + path + "\". Is a directory";
-    fs::path dir = fs::path(path).parent_path();
-    if (dir.empty())
-        dir = ".";
-    if (!fs::is_directory(dir, ec) || access(dir.c_str(), W_OK) != 0)
-        return "Cannot create file \"" + path + "\". The directory " + dir.string() + " cannot be written";
-    return "";
+    return UserFileRefusal(path);
 }
 
 // Everything that can refuse the command's file before the port is touched.
@@ -169,7 +162,16 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
             return kTrouble;
         }
     }
-    return RunChipCommand(o, session, prepared, console);
+    const int status = RunChipCommand(o, session, prepared, console);
+    // The simulated chip is kept in its file (file=): a run whose chip could
+    // not be saved did not do what it said.
+    if (auto* board = dynamic_cast<SimulatedBoard*>(port.io.get())) {
+        if (std::string problem; !board->keepChipFile(&problem)) {
+            console.error(problem);
+            return kTrouble;
+        }
+    }
+    return status;
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "image/Errors.h"
+#include "image/IntelHexCheck.h"
+#include "image/SafeWrite.h"
 
 namespace zandor {
 
@@ -22,38 +24,108 @@ void ImageText::removeFirstLine()
         lines_.pop_front();
 }
 
-std::vector<std::string> ImageText::SplitLines(std::string_view data)
+namespace {
+
+// Calls take(line) for each line of `data`, split as SplitLines does.
+template <typename Take>
+void ForEachLine(std::string_view data, Take take)
 {
-    std::vector<std::string> out;
     size_t start = 0;
     for (size_t i = 0; i < data.size(); ++i) {
         if (data[i] == '\n' || data[i] == '\r') {
-            out.emplace_back(data.substr(start, i - start));
+            take(data.substr(start, i - start));
             if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < data.size())
-        out.emplace_back(data.substr(start));
+        take(data.substr(start));
+}
+
+size_t CountLines(std::string_view data)
+{
+    size_t n = 0;
+    ForEachLine(data, [&](std::string_view) { ++n; });
+    return n;
+}
+
+std::string TooBig(const std::string& path, const std::string& what)
+{
+    return "Cannot open file \"" + path + "\". Far too big for an Intel HEX image of at most "
+           + std::to_string(kMaxCodeSize) + " bytes: more than " + what;
+}
+
+} // namespace
+
+std::vector<std::string> ImageText::SplitLines(std::string_view data)
+{
+    std::vector<std::string> out;
+    ForEachLine(data, [&](std::string_view l) { out.emplace_back(l); });
     return out;
+}
+
+void ImageText::setText(std::string_view data)
+{
+    lines_.clear();
+    ForEachLine(data, [&](std::string_view l) { lines_.emplace_back(l); });
+}
+
+std::string ImageText::ReadFileText(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+    struct stat st {};
+    if (fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            close(fd);
+            throw FileError("Cannot open file \"" + path + "\". " + std::strerror(EISDIR));
+        }
+        // A regular file that is too big is refused without reading it.
+        if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+            close(fd);
+            throw FileError(TooBig(path, std::to_string(kMaxFileBytes >> 20) + " MB"));
+        }
+    }
+    // Anything else (a pipe, a device) is read up to one byte past the limit.
+    std::string data;
+    data.reserve(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : 65536);
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            close(fd);
+            throw FileError("Cannot read file \"" + path + "\". " + std::strerror(err));
+        }
+        if (n == 0)
+            break;
+        data.append(buf, static_cast<size_t>(n));
+        if (data.size() > kMaxFileBytes) {
+            close(fd);
+            throw FileError(TooBig(path, std::to_string(kMaxFileBytes >> 20) + " MB"));
+        }
+    }
+    close(fd);
+    // Lines are counted before any is made, so a file of millions of empty
+    // lines costs no more than its bytes.
+    if (CountLines(data) > kMaxFileLines)
+        throw FileError(TooBig(path, std::to_string(kMaxFileLines) + " lines"));
+    return data;
 }
 
 std::vector<std::string> ImageText::ReadFileLines(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw FileError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        throw FileError("Cannot read file \"" + path + "\".");
-    return SplitLines(ss.str());
+    return SplitLines(ReadFileText(path));
 }
 
 void ImageText::loadFile(const std::string& path)
 {
-    setLines(ReadFileLines(path));
+    const std::string data = ReadFileText(path);
+    setText(data);
 }
 
 void ImageText::saveFile(const std::string& path) const
@@ -63,23 +135,7 @@ void ImageText::saveFile(const std::string& path) const
         data += l;
         data += kLineBreak;
     }
-    const std::string tmp = path + ".zandor-tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    const int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        std::remove(tmp.c_str());
-        throw FileError("Cannot write file \"" + path + "\". " + std::strerror(err ? err : EIO));
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        std::remove(tmp.c_str());
-        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(e));
-    }
+    WriteUserFile(path, data);
 }
 
 std::string ImageText::displayText() const

@@ -30,15 +30,29 @@ public:
     // Splits file contents into lines at CR LF, LF or CR; a line break at the
     // very end does not add an empty line.
     static std::vector<std::string> SplitLines(std::string_view data);
+    // Replaces the lines with those of `data`, split as SplitLines does.
+    void setText(std::string_view data);
+
+    // The most a file may hold to be loaded at all. An Intel HEX file of the
+    // largest image (4096 code bytes) is some 12 KB; written one byte a
+    // record, each with an address record before it, some 8,200 lines and
+    // 140 KB. The limits leave ample room for comments and text after the
+    // end record, and keep any file within a fraction of a second and a few
+    // megabytes of memory: a bigger file is refused before its lines are made.
+    static constexpr uint64_t kMaxFileBytes = 4u << 20;
+    static constexpr size_t kMaxFileLines = 1u << 16;
 
     // Replaces the lines with the file's lines; throws FileError when the
-    // file cannot be read.
+    // file cannot be read or is beyond the limits.
     void loadFile(const std::string& path);
     // Reads a file's lines without touching the view; throws FileError.
     static std::vector<std::string> ReadFileLines(const std::string& path);
+    // Reads a file's text within the limits; throws FileError.
+    static std::string ReadFileText(const std::string& path);
     // Writes the lines, one line of the file for each, CR LF after each line
-    // (as the view saves its lines). Writes beside the target and renames
-    // over it, so a failed write never destroys the file that was there.
+    // (as the view saves its lines), as WriteUserFile does: a regular file
+    // is replaced atomically and keeps its permissions, a link's target, a
+    // pipe or a device is written as such, a read-only file is refused.
     // Throws FileError.
     void saveFile(const std::string& path) const;
 

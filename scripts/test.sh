@@ -7,7 +7,7 @@ set -e
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 JOBS="$(nproc)"
-rm -rf build-test build-asan
+rm -rf build-test build-asan build-fuzz
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-test -j"$JOBS"
 (cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS")
@@ -16,4 +16,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZANDOR_SANITIZE=ON
 cmake --build build-asan -j"$JOBS"
 (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j"$JOBS")
-echo "All tests passed (normal and sanitizer builds; the package installs and works)."
+# The fuzzers, a short while each: inputs no test thought of.
+scripts/fuzz.sh 20
+echo "All tests passed (normal and sanitizer builds; the package installs and works; fuzzers)."

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "sim/SimChipTypes.h"
@@ -165,7 +168,72 @@ bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* 
         std::remove(tmp.c_str());
         return r;
     }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
     return true;
+}
+
+ChipFileLock::~ChipFileLock()
+{
+    if (fd_ < 0)
+        return;
+    // Removed while still held: a program waiting on this lock file finds
+    // it gone and takes a new one.
+    unlink(lockPath_.c_str());
+    close(fd_);
+}
+
+bool ChipFileLock::acquire(const std::string& chipPath, std::string* error)
+{
+    struct stat target {};
+    if (stat(chipPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+        return true;   // no chip file at all: reading it says so
+    const std::string lockPath = chipPath + ".lock";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return true;   // no lock possible where no file can be made
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            char buf[32] = {};
+            const ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
+            close(fd);
+            std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+            while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\0'))
+                holder.pop_back();
+            if (error) {
+                if (err != EWOULDBLOCK)
+                    *error = "sim: cannot lock the chip file " + chipPath + ": " + std::strerror(err);
+                else
+                    *error = "sim: the chip file " + chipPath + " is in use by another program"
+                             + (holder.empty() ? std::string() : " (process " + holder + ")");
+            }
+            return false;
+        }
+        // The holder before us may have removed the file between our open
+        // and our lock: then this lock guards nothing, take the new file.
+        struct stat held {}, named {};
+        if (fstat(fd, &held) != 0 || stat(lockPath.c_str(), &named) != 0 || held.st_ino != named.st_ino
+            || held.st_dev != named.st_dev) {
+            close(fd);
+            continue;
+        }
+        const std::string pid = std::to_string(static_cast<long>(getpid())) + "\n";
+        if (ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+            // The process number only makes the message nicer.
+        }
+        fd_ = fd;
+        lockPath_ = lockPath;
+        return true;
+    }
+    if (error)
+        *error = "sim: cannot lock the chip file " + chipPath + ": the lock file keeps changing";
+    return false;
 }
 
 } // namespace zandor::sim

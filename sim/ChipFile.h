@@ -24,8 +24,30 @@ enum class ChipFileStatus { Loaded, Missing, Bad };
 // Missing: no such file (an erased chip). Bad: *error says what is wrong.
 ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::string* error);
 
-// Writes a temporary file beside `path` and renames it over `path`, so that
-// the file is either the old chip or the new one, never half of each.
+// Writes a temporary file beside `path`, syncs it and renames it over
+// `path` (and syncs the directory), so that the file is either the old chip
+// or the new one, never half of each, also after a crash.
 bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* error);
+
+// One chip file, one program: two programs on the same file would each
+// write their own chip over the other's. The lock is a file PATH.lock
+// beside the chip file, held (flock) while the board lives and removed
+// when it goes; a program that dies leaves the file, but not the lock.
+// Where no lock file can be made (a directory the user may not write)
+// nobody can save the chip either: no lock is taken then.
+class ChipFileLock {
+public:
+    ChipFileLock() = default;
+    ~ChipFileLock();
+    ChipFileLock(const ChipFileLock&) = delete;
+    ChipFileLock& operator=(const ChipFileLock&) = delete;
+
+    // Returns false and sets *error when another program holds the lock.
+    bool acquire(const std::string& chipPath, std::string* error);
+
+private:
+    int fd_ = -1;
+    std::string lockPath_;
+};
 
 } // namespace zandor::sim

@@ -56,6 +56,9 @@ struct SimulatedBoard::Impl {
     VcdWriter vcd;
     SimChip chip;
     PulseDropper dropper;
+    std::unique_ptr<ChipFileLock> fileLock;
+    std::string saveError;   // why the last save failed, "" after one that worked
+    std::function<void(const std::string&)> saveFailed;
 
     uint8_t data = kPowerUpData;        // the PC's data register
     uint8_t control = kPowerUpControl;  // the PC's control register
@@ -148,6 +151,7 @@ struct SimulatedBoard::Impl {
             vcd.set(sig.latchA, latchA, now);
             vcd.set(sig.latchB, latchB, now);
             vcd.set(sig.vpp12, vpp12, now);
+            vcd.flush();
         }
     }
 
@@ -185,8 +189,16 @@ struct SimulatedBoard::Impl {
     {
         if (opt.file.empty())
             return true;
-        if (!SaveChipFile(opt.file, ChipImage{chipName, chip.lockBits(), chip.memory()}, error))
+        std::string why;
+        if (!SaveChipFile(opt.file, ChipImage{chipName, chip.lockBits(), chip.memory()}, &why)) {
+            saveError = why + "; the chip file does not hold the simulated chip";
+            if (error)
+                *error = saveError;
+            if (saveFailed)
+                saveFailed(saveError);
             return false;
+        }
+        saveError.clear();
         chip.clearDirty();
         return true;
     }
@@ -216,6 +228,11 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     if (!ParseSimOptions(options, &opt, &message))
         return fail();
 
+    // Locked before it is read, so that no other program saves between
+    // this program's reading and its own saving.
+    auto lock = std::make_unique<ChipFileLock>();
+    if (!opt.file.empty() && !lock->acquire(opt.file, &message))
+        return fail();
     ChipImage image;
     ChipFileStatus status = ChipFileStatus::Missing;
     if (!opt.file.empty()) {
@@ -237,6 +254,7 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     }
 
     auto impl = std::make_unique<Impl>(opt, *type);
+    impl->fileLock = std::move(lock);
     if (!opt.log.empty() && !impl->log.open(opt.log, &message))
         return fail();
     if (!opt.vcd.empty() && !impl->vcd.open(opt.vcd, &message))
@@ -255,6 +273,7 @@ SimulatedBoard::SimulatedBoard(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 SimulatedBoard::~SimulatedBoard()
 {
     const int64_t now = impl_->clock.nowNs();
+    impl_->saveFailed = nullptr;   // whoever listened may be gone already
     std::string error;
     if (!impl_->saveChip(&error))
         impl_->log.event(now, error);
@@ -322,6 +341,24 @@ uint8_t SimulatedBoard::lockBits() const { return impl_->chip.lockBits(); }
 void SimulatedBoard::setLockBits(uint8_t bits) { impl_->chip.setLockBits(bits); }
 
 bool SimulatedBoard::save(std::string* error) { return impl_->saveChip(error); }
+
+bool SimulatedBoard::keepChipFile(std::string* error)
+{
+    if (impl_->opt.file.empty())
+        return true;
+    if (impl_->chip.dirty())
+        impl_->saveChip(nullptr);
+    if (impl_->saveError.empty())
+        return true;
+    if (error)
+        *error = impl_->saveError;
+    return false;
+}
+
+void SimulatedBoard::onSaveFailure(std::function<void(const std::string&)> handler)
+{
+    impl_->saveFailed = std::move(handler);
+}
 
 double SimulatedBoard::nowSeconds() const { return static_cast<double>(impl_->clock.nowNs()) / 1e9; }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ namespace zandor {
 //
 // Options (the part after "sim:", comma-separated KEY=VALUE):
 //   chip=NAME      AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 (default), AT89C4051, in any case
-//   file=PATH      keep the chip's memory and lock bits between runs (missing: an erased chip)
+//   file=PATH      keep the chip's memory and lock bits between runs (missing: an erased chip);
+//                  one program at a time: another one using the file is refused
 //   probe=KIND     bidi (default), spp (output-only port), nopullup (no pull-ups on the data lines)
 //   time=KIND      real (default): the model clock is the host's, the program really waits and
 //                  every register access takes a real port's 1 us; virtual: the program's
@@ -48,6 +50,15 @@ public:
     uint8_t lockBits() const;                  // bit0 = lock bit 1, bit1 = lock bit 2, bit2 = lock bit 3
     void setLockBits(uint8_t bits);
     bool save(std::string* error);             // write file= state now
+
+    // The chip file (file=) is saved whenever the 12 V go off. A save that
+    // fails is the user's business: the front-end asks after a command
+    // whether the chip file holds the chip. keepChipFile() saves now when
+    // the chip changed since its last save and returns false with the
+    // reason when the file does not hold the chip (true without file=).
+    bool keepChipFile(std::string* error);
+    // Called with the reason at each save that fails, as it happens.
+    void onSaveFailure(std::function<void(const std::string&)> handler);
     double nowSeconds() const;                 // the model clock
 
     // What the board's signals stand at, as a logic analyser on the board

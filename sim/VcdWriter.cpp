@@ -74,6 +74,7 @@ void VcdWriter::begin()
     std::fputs("$end\n", file_);
     begun_ = true;
     lastNs_ = 0;
+    flush();
 }
 
 void VcdWriter::set(int signal, uint32_t value, int64_t ns)
@@ -93,6 +94,12 @@ void VcdWriter::set(int signal, uint32_t value, int64_t ns)
         lastNs_ = ns;
     }
     writeValue(s);
+}
+
+void VcdWriter::flush()
+{
+    if (file_)
+        std::fflush(file_);
 }
 
 void VcdWriter::finish(int64_t ns)

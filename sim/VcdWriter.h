@@ -9,7 +9,9 @@ namespace zandor::sim {
 // A value-change dump (IEEE 1364 VCD) with a 1 ns timescale, for GTKWave or
 // PulseView. Signals are declared first, then begin() writes the header and
 // the initial values; set() records a change at a time no earlier than the
-// last one.
+// last one. The header goes to the file at once and each batch of changes
+// with flush(), so a program that is killed leaves a dump that ends after
+// its last complete time step.
 class VcdWriter {
 public:
     VcdWriter() = default;
@@ -24,6 +26,8 @@ public:
     int declare(const std::string& scope, const std::string& name, int width, uint32_t initial);
     void begin();
     void set(int signal, uint32_t value, int64_t ns);
+    // Hands the changes recorded since the last flush to the file.
+    void flush();
     // Closes the dump with a last timestamp, so the last values have a length.
     void finish(int64_t ns);
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "app/AppOptions.h"
@@ -59,4 +62,104 @@ TEST(Options, HelpNamesEveryPortBackendAndSimulatorKey)
     for (const auto& k : SimKeys())
         EXPECT_NE(help.find(std::string(k.key) + "="), std::string::npos) << k.key;
     EXPECT_NE(help.find("runs on the simulated board"), std::string::npos);
+}
+
+namespace {
+
+// Runs a shell command; returns its exit status (-1 when it did not exit)
+// and what it wrote to stderr.
+std::pair<int, std::string> RunForStderr(const std::string& command)
+{
+    std::FILE* p = popen((command + " 2>&1 >/dev/null").c_str(), "r");
+    std::string err;
+    char buf[512];
+    for (size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        err.append(buf, n);
+    const int rc = p ? pclose(p) : -1;
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
+}
+
+const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+
+} // namespace
+
+// Over ssh without a display: an option error is shown as such, and the
+// window itself says in one line that it needs a display.
+TEST(Options, WithoutADisplayErrorsAndTheMissingDisplayAreOneClearLine)
+{
+    for (const char* program : {"zandor", "zandor2"}) {
+        SCOPED_TRACE(program);
+        const std::string bin = std::string(ZANDOR_BIN_DIR) + "/" + program;
+        const auto [bogusStatus, bogus] = RunForStderr(kNoDisplay + bin + " --bogus");
+        EXPECT_EQ(bogusStatus, 2);
+        EXPECT_EQ(bogus.rfind(std::string(program) + ": unknown option: --bogus\n", 0), 0u) << bogus;
+
+        for (const std::string& env : {kNoDisplay, kNoDisplay + "DISPLAY=:173 "}) {
+            const auto [status, err] = RunForStderr(env + bin + " --port sim:time=virtual");
+            EXPECT_EQ(status, 2) << env;
+            EXPECT_EQ(err.rfind(std::string(program) + ": ", 0), 0u) << err;
+            EXPECT_NE(err.find("display"), std::string::npos) << err;
+            EXPECT_NE(err.find("zandor-cli works without one"), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+        // Qt's own options are Qt's: they neither count as unknown nor hide one.
+        const auto [qtStatus, qt] = RunForStderr(kNoDisplay + bin + " -platform offscreen --reverse --frob");
+        EXPECT_EQ(qtStatus, 2);
+        EXPECT_NE(qt.find("unknown option: --frob\n"), std::string::npos) << qt;
+    }
+}
+
+TEST(Options, QtOptionsAreLeftToQt)
+{
+    const std::vector<std::string> args{"-platform", "offscreen", "--port", "sim", "-style=fusion", "--reverse",
+                                        "--trace", "t.txt", "-display", ":1"};
+    EXPECT_EQ(WithoutQtOptions(args), (std::vector<std::string>{"--port", "sim", "--trace", "t.txt"}));
+}
+
+TEST(Options, DisplayIsLookedForWhereQtLooks)
+{
+    struct Case {
+        const char* platformEnv;
+        const char* display;
+        const char* wayland;
+        std::vector<std::string> args;
+        bool shown;
+    };
+    const std::vector<Case> cases{
+        {nullptr, nullptr, nullptr, {}, false},
+        {nullptr, ":0", nullptr, {}, true},
+        {nullptr, nullptr, "wayland-0", {}, true},
+        {"offscreen", nullptr, nullptr, {}, true},
+        {"xcb", nullptr, "wayland-0", {}, false},
+        {"wayland;xcb", ":0", nullptr, {}, true},
+        {nullptr, nullptr, nullptr, {"-platform", "offscreen"}, true},
+        {nullptr, nullptr, nullptr, {"-display", ":0"}, true},
+        {"offscreen", nullptr, nullptr, {"-platform", "xcb"}, false},
+    };
+    const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* v = std::getenv(names[i]);
+        had[i] = v != nullptr;
+        saved[i] = v ? v : "";
+    }
+    for (const auto& c : cases) {
+        const char* values[] = {c.platformEnv, c.display, c.wayland};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        const std::string why = NoDisplayReason(c.args);
+        EXPECT_EQ(why.empty(), c.shown) << (c.platformEnv ? c.platformEnv : "-") << " " << (c.display ? c.display : "-")
+                                        << " " << why;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (had[i])
+            setenv(names[i], saved[i].c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include "app/ChipFileReport.h"
 #include "sim/SimulatedBoard.h"
 
 using namespace zandor;
@@ -294,4 +295,22 @@ TEST(WindowChip, LockBitsMessages)
     f.l1->setChecked(false);
     f.lock->click();
     EXPECT_EQ(s.take(), std::vector<std::string>{"No Lock Bit Select"});
+}
+
+// The simulated chip that cannot be kept in its file: an error box once the
+// command has ended, one for the command however often the save failed.
+TEST(WindowChip, ChipFileThatCannotBeSavedGivesAnErrorBox)
+{
+    TempDir dir;
+    const std::string chipFile = dir.file("no/such/dir/board.chip");
+    SimWindow s("AT89C2051", ",file=" + chipFile);
+    ReportChipFileFailures(s.board.get(), s.w->form.get(), s.dialogs());
+    s.choose(s.f().AT89C20511);
+    s.f().clear->click();
+    EXPECT_TRUE(s.dialogs().errors.empty()) << "not in the middle of the command";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.dialogs().errors.size(), 1u);
+    EXPECT_NE(s.dialogs().errors[0].find("cannot write the chip file " + chipFile), std::string::npos)
+        << s.dialogs().errors[0];
+    EXPECT_EQ(s.take(), (std::vector<std::string>{"Chip  AT89C2051  is clear", s.dialogs().errors[0]}));
 }

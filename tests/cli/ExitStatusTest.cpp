@@ -5,6 +5,10 @@
 
 #include "tests/cli/CliSupport.h"
 
+#include <unistd.h>
+
+#include "sim/SimulatedBoard.h"
+
 namespace {
 
 using zt::Join;
@@ -100,6 +104,32 @@ TEST(CliExitStatus, ChipFileOfAnotherType)
     const auto r = RunCliProgram(dir, Join(SimArgs("AT89C4051", chip), {"erase"}));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("holds an AT89C2051, not an AT89C4051"), std::string::npos) << r.err;
+}
+
+// The simulated chip lives in its file: a chip that could not be saved there,
+// or a file another program is using, is a failure of the run.
+TEST(CliExitStatus, ChipFileNotSavedOrInUse)
+{
+    zt::Scratch dir;
+    zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0, 16)));
+    const auto unsaved = RunCliProgram(dir, Join(SimArgs("AT89C2051", dir.file("no/such/dir/board.chip")),
+                                                 {"cwv", dir.file("image.hex")}));
+    EXPECT_EQ(unsaved.status, 2);
+    EXPECT_NE(unsaved.err.find("cannot write the chip file"), std::string::npos) << unsaved.err;
+
+    const std::string chip = dir.file("board.chip");
+    std::string error;
+    auto other = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,file=" + chip, &error);
+    ASSERT_TRUE(other) << error;
+    const auto busy = RunCliProgram(dir, Join(SimArgs("AT89C2051", chip), {"erase", "--trace", dir.file("t.txt")}));
+    EXPECT_EQ(busy.status, 2);
+    EXPECT_NE(busy.err.find("is in use by another program (process " + std::to_string(getpid()) + ")"),
+              std::string::npos)
+        << busy.err;
+    EXPECT_TRUE(!std::filesystem::exists(dir.file("t.txt")) || std::filesystem::is_empty(dir.file("t.txt")))
+        << "the port was touched";
+    other.reset();
+    EXPECT_EQ(RunCliProgram(dir, Join(SimArgs("AT89C2051", chip), {"erase"})).status, 0);
 }
 
 TEST(CliExitStatus, ReadingNeedsAPortThatReadsBack)

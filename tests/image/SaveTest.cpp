@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "image/Errors.h"
 #include "image/ImageText.h"
+#include "image/SafeWrite.h"
 #include "image/SaveName.h"
 #include "TestSupport.h"
 
@@ -101,6 +107,174 @@ TEST(SaveFile, FailedWriteLeavesExistingFileIntact)
     EXPECT_TRUE(threw);
     EXPECT_EQ(ReadWholeFile(target), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// What the user named is written as what it is: a file stays a file with its
+// permissions, a link stays a link, a pipe or a device is written to, and a
+// read-only file is refused untouched.
+class SaveTargetKind : public ::testing::Test {
+protected:
+    SaveTargetKind() { image.setLines({":0100000011EE", ":00000001FF"}); }
+    static constexpr const char* kText = ":0100000011EE\r\n:00000001FF\r\n";
+    TempDir dir;
+    ImageText image;
+
+    static struct stat Stat(const std::string& path, bool follow = true)
+    {
+        struct stat st {};
+        EXPECT_EQ(follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st), 0) << path;
+        return st;
+    }
+    size_t entries() const
+    {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+    }
+};
+
+TEST_F(SaveTargetKind, RegularFileIsReplacedWholeAndKeepsItsMode)
+{
+    const std::string target = dir.file("image.hex");
+    WriteWholeFile(target, "old\n");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    const ino_t before = Stat(target).st_ino;
+    image.saveFile(target);
+    EXPECT_EQ(ReadWholeFile(target), kText);
+    EXPECT_EQ(Stat(target).st_mode & 07777, 0640u);
+    EXPECT_NE(Stat(target).st_ino, before) << "a new file renamed into place, not the old one rewritten";
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SaveTargetKind, SymbolicLinkStaysALinkAndItsTargetIsWritten)
+{
+    const std::string real = dir.file("real.hex"), link = dir.file("link.hex");
+    const std::string dangling = dir.file("dangling.hex"), later = dir.file("later.hex");
+    WriteWholeFile(real, "old\n");
+    ASSERT_EQ(chmod(real.c_str(), 0604), 0);
+    ASSERT_EQ(symlink("real.hex", link.c_str()), 0);
+    ASSERT_EQ(symlink(later.c_str(), dangling.c_str()), 0);
+    image.saveFile(link);
+    image.saveFile(dangling);
+    EXPECT_TRUE(S_ISLNK(Stat(link, false).st_mode));
+    EXPECT_TRUE(S_ISLNK(Stat(dangling, false).st_mode));
+    EXPECT_EQ(ReadWholeFile(real), kText);
+    EXPECT_EQ(Stat(real).st_mode & 07777, 0604u);
+    EXPECT_EQ(ReadWholeFile(later), kText) << "a dangling link's target is created";
+    EXPECT_EQ(entries(), 4u);
+}
+
+TEST_F(SaveTargetKind, HardLinkedFileIsWrittenInPlaceForEveryName)
+{
+    const std::string a = dir.file("a.hex"), b = dir.file("b.hex");
+    WriteWholeFile(a, "old\n");
+    ASSERT_EQ(link(a.c_str(), b.c_str()), 0);
+    image.saveFile(a);
+    EXPECT_EQ(ReadWholeFile(b), kText);
+    EXPECT_EQ(Stat(a).st_ino, Stat(b).st_ino);
+}
+
+TEST_F(SaveTargetKind, PipeIsWrittenToItsReaderAndOneWithoutReaderIsRefused)
+{
+    const std::string fifo = dir.file("pipe.hex");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // No reader: refused at once instead of waiting for one.
+    try {
+        image.saveFile(fifo);
+        ADD_FAILURE() << "a pipe without a reader was written";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("pipe.hex"), std::string::npos) << e.what();
+    }
+    std::string got;
+    std::thread reader([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char buf[256];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+            got.append(buf, static_cast<size_t>(n));
+        close(fd);
+    });
+    // The writer may come before the reader has opened its end.
+    bool written = false;
+    for (int i = 0; i < 500 && !written; ++i) {
+        try {
+            image.saveFile(fifo);
+            written = true;
+        } catch (const FileError&) {
+            usleep(2000);
+        }
+    }
+    reader.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(got, kText);
+    EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
+}
+
+TEST_F(SaveTargetKind, DevicesAreWrittenNotReplaced)
+{
+    image.saveFile("/dev/null");
+    EXPECT_TRUE(S_ISCHR(Stat("/dev/null").st_mode));
+    try {
+        image.saveFile("/dev/full");
+        ADD_FAILURE() << "/dev/full took the text";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("No space left"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(S_ISCHR(Stat("/dev/full").st_mode));
+}
+
+TEST_F(SaveTargetKind, StandardOutputIsWrittenThroughItsDescriptor)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        try {
+            image.saveFile("/dev/stdout");
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    close(out[1]);
+    std::string got;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(got, kText);
+}
+
+// Read-only for its owner: refused for everyone, root included (root could
+// write it, but the mode says the file is not to be changed).
+TEST_F(SaveTargetKind, ReadOnlyFileIsRefusedAndLeftAlone)
+{
+    const std::string target = dir.file("image.hex");
+    WriteWholeFile(target, "keep me\n");
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    const ino_t before = Stat(target).st_ino;
+    EXPECT_NE(UserFileRefusal(target), "");
+    EXPECT_THROW(image.saveFile(target), FileError);
+    EXPECT_EQ(ReadWholeFile(target), "keep me\n");
+    EXPECT_EQ(Stat(target).st_ino, before);
+    EXPECT_EQ(Stat(target).st_mode & 07777, 0444u);
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SaveTargetKind, RefusalBeforeWritingNamesWhatIsWrong)
+{
+    const std::string fifo = dir.file("pipe.hex");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(UserFileRefusal(dir.file("new.hex")), "");
+    EXPECT_EQ(UserFileRefusal(fifo), "") << "checked without opening it";
+    EXPECT_EQ(UserFileRefusal("/dev/null"), "");
+    EXPECT_NE(UserFileRefusal(dir.path().string()).find("Is a directory"), std::string::npos);
+    EXPECT_NE(UserFileRefusal(dir.file("no/such/dir/x.hex")), "");
+    EXPECT_EQ(entries(), 1u);
 }
 
 } // namespace

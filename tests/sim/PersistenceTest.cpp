@@ -1,6 +1,9 @@
 // file=PATH: separate runs see the same chip.
 
+#include <csignal>
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardSequences.h"
+#include "sim/ChipFile.h"
 
 using namespace simtest;
 
@@ -52,10 +56,11 @@ TEST_F(ChipFile, ProgrammedChipIsKeptWhenThe12VoltsGoOff)
 {
     Rig rig("time=virtual,chip=AT89C1051,file=" + file.path);
     Program(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, {0x42});
-    // The board is still there; a second run (another program) opens the file.
-    auto second = open("");
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->memory()[0], 0x42);
+    // The board is still there: the file holds the chip already.
+    zandor::sim::ChipImage saved;
+    std::string error;
+    ASSERT_EQ(zandor::sim::LoadChipFile(file.path, &saved, &error), zandor::sim::ChipFileStatus::Loaded) << error;
+    EXPECT_EQ(saved.memory[0], 0x42);
 }
 
 TEST_F(ChipFile, MissingFileIsAnErasedChip)
@@ -67,6 +72,7 @@ TEST_F(ChipFile, MissingFileIsAnErasedChip)
     EXPECT_EQ(board->lockBits(), 0);
     std::string error;
     EXPECT_TRUE(board->save(&error)) << error;
+    board.reset();
     auto again = open("");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->chipName(), "AT89C51-5V");
@@ -147,6 +153,63 @@ TEST_F(ChipFile, UnwritablePlaceIsReportedBySave)
     ASSERT_TRUE(board) << error;
     EXPECT_FALSE(board->save(&error));
     EXPECT_NE(error.find("/nonexistent-dir/chip.sim"), std::string::npos) << error;
+}
+
+// Two programs on one chip file would each save their own chip over the
+// other's: the second is refused while the first has the board open, and
+// gets it once the first is gone, also when the first was killed.
+TEST_F(ChipFile, OneProgramAtATime)
+{
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto board = open(",chip=AT89C2051");
+        const char c = board ? '1' : '0';
+        if (write(ready[1], &c, 1) != 1)
+            _exit(1);
+        char wait;
+        if (read(done[0], &wait, 1) < 0)
+            _exit(1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, '1');
+    std::string error;
+    EXPECT_FALSE(open("", &error));
+    EXPECT_NE(error.find(file.path + " is in use by another program (process " + std::to_string(child) + ")"),
+              std::string::npos)
+        << error;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto board = open("", &error);
+    ASSERT_TRUE(board) << error;
+    EXPECT_FALSE(open("", &error)) << "within one program too";
+    board.reset();
+    EXPECT_TRUE(open("", &error)) << error;
+    EXPECT_FALSE(std::ifstream(file.path + ".lock").good()) << "the lock goes with the board";
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        close(fd);
+}
+
+// A chip file that cannot be written: told as it happens (when the 12 V go
+// off after programming) and asked for after the command.
+TEST_F(ChipFile, FailedSaveIsReported)
+{
+    Rig rig("time=virtual,chip=AT89C1051,file=" + file.path + ".d/chip.sim");
+    std::vector<std::string> told;
+    rig.board->onSaveFailure([&](const std::string& why) { told.push_back(why); });
+    std::string error;
+    EXPECT_TRUE(rig.board->keepChipFile(&error)) << "nothing to keep yet";
+    Program(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, {0x42});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("cannot write the chip file " + file.path + ".d/chip.sim"), std::string::npos) << told[0];
+    EXPECT_FALSE(rig.board->keepChipFile(&error));
+    EXPECT_EQ(error, told[0]);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // vcd=PATH: the waveforms of a command, readable by any VCD viewer.
 
+#include <csignal>
 #include <cctype>
 #include <map>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,53 @@ TEST(ValueChangeDump, DumpWithoutEventsIsStillComplete)
         ADD_FAILURE() << e;
     EXPECT_EQ(vcd.times.size(), 1u);
     EXPECT_EQ(vcd.changes.size(), vcd.vars.size()) << "the initial values of every signal";
+}
+
+// A program killed outright (SIGKILL, a crash) runs no destructor: the
+// dump and the board log must already hold everything up to that moment,
+// whether it died idle right after opening the board or in the middle of a
+// command with 12 V on.
+TEST(ValueChangeDump, DumpAndLogSurviveAKill)
+{
+    struct Case {
+        const char* what;
+        bool midCommand;
+    } cases[] = {{"killed while idle", false}, {"killed with 12 V on", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempPath vcdFile("killed.vcd"), logFile("killed.log");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Rig rig("time=virtual,chip=AT89C2051,vcd=" + vcdFile.path + ",log=" + logFile.path, kZandorBase);
+            if (c.midCommand) {
+                Probe(rig.p());
+                Opening(rig.p());
+                ProgramSetup20(rig.p());
+            }
+            raise(SIGKILL);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const Vcd vcd = ParseVcd(ReadFile(vcdFile.path));
+        for (const auto& e : vcd.errors)
+            ADD_FAILURE() << e;
+        EXPECT_EQ(vcd.vars.size(), 9u);
+        const std::string log = ReadFile(logFile.path);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), '\n');
+        if (c.midCommand) {
+            EXPECT_GE(vcd.history("DIR").size(), 3u) << "the probe is in the dump";
+            const auto vpp = vcd.history("VPP12");
+            ASSERT_FALSE(vpp.empty());
+            EXPECT_EQ(vpp.back(), 1u) << "the dump reaches the 12 V switching on";
+            EXPECT_NE(log.find("12 V switched on"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(vcd.changes.size(), vcd.vars.size()) << "the initial values of every signal";
+        }
+    }
 }
 
 } // namespace

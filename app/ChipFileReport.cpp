@@ -1,0 +1,36 @@
+#include "app/ChipFileReport.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "app/Dialogs.h"
+#include "sim/SimulatedBoard.h"
+
+namespace zandor {
+
+void ReportChipFileFailures(PortIo* io, QObject* context, Dialogs& dialogs)
+{
+    auto* board = dynamic_cast<SimulatedBoard*>(io);
+    if (!board)
+        return;
+    // The failure comes in the middle of the command's port traffic (when
+    // the 12 V go off); the box waits for the command to end, and one box
+    // tells of any number of failed saves of the same command.
+    auto pending = std::make_shared<bool>(false);
+    QPointer<QObject> window(context);
+    board->onSaveFailure([window, pending, &dialogs](const std::string& text) {
+        if (*pending || !window)
+            return;
+        *pending = true;
+        QMetaObject::invokeMethod(
+            window.data(),
+            [pending, &dialogs, text] {
+                *pending = false;
+                dialogs.ErrorBox(text);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace zandor

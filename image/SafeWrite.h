@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace zandor {
+
+// Writes a file the user named (Save, a read-out) so that nothing is lost:
+//   - a regular file is replaced atomically: the text goes to a new file
+//     beside it, is synced and renamed over it, with the old file's mode,
+//     owner and group. Where that is impossible without changing the file
+//     (its directory takes no new file, it has other hard links, or its
+//     owner could not be kept) the file is written in place instead;
+//   - a symbolic link is followed, and its target is written (created when
+//     missing), so the link stays a link;
+//   - a pipe, a terminal, a device or a descriptor (/dev/stdout, /dev/fd/N)
+//     is opened and written directly, never replaced; a pipe without a
+//     reader is refused rather than waited on;
+//   - a file the user may not write is refused and left alone. A file whose
+//     owner has no write permission counts as read-only for root too.
+// Throws FileError with "Cannot create file "PATH". REASON" or
+// "Cannot write file "PATH". REASON".
+void WriteUserFile(const std::string& path, std::string_view data);
+
+// The same decisions without writing: "" when WriteUserFile would try to
+// write, otherwise the text it would throw. For refusing a target before a
+// long chip command; a pipe is not opened (that would end its reader).
+std::string UserFileRefusal(const std::string& path);
+
+} // namespace zandor
