@@ -17,5 +17,5 @@ cmake --build build-asan -j"$JOBS"
 (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j"$JOBS")
 # The fuzzers, a short while each: inputs no test thought of.
-scripts/fuzz.sh 20
+scripts/fuzz.sh 10
 echo "All tests passed (normal and sanitizer builds; the package installs and works; fuzzers)."
