@@ -15,6 +15,20 @@ ProbeDecision ChipSession::startUp(double mhz, bool readingSwitchedOff)
     return d;
 }
 
+// A command's stretch of real-time scheduling, on ports where the program
+// really waits.
+class RealtimeRun {
+public:
+    explicit RealtimeRun(ChipSession& s) : section_(s.port_.waitsForReal())
+    {
+        if (section_.wanted() && !section_.granted() && s.realtimeNote_.empty())
+            s.realtimeNote_ = RealtimeAdvice();
+    }
+
+private:
+    RealtimeSection section_;
+};
+
 void ChipSession::clearCounter()
 {
     state_.CounterLow = 0;
@@ -34,6 +48,7 @@ void ChipSession::erase(const DevicePart& part, CommandUi& ui)
     if (ui.stopRequested())
         throw StopRequested();
     ChipContext ctx = context();
+    RealtimeRun rt(*this);
     EraseChip(ctx, part);
     if (state_.CwvRunning == 0)
         ui.message(ChipClearMessage(std::string(part.name)));
@@ -45,6 +60,7 @@ void ChipSession::write(const DevicePart& part, const WalkPlan& plan, ImageText*
     ui.stageBegins(Stage::Write);
     try {
         ChipContext ctx = context();
+        RealtimeRun rt(*this);
         ProgramPlan(ctx, part, plan, view, hooks(Stage::Write, ui));
     } catch (...) {
         ui.stageEnds(Stage::Write, false);
@@ -72,6 +88,7 @@ VerifyOutcome ChipSession::verify(const DevicePart& part, const WalkPlan& plan, 
     int64_t count = 0;
     try {
         ChipContext ctx = context();
+        RealtimeRun rt(*this);
         count = VerifyPlan(ctx, part, plan, view, h);
     } catch (...) {
         ui.stageEnds(Stage::Verify, false);
@@ -98,6 +115,7 @@ void ChipSession::read(const DevicePart& part, ImageText& out, CommandUi& ui)
     ui.stageBegins(Stage::Read);
     try {
         ChipContext ctx = context();
+        RealtimeRun rt(*this);
         ReadChip(ctx, part, out, hooks(Stage::Read, ui));
     } catch (...) {
         ui.stageEnds(Stage::Read, false);
@@ -113,6 +131,7 @@ LockResult ChipSession::lock(const DevicePart& part, bool bit1, bool bit2, bool 
     if (ui.stopRequested())
         throw StopRequested();
     ChipContext ctx = context();
+    RealtimeRun rt(*this);
     // A tick for bit 3 counts only on the types that have it.
     const LockResult r = LockChip(ctx, part, bit1, bit2, bit3 && part.hasLockBit3);
     ui.message(r.anyBit ? r.message : std::string(kNoLockBit));

@@ -11,6 +11,7 @@
 #include "chip/CommandUi.h"
 #include "chip/WalkPlan.h"
 #include "port/PortProbe.h"
+#include "port/Realtime.h"
 
 namespace zandor {
 
@@ -62,6 +63,10 @@ public:
     // the window sends it) unless set.
     void setSkipErasedBytes(bool skip) { skipErased_ = skip; }
 
+    // Set once a command ran without the real-time scheduling it asked for:
+    // how to allow it ("" otherwise).
+    const std::string& realtimeNote() const { return realtimeNote_; }
+
     ChipState& state() { return state_; }
     Port& port() { return port_; }
     const TimingProfile& profile() const { return profile_; }
@@ -75,6 +80,8 @@ private:
     ChipState& state_;
     const TimingProfile& profile_;
     bool skipErased_ = false;
+    std::string realtimeNote_;
+    friend class RealtimeRun;
 };
 
 } // namespace zandor

@@ -261,6 +261,33 @@ TEST(WindowChip, ImageFileChangedOrDeletedDuringARun)
     }
 }
 
+// A byte beyond the chosen chip's memory would land at a wrapped address:
+// Write, Verify and Clear-Write-Verify refuse the file before the board is
+// touched, naming the line and the address.
+TEST(WindowChip, BytesBeyondTheChipAreRefused)
+{
+    SimWindow s("AT89C2051");
+    TForm1& f = s.f();
+    s.open("a.hex", ":0200000001A05D\n:040F000012345678D9\n:00000001FF\n");
+    s.choose(f.AT89C20511);
+    EXPECT_TRUE(s.take().empty());
+    const size_t traffic = s.w->trace.lines.size();
+    for (auto handler : {&TForm1::writeClick, &TForm1::verifyClick, &TForm1::CwvClick}) {
+        s.dialogs().errors.clear();
+        try {
+            (f.*handler)();
+        } catch (const std::exception& e) {
+            s.dialogs().errors.push_back(e.what());   // what the window's error box shows
+        }
+        ASSERT_EQ(s.dialogs().errors.size(), 1u);
+        EXPECT_EQ(s.dialogs().errors[0].rfind("Line 2: address 0F00 is beyond the 2048 bytes of the AT89C2051", 0), 0u)
+            << s.dialogs().errors[0];
+    }
+    EXPECT_EQ(s.w->trace.lines.size(), traffic) << "nothing went to the board";
+    EXPECT_TRUE(s.take().empty());
+    EXPECT_EQ(s.board->memory()[0], 0xFF);
+}
+
 TEST(WindowChip, CloseIsRefusedWhileAWriteRuns)
 {
     SimWindow s("AT89C2051");

@@ -31,6 +31,8 @@ TEST(CliExitStatus, RefusedBeforeThePortIsTouched)
     zt::WriteText(dir.file("noend.hex"), ":03000000010203F7\r\n:03000300040506EB\r\n");
     zt::WriteText(dir.file("garbage.hex"), std::string("\x01\x02\xff\xfe\x00garbage", 12));
     zt::WriteText(dir.file("empty.hex"), "");
+    zt::WriteText(dir.file("beyond.hex"), ":040F000012345678D9\r\n:00000001FF\r\n");
+    zt::WriteText(dir.file("upper.hex"), ":020000040001F9\r\n:0100000055AA\r\n:00000001FF\r\n");
     zt::WriteText(dir.file("listing.d51"), "; listing\r\n        LJMP  L0030\r\n");
 
     struct Case {
@@ -52,6 +54,10 @@ TEST(CliExitStatus, RefusedBeforeThePortIsTouched)
         // Without an end record the lines run out: refused by the check or,
         // should it pass, by the dry run of the walk.
         {Join(sim, {"cwv", dir.file("noend.hex")}), "noend.hex: "},
+        // Bytes the AT89C2051 does not have: they would wrap to low addresses.
+        {Join(sim, {"cwv", dir.file("beyond.hex")}), "Line 1: address 0F00 is beyond the 2048 bytes of the AT89C2051"},
+        {Join(sim, {"write", dir.file("upper.hex")}), "Line 1: an extended address record (type 04)"},
+        {Join(sim, {"verify", dir.file("beyond.hex")}), "address 0F00"},
         // A listing: not even the erase of cwv goes out.
         {Join(sim, {"cwv", dir.file("listing.d51")}), "File contains illegal char"},
         {Join(sim, {"write", dir.file("garbage.hex")}), "File contains illegal char"},
