@@ -11,6 +11,10 @@
 # verified, the programming pulses that overran (from the trace's "#" lines)
 # and how many were given again; then the same with --no-bidi (nothing read
 # back), where the chip file is compared with the image afterwards.
+#
+# Run as root, zandor-cli gets real-time scheduling and the load cannot
+# preempt it; RUNAS=nobody runs it as an ordinary user, without, so that the
+# pulse guard has to catch what the load stretches.
 set -u
 BUILD="${1:-build}"
 RUNS="${2:-10}"
@@ -18,6 +22,11 @@ SIZES="${3:-2048 4096}"
 CLI="$BUILD/bin/zandor-cli"
 [ -x "$CLI" ] || { echo "no $CLI: build first" >&2; exit 2; }
 WORK="$(mktemp -d)"
+AS=""
+if [ -n "${RUNAS:-}" ]; then
+    chmod 0777 "$WORK"
+    AS="setpriv --reuid=$RUNAS --regid=$(id -g "$RUNAS") --clear-groups"
+fi
 trap 'kill $LOAD 2>/dev/null; rm -rf "$WORK"' EXIT INT TERM
 CPUS="$(nproc)"
 LOAD=""
@@ -65,12 +74,12 @@ for size in $SIZES; do
                     rm -f "$WORK/chip" "$WORK/chip.lock"
                     extra=""
                     [ "$mode" = no-bidi ] && extra="--no-bidi"
-                    taskset -c 0 "$CLI" -q --chip "$chip" --port "sim:time=real,file=$WORK/chip" --timing "$timing" \
+                    $AS taskset -c 0 "$CLI" -q --chip "$chip" --port "sim:time=real,file=$WORK/chip" --timing "$timing" \
                         --trace "$WORK/trace" $extra cwv "$WORK/img-$size.hex" >/dev/null 2>&1
                     status=$?
                     if [ "$mode" = no-bidi ]; then
                         # Compare what the chip holds, in virtual time.
-                        [ "$status" -eq 0 ] && "$CLI" -q --chip "$chip" --port "sim:time=virtual,file=$WORK/chip" \
+                        [ "$status" -eq 0 ] && $AS "$CLI" -q --chip "$chip" --port "sim:time=virtual,file=$WORK/chip" \
                             --mhz 2394.9 verify "$WORK/img-$size.hex" >/dev/null 2>&1 && ok=$((ok + 1))
                     else
                         [ "$status" -eq 0 ] && ok=$((ok + 1))
