@@ -34,17 +34,6 @@ std::string Hex(uint32_t v, int digits)
     return s;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::string_view Trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -69,13 +58,13 @@ std::string AtLine(size_t line, const std::string& text) { return "line " + std:
 std::string DecodeHex(std::string_view digits, std::vector<uint8_t>* bytes)
 {
     for (char c : digits)
-        if (HexDigit(c) < 0)
+        if (ImageText::HexDigit(c) < 0)
             return Shown(c) + " is not a hexadecimal digit";
     if (digits.size() % 2 != 0)
         return "odd number of hex digits (" + std::to_string(digits.size()) + "): a byte is cut short";
     bytes->clear();
     for (size_t i = 0; i < digits.size(); i += 2)
-        bytes->push_back(static_cast<uint8_t>(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1])));
+        bytes->push_back(static_cast<uint8_t>(ImageText::HexDigit(digits[i]) * 16 + ImageText::HexDigit(digits[i + 1])));
     return {};
 }
 

@@ -210,21 +210,25 @@ std::string ImageText::readPair()
     return HexToken.substr(1);
 }
 
+int ImageText::HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::optional<int> ImageText::PairValue(std::string_view token)
 {
     if (token.size() < 2 || token.size() > 3 || token[0] != '$')
         return std::nullopt;
     int v = 0;
     for (size_t i = 1; i < token.size(); ++i) {
-        const char c = token[i];
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
+        const int d = HexDigit(token[i]);
+        if (d < 0)
             return std::nullopt;
         v = v * 16 + d;
     }

@@ -139,4 +139,21 @@ struct Window {
     zandor::TForm1* operator->() { return form.get(); }
 };
 
+// A window on a register port in a fresh folder, and the Open command of a
+// file written there.
+template <class Io>
+struct FormFixture : ::testing::Test {
+    TempDir dir;
+    Io io;
+    Window w{io, dir.dir()};
+    zandor::TForm1& f = *w;
+
+    void open(const std::string& name, const std::string& text)
+    {
+        dir.write(name, text);
+        w.dialogs.openFiles.push_back(dir.file(name));
+        f.SpeedButton1->click();
+    }
+};
+
 } // namespace zt

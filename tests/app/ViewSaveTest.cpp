@@ -15,18 +15,7 @@ namespace {
 
 const std::string kImage = ":0300000002000BF0\n:00000001FF\n";
 
-struct ViewFixture : ::testing::Test {
-    TempDir dir;
-    RegisterPort io;
-    Window w{io, dir.dir()};
-    TForm1& f = *w;
-
-    void open(const std::string& name, const std::string& text)
-    {
-        dir.write(name, text);
-        w.dialogs.openFiles.push_back(dir.file(name));
-        f.SpeedButton1->click();
-    }
+struct ViewFixture : zt::FormFixture<RegisterPort> {
     // A stand-in disassembler: writes a listing with two header lines, and
     // records that it ran with the scratch image present.
     void fakeDisassembler(const std::string& body)

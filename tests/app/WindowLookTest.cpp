@@ -98,18 +98,7 @@ std::string hexImage(unsigned size = 64)
     return out + ":00000001FF\n";
 }
 
-struct LookFixture : ::testing::Test {
-    TempDir dir;
-    RegisterPort io;
-    Window w{io, dir.dir()};
-    TForm1& f = *w;
-
-    void open(const std::string& name, const std::string& text)
-    {
-        dir.write(name, text);
-        w.dialogs.openFiles.push_back(dir.file(name));
-        f.SpeedButton1->click();
-    }
+struct LookFixture : zt::FormFixture<RegisterPort> {
     // The access key of each item of a menu, "" for none, as the menu opens.
     std::vector<QString> keysOf(QMenu* menu)
     {
