@@ -148,6 +148,7 @@ TEST(CliSpeed, ErasedBytesGetNoPulseUnlessExact)
         size_t lines[2] = {0, 0};
         for (int exact = 0; exact < 2; ++exact) {
             std::filesystem::remove(chip);
+            std::filesystem::remove(dir.file("t.txt"));
             auto args = Join(SimArgs(chipName, chip), {"--trace", dir.file("t.txt"), "--json", "cwv", dir.file("image.hex")});
             if (exact)
                 args.insert(args.begin(), "--exact");

@@ -104,7 +104,7 @@ TEST(CliRoundTrip, WriteWithoutEraseShowsInVerify)
         // Programming only clears bits: the chip holds first AND second.
         std::string expected;
         size_t differing = 0;
-        unsigned first = 0;
+        unsigned firstAt = 0;
         for (const auto& [address, value] : second) {
             const uint8_t onChip = first.at(address) & value;
             if (onChip == value)
@@ -113,19 +113,19 @@ TEST(CliRoundTrip, WriteWithoutEraseShowsInVerify)
             std::snprintf(buf, sizeof buf, "0x%04X: chip 0x%02X, file 0x%02X\n", address, onChip, value);
             expected += buf;
             if (differing++ == 0)
-                first = address;
+                firstAt = address;
         }
         ASSERT_GT(differing, 0u);
         const auto verify = RunCliProgram(dir, Join(args, {"verify", dir.file("second.hex")}));
         EXPECT_EQ(verify.status, 1);
         char summary[80];
-        std::snprintf(summary, sizeof summary, "verify: %zu bytes differ, first at 0x%04X\n", differing, first);
+        std::snprintf(summary, sizeof summary, "verify: %zu bytes differ, first at 0x%04X\n", differing, firstAt);
         EXPECT_EQ(verify.out, expected + summary);
 
         // Stopping at the first difference lists only that one.
         const auto stop = RunCliProgram(dir, Join(args, {"--stop-on-mismatch", "verify", dir.file("second.hex")}));
         EXPECT_EQ(stop.status, 1);
-        std::snprintf(summary, sizeof summary, "verify: 1 byte differs, first at 0x%04X", first);
+        std::snprintf(summary, sizeof summary, "verify: 1 byte differs, first at 0x%04X", firstAt);
         EXPECT_EQ(stop.out, expected.substr(0, expected.find('\n') + 1) + summary +
                                 " (stopped there: --stop-on-mismatch)\n");
     }
@@ -194,10 +194,10 @@ TEST(CliRoundTrip, OutputOnlyModeWritesWithoutVerifying)
     zt::WriteText(dir.file("image.hex"), zt::HexImage(bytes));
     const std::string written = "cwv: erased; 48 bytes written, not verified: ";
     for (const auto& [how, why] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-             {{"--no-bidi"}, "reading back is switched off (--no-bidi)"},
+             {{"--no-bidi", "--port", "sim:time=virtual,file=" + chip}, "reading back is switched off (--no-bidi)"},
              {{"--port", "sim:time=virtual,probe=spp,file=" + chip}, "the port cannot read back"}}) {
-        const auto args = Join(Join(SimArgs("AT89C2051", chip), how), {"--exact", "--trace", dir.file("t.txt"), "cwv",
-                                                                       dir.file("image.hex")});
+        const auto args = Join(Join({"--chip", "AT89C2051", "--mhz", "2394.9"}, how),
+                               {"--exact", "--trace", dir.file("t.txt"), "cwv", dir.file("image.hex")});
         const auto cwv = RunCliProgram(dir, args);
         EXPECT_EQ(cwv.status, 0) << cwv.err;
         EXPECT_EQ(cwv.out, written + why + "\n");
