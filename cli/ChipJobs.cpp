@@ -332,6 +332,10 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
         differing[a] = want;
         onlyClears = onlyClears && (have & want) == want;
     }
+    // Bytes beyond the chip's memory cannot be compared: the full way.
+    for (size_t a = part.memory; a < file.size(); ++a)
+        onlyClears = onlyClears && file[a] < 0;
+    differs = differs || !onlyClears;
     console.run().bytes = image.plan.byteTotal;
     if (!differs) {
         console.run().result = "unchanged";
