@@ -208,6 +208,7 @@ const DevicePart* FindChipByName(const std::string& name)
 }
 
 bool ReadsBack(Command c) { return Info(c).readsBack; }
+const char* CommandName(Command c) { return Info(c).name; }
 
 ImageFormat FileFormat(const CliOptions& o)
 {
@@ -217,7 +218,6 @@ ImageFormat FileFormat(const CliOptions& o)
         return ImageFormat::IntelHex;
     return FormatOfFileName(o.file).value_or(ImageFormat::IntelHex);
 }
-const char* CommandName(Command c) { return Info(c).name; }
 
 bool ParseLockBits(const std::string& text, bool (&bits)[3], std::string* error)
 {
@@ -255,7 +255,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
             optionsEnded = true;
             continue;
         }
-        size_t eq = a.find('=');
+        const size_t eq = a.find('=');
         std::string name = a.substr(0, eq);
         // avrdude's habit: -p for the part, -P for the port ("-pAT89C2051" too).
         std::string shortValue;
