@@ -303,15 +303,16 @@ int CwvJob(Session& s, const DevicePart& part, const OpenedImage& image, Console
     ConsoleView view(console, stopOnMismatch);
     const CwvOutcome o = s.chip.clearWriteVerify(part, image.plan, nullptr, view);
     std::string written = WrittenLine(s, image, console, "cwv");
-    PulseReport(s, console);
     if (!o.verified) {
         console.run().result = "written, not verified";
         console.message("cwv: erased; " + written.substr(5) + ", not verified: " +
                         (s.probe.outputOnly ? "the port cannot read back"
                                             : "reading back is switched off (--no-bidi)"));
+        PulseReport(s, console);
         return kSuccess;
     }
     console.message("cwv: erased; " + written.substr(5));
+    PulseReport(s, console);
     return VerifyVerdict(o.verify, image, console, "cwv");
 }
 

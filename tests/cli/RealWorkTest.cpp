@@ -140,7 +140,10 @@ TEST(CliSpeed, ErasedBytesGetNoPulseUnlessExact)
         bytes[static_cast<uint16_t>(a)] = 0xFF;
     for (const auto& [a, v] : zt::Pattern(0x0100, 200))
         bytes[a] = v == 0xFF ? 0x00 : v;
-    for (const char* chipName : {"AT89C4051", "AT89C51-12V"}) {
+    // The 40-pin chips take each byte's address directly; on the 20-pin ones
+    // the counter still steps over every FF byte: less to save there.
+    const std::vector<std::pair<const char*, double>> chips{{"AT89C4051", 0.75}, {"AT89C51-12V", 0.25}};
+    for (const auto& [chipName, most] : chips) {
         SCOPED_TRACE(chipName);
         zt::Scratch dir;
         zt::WriteText(dir.file("image.hex"), zt::HexImage(bytes));
@@ -149,19 +152,26 @@ TEST(CliSpeed, ErasedBytesGetNoPulseUnlessExact)
         for (int exact = 0; exact < 2; ++exact) {
             std::filesystem::remove(chip);
             std::filesystem::remove(dir.file("t.txt"));
-            auto args = Join(SimArgs(chipName, chip), {"--trace", dir.file("t.txt"), "--json", "cwv", dir.file("image.hex")});
+            auto args = Join(SimArgs(chipName, chip), {"--trace", dir.file("t.txt"), "--json", "write", dir.file("image.hex")});
             if (exact)
                 args.insert(args.begin(), "--exact");
             const auto r = RunCliProgram(dir, args);
             EXPECT_EQ(r.status, 0) << r.err;
             const auto j = Json(r);
             EXPECT_EQ(j["skipped_ff_bytes"], exact ? 0 : 3896);
-            EXPECT_EQ(j["result"], "verified");
+            EXPECT_EQ(j["result"], "written");
             EXPECT_EQ(zt::LoadChip(chip).memory, Expected(bytes, 4096));
             lines[exact] = TraceLines(dir.file("t.txt"));
         }
-        EXPECT_LT(lines[0] * 2, lines[1]) << "skipping 3896 of 4096 pulses shortens the traffic";
+        EXPECT_LT(static_cast<double>(lines[0]), most * static_cast<double>(lines[1]))
+            << "skipping 3896 of 4096 pulses shortens the traffic";
     }
+    // cwv verifies what it skipped.
+    zt::Scratch dir;
+    zt::WriteText(dir.file("image.hex"), zt::HexImage(bytes));
+    const auto cwv = RunCliProgram(dir, Join(SimArgs("AT89C4051", dir.file("board.chip")), {"cwv", dir.file("image.hex")}));
+    EXPECT_EQ(cwv.status, 0) << cwv.err;
+    EXPECT_EQ(cwv.out, "cwv: erased; 4096 bytes written (3896 bytes of FF needed no pulse)\ncwv: all 4096 bytes match\n");
 }
 
 TEST(CliUpdate, SaysWhichOfTheThreeItDid)
