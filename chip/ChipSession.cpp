@@ -1,5 +1,6 @@
 #include "chip/ChipSession.h"
 
+#include "chip/ChipSignature.h"
 #include "chip/Messages.h"
 
 namespace zandor {
@@ -136,6 +137,14 @@ LockResult ChipSession::lock(const DevicePart& part, bool bit1, bool bit2, bool 
     const LockResult r = LockChip(ctx, part, bit1, bit2, bit3 && part.hasLockBit3);
     ui.message(r.anyBit ? r.message : std::string(kNoLockBit));
     return r;
+}
+
+std::vector<uint8_t> ChipSession::readSignature(const DevicePart& part, CommandUi& ui)
+{
+    if (ui.stopRequested())
+        throw StopRequested();
+    ChipContext ctx = context();
+    return ReadSignature(ctx, part);
 }
 
 CwvOutcome ChipSession::clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view,

@@ -5,7 +5,9 @@
 // messages; it refuses a text before any byte reaches the board, runs the
 // closing sequence on every way out, and tells the front-end what happens
 // through CommandUi.
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "chip/ChipCommands.h"
 #include "chip/CommandUi.h"
@@ -57,11 +59,16 @@ public:
     // message of its own.
     CwvOutcome clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
 
+    // The signature bytes of `part`'s family, read in the chip's
+    // read-signature mode (see ReadSignature); the shared cells are kept.
+    std::vector<uint8_t> readSignature(const DevicePart& part, CommandUi& ui);
+
     // zandor-cli's default: a data byte of FF gets no programming pulse (it
     // would change no bit of an erased or programmed flash byte); on the
     // 20-pin path the counter still steps over it. Off (every byte sent, as
     // the window sends it) unless set.
     void setSkipErasedBytes(bool skip) { skipErased_ = skip; }
+    bool skipsErasedBytes() const { return skipErased_; }
 
     // Set once a command ran without the real-time scheduling it asked for:
     // how to allow it ("" otherwise).

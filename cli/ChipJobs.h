@@ -1,7 +1,11 @@
 #pragma once
 // The chip commands of zandor-cli: the command layer (ChipSession) runs
-// them, as it runs the window's; what the window shows in boxes goes to the
-// console, and each job turns the outcome into the exit status.
+// them, as it runs the window's; zandor-cli says in its own words what each
+// did (the window's boxes keep theirs), and each job turns the outcome into
+// the exit status.
+#include <cstdint>
+#include <vector>
+
 #include "chip/DevicePart.h"
 #include "cli/Console.h"
 #include "cli/ImageFile.h"
@@ -15,14 +19,21 @@ enum ExitStatus : int { kSuccess = 0, kDifferences = 1, kTrouble = 2 };
 // How many bytes that are not FF the blank check lists before it sums up.
 inline constexpr size_t kBlankListLimit = 16;
 
+// What a read-out of all FF or all 00 may mean.
+inline constexpr const char* kCheckIdHint =
+    "every byte read FF: an empty socket reads the same (--check-id tells them apart)";
+inline constexpr const char* kLockBit2Hint =
+    "every byte read 00: lock bit 2 may be set (it stops the chip from being read; only an erase clears it)";
+
 // Clear Chip.
 int EraseJob(Session& s, const DevicePart& part, Console& console);
-// Write Chip, of the records checked when the file was opened.
+// Write Chip, of the records checked when the file was opened. Data bytes
+// of FF get no pulse unless the session sends every byte (--exact).
 int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console);
 // Read Chip into `out` (replaced by the read-out text).
 int ReadJob(Session& s, const DevicePart& part, ImageText& out, Console& console);
 // Verify Chip; every differing byte is reported, and with stopOnMismatch the
-// first one ends the run (the window's No). kDifferences when any differed.
+// first one ends the run. kDifferences when any differed.
 int VerifyJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch);
 // Read Chip, then every byte compared with FF. kDifferences when one is not.
 int BlankJob(Session& s, const DevicePart& part, Console& console);
@@ -30,5 +41,23 @@ int BlankJob(Session& s, const DevicePart& part, Console& console);
 int LockJob(Session& s, const DevicePart& part, const bool (&bits)[3], Console& console);
 // Clear-Write-Verify: erase, write and, while the port reads back, verify.
 int CwvJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch);
+// Reads the chip first: nothing when it holds the image already; only the
+// differing bytes when the image only clears bits that are set; else erase,
+// write and verify. Says which.
+int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console);
+// The signature bytes and the type they name. kTrouble when they name none.
+int IdJob(Session& s, const DevicePart& part, Console& console);
+// --check-id: "" when the signature names `part`, else why the command is
+// refused.
+std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console);
+
+// The read-out's bytes by address (-1 where it holds none).
+std::vector<int> ReadOutBytes(const ImageText& readOut);
+// What a read-out tells beyond its bytes: all 00 (lock bit 2), all FF (an
+// empty socket reads the same). "" for anything else.
+std::string ReadOutHint(const ImageText& readOut);
+
+// "0x01A3: chip 0xFF, file 0x12".
+std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte);
 
 } // namespace zandor::cli

@@ -1,5 +1,6 @@
 #include "cli/CliMain.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -55,13 +56,14 @@ std::string PrepareFile(const CliOptions& o, Prepared& p)
     switch (o.command) {
     case Command::Write:
     case Command::Verify:
-    case Command::Cwv: {
-        std::string refusal = OpenImageFile(o.file, p.cells, p.image);
+    case Command::Cwv:
+    case Command::Update: {
+        std::string refusal = OpenImageFile(o.file, p.cells, p.image, FileFormat(o));
         if (refusal.empty())
             refusal = SizeRefusal(*o.chip, p.image.codeSize);
         if (refusal.empty())
             refusal = PlanImage(p.image, *o.chip);
-        return refusal.empty() ? "" : o.file + ": " + refusal;
+        return refusal.empty() ? "" : (o.file == "-" ? std::string("standard input") : o.file) + ": " + refusal;
     }
     case Command::Read:
         return o.file == "-" ? "" : TargetRefusal(o.file);
@@ -85,6 +87,38 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
     return std::fflush(env.out) == 0 && !std::ferror(env.out) ? kSuccess : kTrouble;
 }
 
+// The read-out in the file's format, to the file or to standard output.
+int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& readOut, Console& console)
+{
+    const ImageFormat format = FileFormat(o);
+    if (const std::string hint = ReadOutHint(readOut); !hint.empty()) {
+        if (o.file == "-")
+            console.error(hint);   // standard output carries the image, and the hint must not get lost
+        else
+            console.message(hint);
+    }
+    if (format == ImageFormat::IntelHex && o.file != "-") {
+        readOut.saveFile(o.file);
+    } else if (format == ImageFormat::IntelHex) {
+        return PrintLines(console.out(), readOut) ? kSuccess : kTrouble;
+    } else {
+        const ImageBytes bytes = format == ImageFormat::SRecord ? WriteSRecord(readOut) : WriteBinary(readOut);
+        if (!bytes.ok()) {
+            console.error("read: " + bytes.error);
+            return kTrouble;
+        }
+        if (o.file == "-") {
+            std::fwrite(bytes.data.data(), 1, bytes.data.size(), console.out());
+            return std::fflush(console.out()) == 0 && !std::ferror(console.out()) ? kSuccess : kTrouble;
+        }
+        SaveImageBytes(o.file, bytes.data);
+    }
+    console.run().result = "read";
+    console.message("read: " + std::to_string(part.memory) + " bytes of " + std::string(part.name) + " written to " +
+                    o.file + " (" + std::string(FormatName(format)) + ")");
+    return kSuccess;
+}
+
 int RunChipCommand(const CliOptions& o, Session& s, Prepared& p, Console& console)
 {
     switch (o.command) {
@@ -98,11 +132,12 @@ int RunChipCommand(const CliOptions& o, Session& s, Prepared& p, Console& consol
     case Command::Read: {
         ImageText readOut;
         ReadJob(s, *o.chip, readOut, console);
-        if (o.file == "-")
-            return PrintLines(console.out(), readOut) ? kSuccess : kTrouble;
-        readOut.saveFile(o.file);
-        return kSuccess;
+        return SaveReadOut(o, *o.chip, readOut, console);
     }
+    case Command::Update:
+        return UpdateJob(s, *o.chip, p.image, console);
+    case Command::Id:
+        return IdJob(s, *o.chip, console);
     case Command::Verify:
         return VerifyJob(s, *o.chip, p.image, console, o.stopOnMismatch);
     case Command::Blank:
@@ -154,11 +189,20 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
 
     Session session(*port.io, trace.get(), *o.profile);
     StartUp(session, o.mhz, o.noBidi);
+    session.chip.setSkipErasedBytes(!o.exact);
     if (session.probe.pullupWarning)
         console.error(kPullupMessage);
-    if (ReadsBack(o.command)) {
+    const bool checkId = o.checkId && o.command != Command::Probe && o.command != Command::Id;
+    if (ReadsBack(o.command) || o.command == Command::Id || checkId) {
         if (const std::string refusal = ReadBackRefusal(session); !refusal.empty()) {
-            console.error(std::string(CommandName(o.command)) + ": " + refusal);
+            console.error(std::string(checkId && !ReadsBack(o.command) ? "--check-id" : CommandName(o.command)) +
+                          ": " + refusal);
+            return kTrouble;
+        }
+    }
+    if (checkId) {
+        if (const std::string refusal = IdentityRefusal(session, *o.chip, console); !refusal.empty()) {
+            console.error(refusal);
             return kTrouble;
         }
     }
@@ -210,15 +254,32 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
         std::fprintf(env.out, "zandor-cli %s\n", ZANDOR_VERSION);
         return kSuccess;
     }
-    Console console(env.out, env.err, env.errIsTerminal, o.quiet);
+    Console console(env.out, env.err, env.errIsTerminal, o.quiet, o.json);
+    RunReport& run = console.run();
+    run.command = CommandName(o.command);
+    run.chip = o.chip ? std::string(o.chip->name) : "";
+    run.port = o.port;
+    if (!o.file.empty() && o.command != Command::Lock && o.command != Command::Disasm) {
+        run.file = o.file;
+        run.format = std::string(FormatName(FileFormat(o)));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int status = kTrouble;
     try {
-        return Run(o, env, console);
+        status = Run(o, env, console);
     } catch (const std::bad_alloc&) {
         console.error("out of memory");
     } catch (const std::exception& e) {
         console.error(e.what());
     }
-    return kTrouble;
+    if (o.json) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (run.result.empty())
+            run.result = status == kTrouble ? "error" : status == kSuccess ? "done" : "differences";
+        std::fputs((RunReportJson(run, status, took.count()) + "\n").c_str(), env.out);
+        std::fflush(env.out);
+    }
+    return status;
 }
 
 } // namespace zandor::cli

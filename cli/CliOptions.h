@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "chip/DevicePart.h"
+#include "image/ImageFormats.h"
 #include "chip/TimingProfile.h"
 
 namespace zandor::cli {
 
-enum class Command { Probe, Erase, Write, Read, Verify, Blank, Lock, Cwv, Disasm };
+enum class Command { Probe, Erase, Write, Read, Verify, Blank, Lock, Cwv, Disasm, Id, Update };
 
 struct CliOptions {
     bool help = false;
@@ -24,6 +25,10 @@ struct CliOptions {
     bool stopOnMismatch = false;                  // --stop-on-mismatch
     bool quiet = false;                           // --quiet
     std::optional<double> mhz;                    // --mhz: the clock, instead of measuring it
+    bool exact = false;                           // --exact: every data byte gets its pulse, FF too
+    bool json = false;                            // --json: one JSON object on standard output
+    bool checkId = false;                         // --check-id: the signature must name --chip
+    std::optional<ImageFormat> format;            // --format: else by the file name's extension
 
     Command command = Command::Probe;
     std::string file;                             // write, read, verify, cwv, disasm
@@ -47,6 +52,10 @@ const DevicePart* FindChipByName(const std::string& name);
 // Whether the command works on a chip (needs --chip) / reads the chip back.
 bool ReadsBack(Command c);
 const char* CommandName(Command c);
+
+// The format of the command's file: --format, else the extension, else
+// Intel HEX (also for '-').
+ImageFormat FileFormat(const CliOptions& o);
 
 std::string CliUsage();
 

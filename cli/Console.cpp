@@ -1,5 +1,7 @@
 #include "cli/Console.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zandor::cli {
 
 std::string Console::Lines(const std::string& text)
@@ -21,6 +23,8 @@ void Console::print(std::FILE* to, const std::string& text)
 
 void Console::message(const std::string& text)
 {
+    if (json_)
+        run_.messages.push_back(Lines(text));
     if (quiet_)
         return;
     print(messagesToErr_ ? err_ : out_, Lines(text));
@@ -28,12 +32,62 @@ void Console::message(const std::string& text)
 
 void Console::report(const std::string& text)
 {
+    if (json_) {
+        run_.messages.push_back(Lines(text));
+        return;
+    }
     print(messagesToErr_ ? err_ : out_, Lines(text));
 }
 
 void Console::error(const std::string& text)
 {
+    if (json_)
+        run_.errors.push_back(Lines(text));
     print(err_, "zandor-cli: " + Lines(text));
+}
+
+namespace {
+
+std::string Hex(unsigned value, int digits)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%0*X", digits, value);
+    return buf;
+}
+
+} // namespace
+
+std::string RunReportJson(const RunReport& r, int exitStatus, double seconds)
+{
+    nlohmann::json j;
+    j["command"] = r.command;
+    j["chip"] = r.chip.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.chip);
+    j["port"] = r.port;
+    if (!r.file.empty()) {
+        j["file"] = r.file;
+        j["format"] = r.format;
+    }
+    j["result"] = r.result;
+    j["bytes"] = r.bytes < 0 ? nlohmann::json(nullptr) : nlohmann::json(r.bytes);
+    if (r.skippedErased >= 0)
+        j["skipped_ff_bytes"] = r.skippedErased;
+    auto mismatches = nlohmann::json::array();
+    for (const auto& m : r.mismatches)
+        mismatches.push_back({{"address", Hex(m.address, 4)}, {"chip", Hex(m.chip, 2)}, {"file", Hex(m.file, 2)}});
+    j["mismatches"] = mismatches;
+    if (r.signatureRead) {
+        auto sig = nlohmann::json::array();
+        for (uint8_t b : r.signature)
+            sig.push_back(Hex(b, 2));
+        j["signature"] = sig;
+    }
+    j["disturbed_pulses"] = r.disturbedPulses;
+    j["pulse_retries"] = r.pulseRetries;
+    j["duration_s"] = seconds;
+    j["exit_status"] = exitStatus;
+    j["messages"] = r.messages;
+    j["errors"] = r.errors;
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace zandor::cli

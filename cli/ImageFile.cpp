@@ -1,5 +1,6 @@
 #include "cli/ImageFile.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "chip/ChipSession.h"
@@ -30,22 +31,69 @@ std::string NotAFile(const std::string& path)
     return "";
 }
 
+// Standard input, read to its end (at most kMaxFileBytes).
+std::string ReadStandardInput(std::string* error)
+{
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        const size_t n = std::fread(buf, 1, sizeof buf, stdin);
+        data.append(buf, n);
+        if (data.size() > kMaxFileBytes) {
+            *error = "standard input: far too big for an image";
+            return "";
+        }
+        if (n < sizeof buf) {
+            if (std::ferror(stdin))
+                *error = "standard input cannot be read";
+            return data;
+        }
+    }
+}
+
 } // namespace
 
-std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out)
+std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out, ImageFormat format)
 {
-    if (std::string refusal = NotAFile(path); !refusal.empty())
-        return refusal;
+    const bool fromStdin = path == "-";
+    if (!fromStdin)
+        if (std::string refusal = NotAFile(path); !refusal.empty())
+            return refusal;
     out.path = path;
     cells.Checksum = 0x10000;
     cells.ByteTotal = 0;
     try {
-        out.text.loadFile(path);
+        std::string contents;
+        if (fromStdin) {
+            std::string error;
+            contents = ReadStandardInput(&error);
+            if (!error.empty())
+                return error;
+        }
+        if (format == ImageFormat::IntelHex) {
+            if (fromStdin)
+                out.text.setLines(ImageText::SplitLines(contents));
+            else
+                out.text.loadFile(path);
+        } else {
+            const ImageLines lines = fromStdin ? ReadImage(format, contents) : ReadImageFile(path, format);
+            if (!lines.ok())
+                return std::string(FormatName(format)) + ": " + lines.error;
+            out.text.setLines(lines.lines);
+        }
         // The check consumes the lines it passes; the view keeps them all.
         ImageText checked = out.text;
         const HexCheckResult r = CheckImage(checked, cells);
-        if (r.outcome != HexOutcome::Passed)
-            return r.message.empty() ? std::string("Incorrect File") : r.message;
+        if (r.outcome != HexOutcome::Passed) {
+            std::string text = r.message.empty() ? std::string("Incorrect File") : r.message;
+            // On a failed line the check leaves the lines after it: the
+            // user's line number follows (for Intel HEX files, whose lines
+            // are the user's own).
+            const size_t total = out.text.lineCount(), left = checked.lineCount();
+            if (format == ImageFormat::IntelHex && r.outcome == HexOutcome::Failed && left < total)
+                text = "line " + std::to_string(total - left) + ": " + text;
+            return text;
+        }
         out.codeSize = r.codeSize;
         cells.ByteTotal = 0;
     } catch (const CommandError& e) {

@@ -8,6 +8,7 @@
 
 #include "chip/DevicePart.h"
 #include "chip/WalkPlan.h"
+#include "image/ImageFormats.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
 
@@ -23,7 +24,11 @@ struct OpenedImage {
 // The Open command: read the file's lines once and check them. Returns ""
 // when the file passes, otherwise the text that refuses it (the check's own
 // message, or why the file cannot be read).
-std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out);
+// An S-record or binary file is turned into Intel HEX lines first and then
+// checked the same way. "-" reads standard input. An Intel HEX error names
+// the line it stopped on.
+std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out,
+                          ImageFormat format = ImageFormat::IntelHex);
 
 // Choosing a 20-pin type with a larger code image loaded is refused with
 // this text; "" when the image fits (always on the 40-pin types).

@@ -60,7 +60,7 @@ struct Bench {
 
 } // namespace
 
-TEST(CliChipJobs, ClearWriteVerifySaysOnlyTaskComplete)
+TEST(CliChipJobs, ClearWriteVerifySaysWhatItDid)
 {
     zt::Scratch dir;
     for (const char* chip : {"AT89C2051", "AT89C51-12V"}) {
@@ -68,7 +68,7 @@ TEST(CliChipJobs, ClearWriteVerifySaysOnlyTaskComplete)
         OpenedImage img = b.image(dir, zt::Pattern(0x0040, 50));
         const size_t lines = img.text.lineCount();
         EXPECT_EQ(CwvJob(*b.session, *b.part, img, *b.console, false), kSuccess);
-        EXPECT_EQ(b.said(), "Task complete !\n");
+        EXPECT_EQ(b.said(), "cwv: erased; 50 bytes written\ncwv: all 50 bytes match\n");
         EXPECT_EQ(b.session->state.CwvRunning, 0);
         EXPECT_EQ(b.session->state.VerifyFailed, 0);
         EXPECT_EQ(img.text.lineCount(), lines) << "the checked text is walked, not changed";
@@ -87,19 +87,20 @@ TEST(CliChipJobs, VerifyReportsEachDifferenceAndClearsItsFlag)
     OpenedImage img = b.image(dir, {{0x0100, 0x12}, {0x0101, 0xFF}, {0x0102, 0x34}});
 
     EXPECT_EQ(VerifyJob(*b.session, *b.part, img, *b.console, false), kDifferences);
-    EXPECT_EQ(b.said(), "Not correct on adress (Hex): 0100\nOn chip =FF  In file= 12\n"
-                        "Not correct on adress (Hex): 0102\nOn chip =FF  In file= 34\n"
-                        "Verifing not correct !!!\n");
+    EXPECT_EQ(b.said(), "0x0100: chip 0xFF, file 0x12\n"
+                        "0x0102: chip 0xFF, file 0x34\n"
+                        "verify: 2 bytes differ, first at 0x0100\n" + std::string(kCheckIdHint) + "\n");
     EXPECT_EQ(b.session->state.VerifyFailed, 0);
 
     EXPECT_EQ(VerifyJob(*b.session, *b.part, img, *b.console, true), kDifferences);
-    EXPECT_EQ(b.said(), "Not correct on adress (Hex): 0100\nOn chip =FF  In file= 12\nVerifing not correct !!!\n");
+    EXPECT_EQ(b.said(), "0x0100: chip 0xFF, file 0x12\n"
+                        "verify: 1 byte differs, first at 0x0100 (stopped there: --stop-on-mismatch)\n");
 
     memory[0x100] = 0x12;
     memory[0x102] = 0x34;
     b.board->setMemory(memory);
     EXPECT_EQ(VerifyJob(*b.session, *b.part, img, *b.console, false), kSuccess);
-    EXPECT_EQ(b.said(), "File Check successful!\n");
+    EXPECT_EQ(b.said(), "verify: all 3 bytes match\n");
 }
 
 TEST(CliChipJobs, EraseLockAndBlank)
@@ -108,17 +109,19 @@ TEST(CliChipJobs, EraseLockAndBlank)
     b.board->setMemory(std::vector<uint8_t>(4096, 0x00));
     EXPECT_EQ(BlankJob(*b.session, *b.part, *b.console), kDifferences);
     const std::string notBlank = b.said();
-    EXPECT_EQ(zt::CountOf(notBlank, "Not blank on adress (Hex): "), kBlankListLimit);
-    EXPECT_NE(notBlank.find("... and 4080 more bytes that are not FF\nChip  AT89C51-5V  is not blank\n"),
-              std::string::npos);
+    EXPECT_EQ(zt::CountOf(notBlank, ": chip 0x00, not FF\n"), kBlankListLimit);
+    EXPECT_NE(notBlank.find("... and 4080 more\nblank: 4096 bytes are not FF, first at 0x0000\n" +
+                            std::string(kLockBit2Hint) + "\n"),
+              std::string::npos)
+        << notBlank;
 
     EXPECT_EQ(EraseJob(*b.session, *b.part, *b.console), kSuccess);
-    EXPECT_EQ(b.said(), "Chip  AT89C51-5V  is clear\n");
+    EXPECT_EQ(b.said(), "erase: AT89C51-5V erased\n");
     EXPECT_EQ(BlankJob(*b.session, *b.part, *b.console), kSuccess);
-    EXPECT_EQ(b.said(), "Chip  AT89C51-5V  is blank\n");
+    EXPECT_EQ(b.said(), "blank: every byte of AT89C51-5V reads FF\n" + std::string(kCheckIdHint) + "\n");
 
     const bool bits[3] = {false, true, true};
     EXPECT_EQ(LockJob(*b.session, *b.part, bits, *b.console), kSuccess);
-    EXPECT_EQ(b.said(), "Lock Bit  2 3 burn successful.\n");
+    EXPECT_EQ(b.said(), "lock: lock bits 2, 3 programmed (the chip cannot report them back)\n");
     EXPECT_EQ(b.board->lockBits(), 0x06);
 }

@@ -38,6 +38,10 @@ TEST(CliOptions, AcceptedCommandLines)
         {{"--chip", "AT89C4051", "blank"}, Command::Blank, "AT89C4051", ""},
         {{"--chip", "AT89C2051", "cwv", "--", "-odd.hex"}, Command::Cwv, "AT89C2051", "-odd.hex"},
         {{"disasm", "a.hex"}, Command::Disasm, "", "a.hex"},
+        {{"-p", "at89c2051", "-P", "sim", "id"}, Command::Id, "AT89C2051", ""},
+        {{"-pAT89C4051", "update", "-"}, Command::Update, "AT89C4051", "-"},
+        {{"--chip", "AT89C2051", "write", "-"}, Command::Write, "AT89C2051", "-"},
+        {{"--chip", "AT89C2051", "--format", "srec", "verify", "-"}, Command::Verify, "AT89C2051", "-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " ...");
@@ -66,6 +70,17 @@ TEST(CliOptions, SettingsOfTheRun)
     EXPECT_DOUBLE_EQ(*all.mhz, 2394.9);
     EXPECT_EQ(Parse({"--timing", "standard", "probe"}).profile, &kStandardTiming);
 
+    const CliOptions more = Parse({"-P", "sim", "--exact", "--json", "--check-id", "--format=bin", "-p", "AT89C2051",
+                                   "read", "out.dat"});
+    EXPECT_EQ(more.port, "sim");
+    EXPECT_TRUE(more.exact && more.json && more.checkId);
+    EXPECT_EQ(FileFormat(more), ImageFormat::Binary);
+    EXPECT_FALSE(plain.exact || plain.json || plain.checkId || plain.format.has_value());
+    EXPECT_EQ(FileFormat(Parse({"-p", "AT89C2051", "write", "a.S19"})), ImageFormat::SRecord);
+    EXPECT_EQ(FileFormat(Parse({"-p", "AT89C2051", "write", "a.txt"})), ImageFormat::IntelHex);
+    EXPECT_EQ(FileFormat(Parse({"-p", "AT89C2051", "write", "-"})), ImageFormat::IntelHex);
+    EXPECT_EQ(Parse({"--entry", "100", "--entry", "0x200", "disasm", "a.hex"}).entries.size(), 2u);
+
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_TRUE(Parse({"--version"}).version);
 }
@@ -86,7 +101,24 @@ TEST(CliOptions, RefusedCommandLines)
         {{"--chip", "AT89C2051", "write"}, "write needs a file"},
         {{"--chip", "AT89C2051", "write", "a.hex", "b.hex"}, "unexpected argument 'b.hex'"},
         {{"--chip", "AT89C2051", "write", ""}, "empty file name"},
-        {{"--chip", "AT89C2051", "write", "-"}, "for read only"},
+        {{"--chip", "AT89C2051", "blank", "-"}, "unexpected argument"},
+        {{"disasm", "-"}, "standard input) is for write, verify, cwv and update"},
+        {{"--chip", "AT89C2051", "--chip", "AT89C2051", "erase"}, "--chip is given more than once"},
+        {{"-p", "AT89C2051", "--chip=AT89C2051", "erase"}, "--chip is given more than once"},
+        {{"-P", "sim", "--port", "sim", "probe"}, "--port is given more than once"},
+        {{"-q", "--quiet", "probe"}, "--quiet is given more than once"},
+        {{"--exact", "--exact", "probe"}, "--exact is given more than once"},
+        {{"-p"}, "-p needs a value"},
+        {{"--format", "elf", "probe"}, "ihex, srec or bin"},
+        {{"--format", "bin", "-p", "AT89C2051", "erase"}, "--format is for"},
+        {{"--json", "-p", "AT89C2051", "read", "-"}, "standard output"},
+        {{"--chip", "AT89C2051", "lock", "1,1"}, "given twice"},
+        {{"--mhz", "1e3", "probe"}, "--mhz"},
+        {{"--mhz", "0x10", "probe"}, "--mhz"},
+        {{"--mhz", "+12", "probe"}, "--mhz"},
+        {{"--mhz", " 12", "probe"}, "--mhz"},
+        {{"--mhz", "12.5.1", "probe"}, "--mhz"},
+        {{"--chip", "AT89C2051", "--no-bidi", "update", "a.hex"}, "--no-bidi"},
         {{"--chip", "AT89C2051", "lock"}, "lock bits"},
         {{"--chip", "AT89C2051", "lock", "3"}, "lock bits 1 and 2 only"},
         {{"--chip", "AT89C2051", "lock", "1,4"}, "is not"},
@@ -119,7 +151,7 @@ TEST(CliOptions, LockBitLists)
     };
     const std::vector<Case> cases{
         {"1", true, true, false, false},   {"2", true, false, true, false},  {"1,2", true, true, true, false},
-        {"3,1", true, true, false, true},  {"1,1", true, true, false, false}, {"1,2,3", true, true, true, true},
+        {"3,1", true, true, false, true},  {"1,1", false, false, false, false}, {"1,2,3", true, true, true, true},
         {"", false, false, false, false},  {"0", false, false, false, false}, {"1,", false, false, false, false},
         {",2", false, false, false, false}, {"12", false, false, false, false}, {"1;2", false, false, false, false},
         {"1, 2", false, false, false, false},
@@ -159,7 +191,8 @@ TEST(CliOptions, UsageNamesEveryCommandAndOption)
 {
     const std::string usage = CliUsage();
     for (const char* word : {"probe", "erase", "write FILE", "read FILE", "verify FILE", "blank", "lock BITS",
-                             "cwv FILE", "disasm FILE", "--chip", "--port", "--trace", "--timing", "--no-bidi",
+                             "cwv FILE", "disasm FILE", "update FILE", "id", "--format", "--exact", "--check-id",
+                             "--json", "-p, --chip", "-P PORT", "srec", ".bin", "--chip", "--port", "--trace", "--timing", "--no-bidi",
                              "--stop-on-mismatch", "--quiet", "--help", "--version", "--mhz", "Exit status"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }

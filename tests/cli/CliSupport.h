@@ -86,9 +86,10 @@ struct Outcome {
 
 inline std::string CliPath() { return std::string(ZANDOR_BIN_DIR) + "/zandor-cli"; }
 
-// Runs zandor-cli with the arguments, standard input from /dev/null and its
-// two output streams caught in files of `scratch`.
-inline Outcome RunCliProgram(const Scratch& scratch, const std::vector<std::string>& args)
+// Runs zandor-cli with the arguments, standard input from `input` (/dev/null
+// unless given) and its two output streams caught in files of `scratch`.
+inline Outcome RunCliProgram(const Scratch& scratch, const std::vector<std::string>& args,
+                             const std::string& input = "/dev/null")
 {
     const std::string outPath = scratch.file(".stdout"), errPath = scratch.file(".stderr");
     std::vector<std::string> strings{CliPath()};
@@ -100,7 +101,7 @@ inline Outcome RunCliProgram(const Scratch& scratch, const std::vector<std::stri
 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;

@@ -41,7 +41,8 @@ TEST(CliFileDuringRun, ReplacedThenDeletedFileChangesNothing)
     EXPECT_TRUE(writing && verifying) << "the run ended before the file was changed";
 
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Task complete !\n");
+    EXPECT_EQ(r.out.rfind("cwv: erased; ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" bytes match\n"), std::string::npos) << r.out;
     const auto memory = zt::LoadChip(chip).memory;
     for (const auto& [a, v] : image)
         ASSERT_EQ(memory[a], v) << a;

@@ -28,6 +28,8 @@ TEST(CliImageFile, OpenCheckAsTheWindowDoes)
     badChecksum[good.find("\r\n") - 1] ^= 1;   // last digit of the first record's checksum
     std::string illegal = good;
     illegal.replace(good.find("\r\n") - 2, 2, "G0");
+    std::string badThird = good;
+    badThird[good.find("\r\n", good.find("\r\n", good.find("\r\n") + 2) + 2) - 1] ^= 1;
 
     struct Case {
         const char* what;
@@ -39,10 +41,12 @@ TEST(CliImageFile, OpenCheckAsTheWindowDoes)
         {"passes", good, "", 40},
         {"only the end record", ":00000001FF\n", "", 0},
         {"LF line ends", ":03000000010203F7\n:00000001FF\n", "", 3},
-        {"wrong checksum", badChecksum, kCorrupt, 0},
-        {"illegal pair", illegal, kIllegalG0, 0},
+        // An error in a line names it (the check's text follows).
+        {"wrong checksum", badChecksum, "line 1: " + std::string(kCorrupt), 0},
+        {"illegal pair", illegal, "line 1: " + std::string(kIllegalG0), 0},
+        {"wrong checksum in line 3", badThird, "line 3: " + std::string(kCorrupt), 0},
         {"empty file", "", "File contains illegal char =   ! ", 0},
-        {"binary garbage", std::string("\x00\xff\x10:\r\n\x7f", 7) + "zz", "File contains illegal char", 0},
+        {"binary garbage", std::string("\x00\xff\x10:\r\n\x7f", 7) + "zz", "line 1: File contains illegal char", 0},
         {"more than 4096 bytes", zt::HexImage(zt::Pattern(0, 4097)), "File has more than 4096 Byte !!", 0},
         {"exactly 4096 bytes", zt::HexImage(zt::Pattern(0, 4096)), "", 4096},
     };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "image/ImageText.h"
+#include "cli/ChipJobs.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -59,11 +60,15 @@ TEST(CliRoundTrip, CwvThenReadGivesTheImageBack)
             const auto args = Join(SimArgs(c.chip, chip), {"--timing", timing});
             const auto cwv = RunCliProgram(dir, Join(args, {"cwv", dir.file("image.hex")}));
             EXPECT_EQ(cwv.status, 0) << cwv.err;
-            EXPECT_EQ(cwv.out, "Task complete !\n");
+            const std::string n = std::to_string(bytes.size());
+            EXPECT_EQ(cwv.out.rfind("cwv: erased; " + n + " bytes written", 0), 0u) << cwv.out;
+            EXPECT_NE(cwv.out.find("\ncwv: all " + n + " bytes match\n"), std::string::npos) << cwv.out;
+            EXPECT_EQ(cwv.out.find("Task complete"), std::string::npos);
 
             const auto read = RunCliProgram(dir, Join(args, {"read", dir.file("out.hex")}));
             EXPECT_EQ(read.status, 0) << read.err;
-            EXPECT_EQ(read.out, "");
+            EXPECT_EQ(read.out, "read: " + std::to_string(c.memory) + " bytes of " + c.chip + " written to " +
+                                    dir.file("out.hex") + " (Intel HEX)\n");
             const auto back = BytesOfReadOut(dir.file("out.hex"), c.memory);
             for (unsigned a = 0; a < c.memory; ++a) {
                 const auto it = bytes.find(static_cast<uint16_t>(a));
@@ -73,7 +78,7 @@ TEST(CliRoundTrip, CwvThenReadGivesTheImageBack)
             // The read-out is an image the window (and this program) opens.
             const auto verify = RunCliProgram(dir, Join(args, {"verify", dir.file("out.hex")}));
             EXPECT_EQ(verify.status, 0) << verify.err;
-            EXPECT_EQ(verify.out, "File Check successful!\n");
+            EXPECT_EQ(verify.out, "verify: all " + std::to_string(c.memory) + " bytes match\n");
         }
     }
 }
@@ -93,31 +98,36 @@ TEST(CliRoundTrip, WriteWithoutEraseShowsInVerify)
         ASSERT_EQ(RunCliProgram(dir, Join(args, {"cwv", dir.file("first.hex")})).status, 0);
         const auto write = RunCliProgram(dir, Join(args, {"write", dir.file("second.hex")}));
         EXPECT_EQ(write.status, 0) << write.err;
-        EXPECT_EQ(write.out, "File was burn !\n");
+        EXPECT_EQ(write.out.rfind("write: 64 bytes written", 0), 0u) << write.out;
+        EXPECT_NE(write.out.find("not verified"), std::string::npos) << write.out;
 
         // Programming only clears bits: the chip holds first AND second.
         std::string expected;
         size_t differing = 0;
+        unsigned firstAt = 0;
         for (const auto& [address, value] : second) {
             const uint8_t onChip = first.at(address) & value;
             if (onChip == value)
                 continue;
             char buf[96];
-            std::snprintf(buf, sizeof buf, "Not correct on adress (Hex): %04X\nOn chip =%02X  In file= %02X\n", address,
-                          onChip, value);
+            std::snprintf(buf, sizeof buf, "0x%04X: chip 0x%02X, file 0x%02X\n", address, onChip, value);
             expected += buf;
-            ++differing;
+            if (differing++ == 0)
+                firstAt = address;
         }
         ASSERT_GT(differing, 0u);
         const auto verify = RunCliProgram(dir, Join(args, {"verify", dir.file("second.hex")}));
         EXPECT_EQ(verify.status, 1);
-        EXPECT_EQ(verify.out, expected + "Verifing not correct !!!\n");
+        char summary[80];
+        std::snprintf(summary, sizeof summary, "verify: %zu bytes differ, first at 0x%04X\n", differing, firstAt);
+        EXPECT_EQ(verify.out, expected + summary);
 
         // Stopping at the first difference lists only that one.
         const auto stop = RunCliProgram(dir, Join(args, {"--stop-on-mismatch", "verify", dir.file("second.hex")}));
         EXPECT_EQ(stop.status, 1);
-        EXPECT_EQ(stop.out, expected.substr(0, expected.find('\n', expected.find('\n') + 1) + 1) +
-                                "Verifing not correct !!!\n");
+        std::snprintf(summary, sizeof summary, "verify: 1 byte differs, first at 0x%04X", firstAt);
+        EXPECT_EQ(stop.out, expected.substr(0, expected.find('\n') + 1) + summary +
+                                " (stopped there: --stop-on-mismatch)\n");
     }
 }
 
@@ -133,18 +143,19 @@ TEST(CliRoundTrip, EraseLeavesABlankChip)
         ASSERT_EQ(RunCliProgram(dir, Join(args, {"write", dir.file("image.hex")})).status, 0);
         const auto before = RunCliProgram(dir, Join(args, {"blank"}));
         EXPECT_EQ(before.status, 1);
-        EXPECT_EQ(zt::CountOf(before.out, "Not blank on adress (Hex): "), 16u) << "the first 16 are listed";
-        EXPECT_NE(before.out.find("Not blank on adress (Hex): 0100  On chip ="), std::string::npos) << before.out;
-        EXPECT_NE(before.out.find("... and 24 more bytes that are not FF\n"), std::string::npos) << before.out;
-        EXPECT_NE(before.out.find("Chip  " + std::string(c.chip) + "  is not blank\n"), std::string::npos);
+        EXPECT_EQ(zt::CountOf(before.out, ", not FF\n"), 16u) << "the first 16 are listed";
+        EXPECT_EQ(before.out.rfind("0x0100: chip 0x", 0), 0u) << before.out;
+        EXPECT_NE(before.out.find("... and 24 more\nblank: 40 bytes are not FF, first at 0x0100\n"), std::string::npos)
+            << before.out;
 
         const auto erase = RunCliProgram(dir, Join(args, {"erase"}));
         EXPECT_EQ(erase.status, 0) << erase.err;
-        EXPECT_EQ(erase.out, "Chip  " + std::string(c.chip) + "  is clear\n");
+        EXPECT_EQ(erase.out, "erase: " + std::string(c.chip) + " erased\n");
 
         const auto after = RunCliProgram(dir, Join(args, {"blank"}));
         EXPECT_EQ(after.status, 0) << after.err;
-        EXPECT_EQ(after.out, "Chip  " + std::string(c.chip) + "  is blank\n");
+        EXPECT_EQ(after.out, "blank: every byte of " + std::string(c.chip) + " reads FF\n" +
+                                 zandor::cli::kCheckIdHint + "\n");
         const auto image = zt::LoadChip(chip);
         EXPECT_EQ(image.memory, std::vector<uint8_t>(c.memory, 0xFF));
     }
@@ -159,10 +170,10 @@ TEST(CliRoundTrip, LockBitsReachTheChip)
         const char* message;
     };
     const std::vector<Case> cases{
-        {"AT89C2051", "1", 0x01, "Lock Bit 1   burn successful.\n"},
-        {"AT89C2051", "2,1", 0x03, "Lock Bit 1 2  burn successful.\n"},
-        {"AT89C51-12V", "1,3", 0x05, "Lock Bit 1  3 burn successful.\n"},
-        {"AT89C51-5V", "1,2,3", 0x07, "Lock Bit 1 2 3 burn successful.\n"},
+        {"AT89C2051", "1", 0x01, "lock: lock bit 1 programmed (the chip cannot report them back)\n"},
+        {"AT89C2051", "2,1", 0x03, "lock: lock bits 1, 2 programmed (the chip cannot report them back)\n"},
+        {"AT89C51-12V", "1,3", 0x05, "lock: lock bits 1, 3 programmed (the chip cannot report them back)\n"},
+        {"AT89C51-5V", "1,2,3", 0x07, "lock: lock bits 1, 2, 3 programmed (the chip cannot report them back)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.chip) + " " + c.bits);
@@ -181,13 +192,15 @@ TEST(CliRoundTrip, OutputOnlyModeWritesWithoutVerifying)
     const std::string chip = dir.file("board.chip");
     const auto bytes = zt::Pattern(0x0000, 48);
     zt::WriteText(dir.file("image.hex"), zt::HexImage(bytes));
-    for (const auto& how : std::vector<std::vector<std::string>>{
-             {"--no-bidi"}, {"--port", "sim:time=virtual,probe=spp,file=" + chip}}) {
-        const auto args = Join(Join(SimArgs("AT89C2051", chip), how), {"--trace", dir.file("t.txt"), "cwv",
-                                                                       dir.file("image.hex")});
+    const std::string written = "cwv: erased; 48 bytes written, not verified: ";
+    for (const auto& [how, why] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--no-bidi", "--port", "sim:time=virtual,file=" + chip}, "reading back is switched off (--no-bidi)"},
+             {{"--port", "sim:time=virtual,probe=spp,file=" + chip}, "the port cannot read back"}}) {
+        const auto args = Join(Join({"--chip", "AT89C2051", "--mhz", "2394.9"}, how),
+                               {"--exact", "--trace", dir.file("t.txt"), "cwv", dir.file("image.hex")});
         const auto cwv = RunCliProgram(dir, args);
         EXPECT_EQ(cwv.status, 0) << cwv.err;
-        EXPECT_EQ(cwv.out, "Task complete !\n");
+        EXPECT_EQ(cwv.out, written + why + "\n");
         const auto trace = zt::ReadLines(dir.file("t.txt"));
         // No read after the probe: erase and write only, with one more 1 ms sleep a byte.
         EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l[0] == 'R'; }), 1);

@@ -148,7 +148,8 @@ std::vector<std::string> CliTrace(const Case& c, const zt::Scratch& dir, const s
 {
     std::vector<std::string> args{"--chip", std::string(c.chip->name), "--port",
                                   "sim:chip=" + std::string(c.chip->name) + ",time=virtual,file=" + chipFile,
-                                  "--mhz",  "2394.9", "--timing", c.profile->name, "--trace", dir.file("cli.trace")};
+                                  "--mhz",  "2394.9", "--timing", c.profile->name, "--trace", dir.file("cli.trace"),
+                                  "--exact"};
     if (c.bidiOff)
         args.push_back("--no-bidi");
     switch (c.cmd) {
