@@ -19,7 +19,9 @@ void Lock40(Port& port, uint8_t bitByte)
     port.SetControl(0x07);       // 5
     port.Sleep(1);               // 6
     port.SetControl(0x0F);       // 7
+    const int64_t on = port.clockNs();
     port.Delay(1);               // 8
+    HoldPulseMinimum(port, on);
     port.SetControl(0x07);       // 9
 }
 
@@ -39,7 +41,9 @@ void LockBit3(Port& port, uint8_t bitByte)
     port.SetControl(0x23);       // 9
     port.Sleep(1);               // 10
     port.SetControl(0x0B);       // 11
+    const int64_t on = port.clockNs();
     port.Delay(1);               // 12
+    HoldPulseMinimum(port, on);
     port.SetControl(0x07);       // 13
 }
 

@@ -15,7 +15,6 @@ namespace {
 // zandor2 can be shorter than the minimum on a fast processor, and a
 // program preempted inside the pulse holds it for milliseconds, which
 // loses the byte.
-constexpr int64_t kPulseMinNs = 1000;
 constexpr int64_t kPulseMaxNs = 110000;
 // A pulse that overran is given again this many times at most.
 constexpr int kPulseRetries = 3;
@@ -30,8 +29,7 @@ int64_t ProgrammingPulse(Port& port)
     port.SetControl(0x0F);
     const int64_t started = port.clockNs();
     port.Delay(1);
-    if (started >= 0)
-        port.holdUntilNs(started + kPulseMinNs);
+    HoldPulseMinimum(port, started);
     port.SetControl(0x07);
     return before >= 0 ? port.clockNs() - before : -1;
 }

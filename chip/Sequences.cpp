@@ -209,7 +209,9 @@ void ModePulse20(Port& port, uint8_t modeByte, const Wait& hold)
     port.Delay(20);              // 12
     port.Sleep(2);               // 13
     port.SetControl(0x0B);       // 14
+    const int64_t on = port.clockNs();
     port.Wait(hold);             // 15
+    HoldPulseMinimum(port, on);
     port.SetControlDrive(0x07);  // 16
 }
 

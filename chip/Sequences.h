@@ -37,6 +37,18 @@ void ClosedAfter(Port& port, ChipState& st, const std::function<void()>& walk);
 // for the erase, Delay 1 for a lock bit).
 void ModePulse20(Port& port, uint8_t modeByte, const Wait& hold);
 
+// The chip's programming pulses (data bytes, lock bits) last at least 1 us.
+inline constexpr int64_t kPulseMinNs = 1000;
+
+// Holds the control lines as they stand until the pulse begun at `since`
+// (the port's clock; -1: no clock) has lasted its minimum. On a fast
+// processor one delay unit of zandor2 is shorter than that.
+inline void HoldPulseMinimum(Port& port, int64_t since)
+{
+    if (since >= 0)
+        port.holdUntilNs(since + kPulseMinNs);
+}
+
 // Programming, 20-pin: moves the chip's address counter on by one address.
 void CounterStep(Port& port, const TimingProfile& profile);
 

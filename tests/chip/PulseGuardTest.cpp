@@ -102,10 +102,13 @@ TEST(PulseGuard, ShortDelayUnitIsHeldToTheMinimum)
         ChipContext ctx{*r.port, r.state, kShortTiming};
         ImageText text;
         text.setLines(kImage);
-        ProgramPlan(ctx, *FindDevicePart(chip), PlanWalk(text), nullptr, {});
+        const DevicePart& part = *FindDevicePart(chip);
+        ProgramPlan(ctx, part, PlanWalk(text), nullptr, {});
+        LockChip(ctx, part, true, true, part.hasLockBit3);   // lock-bit pulses too
         EXPECT_EQ(r.log().find("violation"), std::string::npos) << r.log();
         const auto mem = r.board->memory();
         EXPECT_EQ(std::vector<uint8_t>(mem.begin(), mem.begin() + 4), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
+        EXPECT_EQ(r.board->lockBits(), part.hasLockBit3 ? 7 : 3);
     }
 }
 
