@@ -16,9 +16,11 @@ TEST(CliFileDuringRun, ReplacedThenDeletedFileChangesNothing)
 
     zt::Outcome r;
     std::thread run([&] {
-        r = zt::RunCliProgram(dir, {"--chip", "AT89C1051", "--port", "sim:time=real,file=" + chip, "--mhz", "2394.9",
+        r = zt::RunCliProgram(dir, {"--chip", "AT89C1051", "--port", "sim:time=real,file=" + chip, "--mhz", "500",
                                     "--trace", trace, "cwv", file});
     });
+    // A clock of 500 MHz keeps one delay unit inside the chip's pulse limit
+    // also in a sanitizer build, whose count-down is slower.
     // Real waits: the write takes about half a second, the verification a
     // little less. Wait for programming pulses, then for the verification's
     // reads of the chip, and meddle with the file each time.

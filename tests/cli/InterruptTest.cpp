@@ -3,6 +3,10 @@
 // sequence, so the board is left idle with 12 V off, and the script sees
 // exit status 128 + the signal. A signal during the start-up stops the
 // command before it sends anything to the chip.
+//
+// The runs in real time take a clock of 500 MHz: one delay unit then stays
+// well inside the chip's 110 us programming pulse also in a sanitizer
+// build, whose count-down is several times slower.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -47,7 +51,7 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
         zt::Scratch dir;
         zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0, 1024)));
         const std::string trace = dir.file("t.txt"), log = dir.file("board.log");
-        const pid_t pid = Spawn({"--chip", "AT89C1051", "--port", "sim:time=real,log=" + log, "--mhz", "2394.9",
+        const pid_t pid = Spawn({"--chip", "AT89C1051", "--port", "sim:time=real,log=" + log, "--mhz", "500",
                                  "--trace", trace, "-q", "write", dir.file("image.hex")});
         // Once a few bytes have gone to the board (real waits: about 5 s for
         // the whole image), the signal comes.
