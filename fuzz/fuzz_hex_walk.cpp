@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "chip/ChipCommands.h"
+#include "chip/ChipSession.h"
 #include "chip/DevicePart.h"
 #include "chip/WalkPlan.h"
 #include "image/Errors.h"
@@ -18,6 +19,26 @@
 #include "chip/TimingProfile.h"
 
 using namespace zandor;
+
+namespace {
+
+// A port with nothing behind it: writes vanish, reads give FF, waits take
+// no time.
+class NullPortIo : public PortIo {
+public:
+    uint8_t readData() override { return 0xFF; }
+    void writeData(uint8_t) override {}
+    uint8_t readControl() override { return control_; }
+    void writeControl(uint8_t v) override { control_ = v; }
+    bool takeSleep(uint32_t) override { return true; }
+    bool takeDelay(uint32_t, uint32_t) override { return true; }
+    std::string describe() const override { return "no port"; }
+
+private:
+    uint8_t control_ = 0;
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -31,18 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const HexCheckResult r = CheckImage(checked, cells);
     if (r.outcome != HexOutcome::Passed)
         return 0;
-    WalkPlan plan;
-    try {
-        plan = PlanWalk(image);
-    } catch (const CommandError&) {
-        return 0;
-    }
     NullPortIo io;
     Timing timing;
     Port port(io, timing);
     for (const DevicePart& part : kDeviceParts) {
         if (part.is20Pin() && r.codeSize > part.memory)
             continue;   // refused when the chip type is chosen
+        WalkPlan plan;
+        try {
+            plan = ChipSession::Check(image, part);   // the walk, and bytes beyond the chip
+        } catch (const CommandError&) {
+            continue;
+        }
         for (bool verification : {false, true}) {
             ChipState state;
             ChipContext ctx{port, state, kStandardTiming};
