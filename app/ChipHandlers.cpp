@@ -10,8 +10,8 @@
 namespace zandor {
 
 // What the window does while a chip command runs. Write, Read and Verify
-// show what runs on their button and disable the whole window, which takes
-// no input but repaints between records.
+// show what runs on their button and block the window's input; the window
+// keeps its look and repaints between records.
 class TForm1::CommandView : public CommandUi {
 public:
     explicit CommandView(TForm1& form) : f(form) {}
