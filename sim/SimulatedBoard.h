@@ -84,6 +84,9 @@ public:
     // would act on; no program pulses outside a command). Otherwise false,
     // with what is wrong in *why.
     bool idleAndSafe(std::string* why = nullptr) const;
+    // For a test that stops a board in the middle of a sequence on purpose:
+    // not counted by the board audit (ZANDOR_BOARD_AUDIT).
+    void leaveNotIdleOnPurpose();
 
 private:
     struct Impl;
