@@ -667,11 +667,11 @@ private:
                 paths.push_back({in->next(), path.state});
                 break;
             case Flow::Branch:
-                paths.push_back({*in->target, path.state});
+                if (in->target) paths.push_back({*in->target, path.state});
                 paths.push_back({in->next(), path.state});
                 break;
             case Flow::Jump:
-                if (!jumpsThroughDptr(*in->target)) paths.push_back({*in->target, path.state});
+                if (in->target && !jumpsThroughDptr(*in->target)) paths.push_back({*in->target, path.state});
                 break;
             default:
                 break;
