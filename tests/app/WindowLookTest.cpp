@@ -282,15 +282,19 @@ TEST_F(LookFixture, TabReachesTheViewAndItScrollsByKeyboard)
     QApplication::setActiveWindow(&f);
     ASSERT_TRUE(f.isActiveWindow());
     f.RichEdit1->setFocus(Qt::OtherFocusReason);
+    // Keys from a keyboard the test owns, for the reason TestMouse gives,
+    // handed to the focus widget itself: the application's delivery would
+    // make Qt's default keyboard for its shortcut check.
+    const QInputDevice keyboard(QStringLiteral("test keyboard"), 2, QInputDevice::DeviceType::Keyboard);
     auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget();
         EXPECT_NE(target, nullptr);
         if (!target)
             return;
-        QKeyEvent down(QEvent::KeyPress, key, modifiers);
-        QKeyEvent up(QEvent::KeyRelease, key, modifiers);
-        QApplication::sendEvent(target, &down);
-        QApplication::sendEvent(target, &up);
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, 0, 0, 0, QString(), false, 1, &keyboard);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, 0, 0, 0, QString(), false, 1, &keyboard);
+        static_cast<QObject*>(target)->event(&down);
+        static_cast<QObject*>(target)->event(&up);
     };
     std::vector<QWidget*> cycle{QApplication::focusWidget()};
     for (int i = 0; i < 40; ++i) {
