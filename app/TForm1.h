@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/Dialogs.h"
-#include "chip/ChipCommands.h"
 #include "chip/ChipSession.h"
 #include "chip/ChipState.h"
 #include "image/ImageText.h"
