@@ -345,6 +345,14 @@ std::string SimulatedBoard::atStopPoint()
     return failures;
 }
 
+std::string SimulatedBoard::finish()
+{
+    std::string failures = atStopPoint();
+    if (std::string problem; !keepChipFile(&problem))
+        failures += (failures.empty() ? "" : "\n") + problem;
+    return failures;
+}
+
 bool SimulatedBoard::takeSleep(uint32_t ms) { return impl_->clock.takeSleep(ms); }
 
 bool SimulatedBoard::takeDelay(uint32_t /*factor*/, uint32_t steps) { return impl_->clock.takeDelay(steps); }

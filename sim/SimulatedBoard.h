@@ -44,6 +44,8 @@ public:
     bool waitsForReal() const override;
     std::string describe() const override;   // "simulated board, AT89C2051 in the socket"
     std::string atStopPoint() override;       // writes out the log and the dump
+    std::string finish() override;            // the log, the dump and the chip file (keepChipFile)
+    void onKeepFailure(std::function<void(const std::string&)> handler) override { onSaveFailure(std::move(handler)); }
 
     // For tests and tools.
     const std::string& chipName() const;
