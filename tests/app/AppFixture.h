@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Dialogs.h"
+#include "tests/support/ScratchFolder.h"
 #include "app/TForm1.h"
 #include "port/Trace.h"
 
@@ -108,19 +109,9 @@ inline QApplication& app()
 }
 
 // A fresh program directory per test.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir()
-    {
-        static int n = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("zandor-app-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string dir() const { return path.string() + "/"; }
-    std::string file(const std::string& name) const { return (path / name).string(); }
+struct TempDir : ztest::ScratchFolder {
+    TempDir() : ztest::ScratchFolder("zandor-app"), path(root()) {}
+    const std::filesystem::path& path;
     void touch(const std::string& name) const { std::ofstream(path / name); }
     bool exists(const std::string& name) const { return std::filesystem::exists(path / name); }
     void write(const std::string& name, const std::string& text) const { std::ofstream(path / name, std::ios::binary) << text; }

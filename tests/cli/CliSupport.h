@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sim/ChipFile.h"
+#include "tests/support/ScratchFolder.h"
 
 extern char** environ;
 
@@ -28,29 +29,9 @@ namespace zt {
 
 namespace fs = std::filesystem;
 
-class Scratch {
+class Scratch : public ztest::ScratchFolder {
 public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zandor-cli-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string dir() const { return path_.string() + "/"; }
-
-private:
-    fs::path path_;
+    Scratch() : ztest::ScratchFolder("zandor-cli-test") {}
 };
 
 inline std::string ReadText(const std::string& path)

@@ -10,19 +10,6 @@
 
 namespace d51test {
 
-ScratchDir::ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "d51-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::create_directory(path_ / "work");
-    path_ /= "work";
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_.parent_path(), ignored);
-}
-
 std::string quote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) {

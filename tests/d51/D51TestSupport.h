@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
+
 // Fails the test (it never skips) when an external tool is missing: CI
 // installs as31 and sdcc, and a round trip that silently did not run would
 // prove nothing.
@@ -25,17 +27,16 @@ namespace fs = std::filesystem;
 using ByteMap = std::map<std::uint32_t, std::uint8_t>;
 
 // A fresh directory under the system temp dir, removed again afterwards.
-class ScratchDir {
+// The commands run in its "work" folder, so that the capture files beside
+// it stay out of what they make.
+class ScratchDir : public ztest::ScratchFolder {
 public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
+    ScratchDir() : ztest::ScratchFolder("d51-test"), work_(root() / "work") { fs::create_directory(work_); }
+    const fs::path& path() const { return work_; }
+    fs::path operator/(const std::string& name) const { return work_ / name; }
 
 private:
-    fs::path path_;
+    fs::path work_;
 };
 
 struct RunResult {

@@ -15,35 +15,18 @@
 
 #include <stdlib.h>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace zandor::test {
 
 namespace fs = std::filesystem;
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it at the end of the test.
-class TempDir {
+class TempDir : public ztest::ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zandor-image-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
+    TempDir() : ztest::ScratchFolder("zandor-image") {}
+    const fs::path& path() const { return root(); }
 };
 
 inline std::string ReadWholeFile(const std::string& path)
