@@ -16,17 +16,7 @@ CLI="$BUILD/bin/zandor-cli"
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 
-python3 - "$DIR/1k.hex" <<'PY'
-import random, sys
-random.seed(1051)
-data = [random.randrange(0, 255) for _ in range(1024)]
-with open(sys.argv[1], "w") as f:
-    for a in range(0, len(data), 16):
-        chunk = data[a:a + 16]
-        s = len(chunk) + (a >> 8) + (a & 0xFF) + sum(chunk)
-        f.write(":%02X%04X00%s%02X\n" % (len(chunk), a, "".join("%02X" % b for b in chunk), (-s) & 0xFF))
-    f.write(":00000001FF\n")
-PY
+python3 "$(dirname "$0")/random_hex.py" "$DIR/1k.hex" 1024 1051
 
 # run LABEL ARGS...: one line with the retries and the wall time of each run
 run() {

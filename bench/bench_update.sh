@@ -19,17 +19,7 @@ DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 
 # The program: 1536 bytes, none FF, at 0000.
-python3 - "$DIR/prog.hex" <<'PY'
-import random, sys
-random.seed(51)
-data = [random.randrange(0, 255) for _ in range(1536)]
-with open(sys.argv[1], "w") as f:
-    for a in range(0, len(data), 16):
-        chunk = data[a:a + 16]
-        s = len(chunk) + (a >> 8) + (a & 0xFF) + sum(chunk)
-        f.write(":%02X%04X00%s%02X\n" % (len(chunk), a, "".join("%02X" % b for b in chunk), (-s) & 0xFF))
-    f.write(":00000001FF\n")
-PY
+python3 "$(dirname "$0")/random_hex.py" "$DIR/prog.hex" 1536 51
 srec_cat "$DIR/prog.hex" -intel -fill 0xFF 0 0x1000 -o "$DIR/filled.hex" -intel -obs=16 >/dev/null 2>&1
 
 CHIP="$DIR/board.chip"

@@ -33,14 +33,16 @@ void SimLog::event(int64_t ns, const std::string& text)
     std::fprintf(file_, "%14.6f ms  %s\n", static_cast<double>(ns) / 1e6, text.c_str());
 }
 
-std::string SimLog::flush()
+std::string SimLog::flush() { return FlushRecord(file_, failed_, "log", path_); }
+
+std::string FlushRecord(std::FILE* file, bool& failed, const std::string& what, const std::string& path)
 {
-    if (!file_ || failed_)
+    if (!file || failed)
         return "";
-    if (std::fflush(file_) == 0 && !std::ferror(file_))
+    if (std::fflush(file) == 0 && !std::ferror(file))
         return "";
-    failed_ = true;
-    return "sim: the log " + path_ + " could not be written: " + std::strerror(errno);
+    failed = true;
+    return "sim: the " + what + " " + path + " could not be written: " + std::strerror(errno);
 }
 
 std::string Hex(unsigned value, int digits)

@@ -29,6 +29,11 @@ private:
     bool failed_ = false;
 };
 
+// Hands what stdio holds of `file` to the system. On the first failure it
+// sets `failed` and returns "sim: the WHAT PATH could not be written: why";
+// after that, and while all goes well, "".
+std::string FlushRecord(std::FILE* file, bool& failed, const std::string& what, const std::string& path);
+
 // Two or more upper-case hex digits, for addresses and bytes in messages.
 std::string Hex(unsigned value, int digits);
 

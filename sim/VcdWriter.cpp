@@ -1,5 +1,7 @@
 #include "sim/VcdWriter.h"
 
+#include "sim/SimLog.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -98,15 +100,7 @@ void VcdWriter::set(int signal, uint32_t value, int64_t ns)
     writeValue(s);
 }
 
-std::string VcdWriter::flush()
-{
-    if (!file_ || failed_)
-        return "";
-    if (std::fflush(file_) == 0 && !std::ferror(file_))
-        return "";
-    failed_ = true;
-    return "sim: the value-change dump " + path_ + " could not be written: " + std::strerror(errno);
-}
+std::string VcdWriter::flush() { return FlushRecord(file_, failed_, "value-change dump", path_); }
 
 void VcdWriter::finish(int64_t ns)
 {
