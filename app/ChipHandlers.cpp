@@ -130,7 +130,7 @@ void TForm1::clearClick()
 {
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
-        session_.erase(*part, view);
+        station_->session.erase(*part, view);
         config_.dialogs->ShowMessage(ChipClearMessage(std::string(part->name)));
     }
 }
@@ -145,7 +145,7 @@ void TForm1::writeClick()
     const WalkPlan plan = ChipSession::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
-    session_.write(*part, plan, &image, view);
+    station_->session.write(*part, plan, &image, view);
 }
 
 void TForm1::readClick()
@@ -163,7 +163,7 @@ void TForm1::readClick()
     read->setEnabled(false);
     blockInput(true, read);
     CommandView view(*this);
-    session_.read(*part, image, view);
+    station_->session.read(*part, image, view);
 
     Save1->setEnabled(true);
     save->setEnabled(true);
@@ -191,14 +191,14 @@ void TForm1::verifyClick()
     const WalkPlan plan = ChipSession::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
-    session_.verify(*part, plan, &image, view);
+    station_->session.verify(*part, plan, &image, view);
 }
 
 void TForm1::lockClick()
 {
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
-        const LockResult r = session_.lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view);
+        const LockResult r = station_->session.lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view);
         config_.dialogs->ShowMessage(r.anyBit ? r.message : std::string(kNoLockBit));
     }
 }
@@ -213,7 +213,7 @@ void TForm1::CwvClick()
     const WalkPlan plan = ChipSession::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
-    session_.clearWriteVerify(*part, plan, &image, view);
+    station_->session.clearWriteVerify(*part, plan, &image, view);
     config_.dialogs->ShowMessage(kTaskComplete);
 }
 

@@ -19,7 +19,8 @@ namespace zandor {
 
 TForm1::TForm1(FormConfig config, QWidget* parent)
     : QMainWindow(parent), config_(std::move(config)),
-      port_(std::make_unique<Port>(*config_.portIo, timing, config_.trace)), session_(*port_, state, *config_.profile)
+      station_(std::make_unique<ChipStation>(*config_.portIo, config_.trace, *config_.profile)),
+      state(station_->state), timing(station_->timing)
 {
     setObjectName(QStringLiteral("Form1"));
     places_ = config_.places;
@@ -95,8 +96,8 @@ void TForm1::guarded(const std::function<void()>& handler)
     }
     // The trace and the board's records are written out after every handler;
     // one that could not be written is told, not lost without a word.
-    port_->atStopPoint();
-    if (const std::string failures = port_->takeRecordFailures(); !failures.empty())
+    station_->port.atStopPoint();
+    if (const std::string failures = station_->port.takeRecordFailures(); !failures.empty())
         config_.dialogs->ErrorBox(failures);
     applyChecks();
 }
@@ -111,7 +112,7 @@ void TForm1::FormCreate()
     // Fresh cells, DelayBase from the clock, the port probed and left idle,
     // the user's marker applied.
     const ProbeDecision d =
-        session_.startUp(config_.measureMhz ? config_.measureMhz() : MeasureCpuMhz(), markerExists("Zandorxx.dat"));
+        station_->session.startUp(config_.measureMhz ? config_.measureMhz() : MeasureCpuMhz(), markerExists("Zandorxx.dat"));
     probeValue = d.value;
     if (d.outputOnly) {
         applyBidiOff();

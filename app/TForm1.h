@@ -14,6 +14,7 @@
 #include "app/Dialogs.h"
 #include "app/FileDialogStart.h"
 #include "chip/ChipSession.h"
+#include "chip/ChipStation.h"
 #include "chip/ChipState.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
@@ -43,6 +44,11 @@ struct FormConfig {
 // command is one handler named after the control that fires it.
 class TForm1 : public QMainWindow {
     Q_OBJECT
+    // Given at start, and what the chip commands run with; declared first,
+    // since the shared cells `state` and `timing` below are the station's.
+    FormConfig config_;
+    std::unique_ptr<ChipStation> station_;
+
 public:
     explicit TForm1(FormConfig config, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -90,14 +96,14 @@ public:
 
     // Shared cells of the window
     std::string ProgramDir;
-    ChipState state;
+    ChipState& state;
     HexLoaderCells loader;
     ImageText image;               // the lines RichEdit1 shows
     std::string ImageFile;         // the file name held by the open dialog
-    Timing timing;
+    Timing& timing;
     uint8_t probeValue = 0xFF;
 
-    Port& port() { return *port_; }
+    Port& port() { return station_->port; }
     const TimingProfile& profile() const { return *config_.profile; }
     bool commandRunning() const { return running_ > 0; }
     // The caption of a menu item without its access-key marker.
@@ -163,11 +169,8 @@ private:
     QFont tableFont_, listingFont_;
     QAction* checkedDevice_ = nullptr;   // the one chip item that carries the check mark
     void applyChecks();
-    FormConfig config_;
     StatePaths places_;
     DialogStart dialogStart_{true, {}, {}};   // where Open and Save start
-    std::unique_ptr<Port> port_;
-    ChipSession session_;
     int running_ = 0;
 };
 

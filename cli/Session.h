@@ -5,21 +5,17 @@
 #include <optional>
 #include <string>
 
-#include "chip/ChipSession.h"
+#include "chip/ChipStation.h"
 #include "port/Port.h"
 #include "port/PortProbe.h"
 #include "port/Timing.h"
 
 namespace zandor::cli {
 
-struct Session {
-    Session(PortIo& io, TraceSink* trace, const TimingProfile& p)
-        : port(io, timing, trace), chip(port, state, p) {}
+struct Session : ChipStation {
+    Session(PortIo& io, TraceSink* trace, const TimingProfile& p) : ChipStation(io, trace, p) {}
 
-    Timing timing;
-    Port port;
-    ChipState state;
-    ChipSession chip;
+    ChipSession& chip = session;
     ProbeDecision probe;
     bool switchedOff = false;   // --no-bidi
 };
