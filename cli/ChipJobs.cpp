@@ -41,22 +41,40 @@ std::string Plural(size_t n, const char* one, const char* many)
 // what happened in its own instead.
 class ConsoleView : public CommandUi {
 public:
-    ConsoleView(Console& console, bool stopOnMismatch) : console_(console), stopOnMismatch_(stopOnMismatch) {}
+    // `plan`: the image a write stage programs (for what the chip holds
+    // when the run stops early).
+    ConsoleView(Console& console, bool stopOnMismatch, const WalkPlan* plan = nullptr)
+        : console_(console), stopOnMismatch_(stopOnMismatch), plan_(plan) {}
 
-    void stageBegins(Stage stage) override { console_.bar().begin(StageName(stage)); }
-    void progress(Stage, uint32_t done, uint32_t total) override { console_.bar().update(done, total); }
+    void stageBegins(Stage stage) override
+    {
+        if (stage == Stage::Write && plan_)
+            console_.effects().writeBegins(*plan_);
+        console_.detail(2, std::string(StageName(stage)) + ": begins");
+        console_.bar().begin(StageName(stage));
+    }
+    void progress(Stage stage, uint32_t done, uint32_t total) override
+    {
+        if (stage == Stage::Write)
+            console_.effects().written(done);
+        console_.bar().update(done, total);
+    }
     bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
     {
         console_.message(MismatchLine(address, chipByte, fileByte));
         console_.run().mismatches.push_back({address, chipByte, fileByte});
         return !stopOnMismatch_;
     }
-    void stageEnds(Stage, bool completed) override
+    void stageEnds(Stage stage, bool completed) override
     {
+        if (stage == Stage::Write && completed)
+            console_.effects().writeEnds();
         if (completed)
             console_.bar().end();
         else
             console_.bar().clearLine();
+        console_.detail(2, std::string(StageName(stage)) + (completed ? ": done" : ": stopped") +
+                               "; the closing sequence left the board idle");
     }
     void message(const std::string&) override {}
     bool stopRequested() override { return StopSignal() != 0; }
@@ -64,6 +82,7 @@ public:
 private:
     Console& console_;
     bool stopOnMismatch_;
+    const WalkPlan* plan_;
 };
 
 // The data bytes of the checked image by address (-1 where it has none).
@@ -129,7 +148,7 @@ int VerifyVerdict(const VerifyOutcome& o, const OpenedImage& image, Console& con
                        Hex(mismatches.front().address, 4);
     if (!o.complete)
         line += " (stopped there: --stop-on-mismatch)";
-    console.message(line);
+    console.verdict(line);
     if (o.complete) {
         // Every byte the file has and the chip lacks read the same value.
         const std::vector<int> bytes = ImageBytes(image.plan);
@@ -229,20 +248,48 @@ std::string ReadOutHint(const ImageText& readOut)
 int EraseJob(Session& s, const DevicePart& part, Console& console)
 {
     ConsoleView view(console, false);
+    console.effects().eraseBegins();
     s.chip.erase(part, view);
+    console.effects().eraseEnds();
     console.run().result = "erased";
     console.message("erase: " + std::string(part.name) + " erased");
     return kSuccess;
 }
 
-int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console)
+int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
+             bool stopOnMismatch)
 {
-    ConsoleView view(console, false);
-    s.chip.write(part, image.plan, nullptr, view);
-    console.run().result = "written";
-    console.message(WrittenLine(s, image, console, "write") + ", not verified (verify or cwv checks them)");
+    {
+        ConsoleView view(console, false, &image.plan);
+        s.chip.write(part, image.plan, nullptr, view);
+    }
+    const std::string written = WrittenLine(s, image, console, "write");
+    if (!verify || s.state.BidiMode != 1) {
+        console.run().result = "written, not verified";
+        console.message(written + ", not verified: " +
+                        (!verify                ? std::string("--no-verify")
+                         : s.probe.outputOnly   ? std::string("the port cannot read back")
+                                                : std::string("reading back is switched off (--no-bidi)")));
+        PulseReport(s, console);
+        return kSuccess;
+    }
+    console.message(written);
     PulseReport(s, console);
-    return kSuccess;
+    ConsoleView view(console, stopOnMismatch);
+    const int status = VerifyVerdict(s.chip.verify(part, image.plan, nullptr, view), image, console, "write");
+    if (status == kSuccess) {
+        console.run().result = "written and verified";
+        return kSuccess;
+    }
+    // Programming only clears bits: a byte that needs a bit set that the
+    // chip holds cleared shows that the chip was not erased.
+    size_t needErase = 0;
+    for (const auto& m : console.run().mismatches)
+        needErase += (m.chip & m.file) != m.file;
+    if (needErase != 0)
+        console.verdict("write: the chip was not erased: " + Plural(needErase, "byte needs", "bytes need") +
+                        " bits set that only an erase sets; cwv or update erases it first");
+    return status;
 }
 
 int ReadJob(Session& s, const DevicePart& part, ImageText& out, Console& console)
@@ -276,7 +323,7 @@ int BlankJob(Session& s, const DevicePart& part, Console& console)
         console.message(Hex(found[i].address, 4) + ": chip " + Hex(found[i].value, 2) + ", not FF");
     if (found.size() > kBlankListLimit)
         console.message("... and " + std::to_string(found.size() - kBlankListLimit) + " more");
-    console.message("blank: " + Plural(found.size(), "byte is", "bytes are") + " not FF, first at " +
+    console.verdict("blank: " + Plural(found.size(), "byte is", "bytes are") + " not FF, first at " +
                     Hex(found.front().address, 4));
     if (const std::string hint = ReadOutHint(readOut); !hint.empty())
         console.message(hint);
@@ -300,7 +347,9 @@ int LockJob(Session& s, const DevicePart& part, const bool (&bits)[3], Console& 
 
 int CwvJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
 {
-    ConsoleView view(console, stopOnMismatch);
+    // The erase has ended once the write stage begins.
+    console.effects().eraseBegins();
+    ConsoleView view(console, stopOnMismatch, &image.plan);
     const CwvOutcome o = s.chip.clearWriteVerify(part, image.plan, nullptr, view);
     std::string written = WrittenLine(s, image, console, "cwv");
     if (!o.verified) {
@@ -360,7 +409,7 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
     console.message("update: " + Plural(count, "byte differs", "bytes differ") +
                     " and the image only clears bits: writing those bytes without an erase");
     {
-        ConsoleView view(console, false);
+        ConsoleView view(console, false, &changes.plan);
         s.chip.write(part, changes.plan, nullptr, view);
     }
     PulseReport(s, console);
@@ -388,6 +437,11 @@ int IdJob(Session& s, const DevicePart& part, Console& console)
     if (!match.part) {
         console.report("id: " + match.text);
         return kTrouble;
+    }
+    if (match.part != &part) {
+        console.error("id: the chip's signature names " + match.text + ", not " + std::string(part.name) +
+                      " (--chip)");
+        return kDifferences;
     }
     console.report("id: " + match.text);
     return kSuccess;

@@ -192,6 +192,10 @@ bool CheckCombination(CliOptions& out, const std::vector<std::string>& words, st
         return Fail(error, "--format is for write, verify, cwv, update and read");
     if (out.json && info->command == Command::Read && out.file == "-")
         return Fail(error, "--json and 'read -' both want standard output");
+    if (out.noVerify && info->command != Command::Write)
+        return Fail(error, "--no-verify is for write only (cwv and update always verify when the port reads back)");
+    if (out.quiet && out.verbose > 0)
+        return Fail(error, "--quiet and --verbose contradict each other");
     if (out.json && info->command == Command::Disasm)
         return Fail(error, "--json is for the chip commands");
     return true;
@@ -266,7 +270,12 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
             if (a.size() > 2)
                 shortValue = a.substr(2);
         }
-        if ((name != "--entry" && TakesValue(name)) || name == "--exact" || name == "--json" || name == "--check-id" ||
+        // -v, -vv, --verbose: more each time.
+        if (a == "--verbose" || (a.size() >= 2 && a[0] == '-' && a.find_first_not_of('v', 1) == std::string::npos)) {
+            out.verbose += a == "--verbose" ? 1 : static_cast<int>(a.size() - 1);
+            continue;
+        }
+        if ((name != "--entry" && TakesValue(name)) || name == "--no-verify" || name == "--exact" || name == "--json" || name == "--check-id" ||
             name == "--no-bidi" || name == "--stop-on-mismatch" || name == "--quiet" || name == "-q") {
             const std::string key = name == "-q" ? "--quiet" : name;
             for (const auto& s : seen)
@@ -312,6 +321,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
             out.quiet = true;
         else if (a == "--exact")
             out.exact = true;
+        else if (a == "--no-verify")
+            out.noVerify = true;
         else if (a == "--json")
             out.json = true;
         else if (a == "--check-id")

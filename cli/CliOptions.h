@@ -24,11 +24,13 @@ struct CliOptions {
     bool noBidi = false;                          // --no-bidi
     bool stopOnMismatch = false;                  // --stop-on-mismatch
     bool quiet = false;                           // --quiet
+    int verbose = 0;                              // -v, repeatable: how much of the set-up to show
+    bool noVerify = false;                        // --no-verify: write does not read back
     std::optional<double> mhz;                    // --mhz: the clock, instead of measuring it
     bool exact = false;                           // --exact: every data byte gets its pulse, FF too
     bool json = false;                            // --json: one JSON object on standard output
     bool checkId = false;                         // --check-id: the signature must name --chip
-    std::optional<ImageFormat> format;            // --format: else by the file name's extension
+    std::optional<ImageFormat> format;            // --format: confirms (or overrides) what the contents hold
 
     Command command = Command::Probe;
     std::string file;                             // write, read, verify, cwv, disasm
@@ -53,8 +55,9 @@ const DevicePart* FindChipByName(const std::string& name);
 bool ReadsBack(Command c);
 const char* CommandName(Command c);
 
-// The format of the command's file: --format, else the extension, else
-// Intel HEX (also for '-').
+// The format `read` writes its file in: --format, else the extension, else
+// Intel HEX (also for '-'). A file that is read takes the format its
+// contents hold (ChooseFormat).
 ImageFormat FileFormat(const CliOptions& o);
 
 std::string CliUsage();

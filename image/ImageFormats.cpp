@@ -14,6 +14,7 @@
 
 #include "image/Errors.h"
 #include "image/IntelHexCheck.h"
+#include "image/SafeWrite.h"
 
 namespace zandor {
 
@@ -322,6 +323,35 @@ std::optional<ImageFormat> FormatOfFileName(std::string_view path)
     return std::nullopt;
 }
 
+std::optional<ImageFormat> FormatOfContents(std::string_view contents)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t first = 0;
+    while (first < contents.size() && blank(contents[first]))
+        ++first;
+    if (first < contents.size() && contents[first] == ':')
+        return ImageFormat::IntelHex;
+    if (first + 1 < contents.size() && (contents[first] == 'S' || contents[first] == 's') &&
+        contents[first + 1] >= '0' && contents[first + 1] <= '9')
+        return ImageFormat::SRecord;
+    for (char c : contents) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && !blank(c) && c != '\f' && c != '\v') || u == 0x7F)
+            return ImageFormat::Binary;
+    }
+    return std::nullopt;
+}
+
+std::string_view FormatExtension(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::IntelHex: return ".hex";
+    case ImageFormat::SRecord: return ".s19";
+    case ImageFormat::Binary: return ".bin";
+    }
+    return "";
+}
+
 std::string_view FormatName(ImageFormat format)
 {
     switch (format) {
@@ -424,23 +454,7 @@ ImageBytes WriteBinary(const ImageText& intelHex)
 
 void SaveImageBytes(const std::string& path, const std::string& data)
 {
-    const std::string tmp = path + ".zandor-tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    const int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        std::remove(tmp.c_str());
-        throw FileError("Cannot write file \"" + path + "\". " + std::strerror(err ? err : EIO));
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        std::remove(tmp.c_str());
-        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(e));
-    }
+    WriteUserFile(path, data);
 }
 
 } // namespace zandor
