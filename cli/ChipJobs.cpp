@@ -265,7 +265,7 @@ int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Conso
     }
     const std::string written = WrittenLine(s, image, console, "write");
     if (!verify || s.state.BidiMode != 1) {
-        console.run().result = "written, not verified";
+        console.run().result = verify ? "written, not verified" : "written";
         console.message(written + ", not verified: " +
                         (!verify                ? std::string("--no-verify")
                          : s.probe.outputOnly   ? std::string("the port cannot read back")

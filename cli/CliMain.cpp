@@ -154,7 +154,8 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& re
     }
     console.run().result = "read";
     console.message("read: " + std::to_string(part.memory) + " bytes of " + std::string(part.name) + " written to " +
-                    ShownName(o.file) + " (" + std::string(FormatName(format)) + ")");
+                    (o.file == "-" ? std::string("standard output") : o.file) + " (" +
+                    std::string(FormatName(format)) + ")");
     return kSuccess;
 }
 
