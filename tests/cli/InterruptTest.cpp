@@ -16,7 +16,7 @@
 
 namespace {
 
-pid_t Spawn(std::vector<std::string> strings)
+pid_t Spawn(std::vector<std::string> strings, const std::string& errPath = "/dev/null")
 {
     strings.insert(strings.begin(), zt::CliPath());
     std::vector<char*> argv;
@@ -26,7 +26,7 @@ pid_t Spawn(std::vector<std::string> strings)
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&fa);
@@ -52,7 +52,8 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
         zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0, 1024)));
         const std::string trace = dir.file("t.txt"), log = dir.file("board.log");
         const pid_t pid = Spawn({"--chip", "AT89C1051", "--port", "sim:time=real,log=" + log, "--mhz", "500",
-                                 "--trace", trace, "-q", "write", dir.file("image.hex")});
+                                 "--trace", trace, "-q", "write", dir.file("image.hex")},
+                                dir.file("err.txt"));
         // Once a few bytes have gone to the board (real waits: about 5 s for
         // the whole image), the signal comes.
         size_t lines = 0;
@@ -73,6 +74,14 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
         EXPECT_LT(t.size(), 1024u * 20u) << "the write did not run to its end";
         const std::string board = zt::ReadText(log);
         EXPECT_GT(board.rfind("12 V switched off"), board.rfind("12 V switched on")) << board;
+        // One line says so, and what the chip holds.
+        const std::string err = zt::ReadText(dir.file("err.txt"));
+        EXPECT_EQ(err.rfind("zandor-cli: stopped on request; the board was left idle; the chip was not erased and "
+                            "holds the image up to 0x0",
+                            0),
+                  0u)
+            << err;
+        EXPECT_EQ(zt::CountOf(err, "\n"), 1u) << err;
     }
 }
 
