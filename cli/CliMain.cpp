@@ -337,11 +337,13 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
             run.result = status == kTrouble ? "error" : status == kSuccess ? "done" : "differences";
         std::fputs((RunReportJson(run, status, took.count()) + "\n").c_str(), env.out);
     }
-    // Messages, a listing or the JSON object that did not reach standard
-    // output: the run did not do all it said.
+    // Messages or the JSON object that did not reach standard output: the
+    // run did not do all it said (a failed write of the data itself has
+    // been named already).
     if (const std::string failure = console.outputFailure(); !failure.empty()) {
-        console.error("cannot write to standard output: " + failure);
-        status = status == kSuccess ? kTrouble : status;
+        if (status != kTrouble)
+            console.error("cannot write to standard output: " + failure);
+        status = kTrouble;
     }
     console.finish(status);
     return status;

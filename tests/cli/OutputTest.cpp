@@ -139,3 +139,37 @@ TEST(CliOutput, DisasmPrintsTheListingWithoutThePort)
     EXPECT_NE(r.out.find("MOV   A,#55H"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.file("t.txt"))) << "disasm needs no board";
 }
+
+// -v shows the set-up on standard error, one fact a line; -vv each stage
+// too. Standard output stays as without it.
+TEST(CliOutput, VerboseShowsTheSetUp)
+{
+    zt::Scratch dir;
+    zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0x0100, 40)));
+    const auto sim = SimArgs("AT89C4051", dir.file("board.chip"));
+    const auto plain = RunCliProgram(dir, Join(sim, {"cwv", dir.file("image.hex")}));
+    const auto v = RunCliProgram(dir, Join(sim, {"-v", "cwv", dir.file("image.hex")}));
+    const auto vv = RunCliProgram(dir, Join(sim, {"-v", "--verbose", "cwv", dir.file("image.hex")}));
+    EXPECT_EQ(v.status, 0) << v.err;
+    EXPECT_EQ(v.out, plain.out);
+    EXPECT_EQ(vv.out, plain.out);
+    for (const std::string line :
+         {dir.file("image.hex") + ": Intel HEX, 3 records, 40 data bytes planned\n",
+          std::string("port: simulated board, AT89C4051 in the socket\n"),
+          std::string("port mode: bidirectional, the chip can be read back (the probe read back FF)\n"),
+          std::string("clock: 2394.9 MHz (--mhz)\n"),
+          std::string("timing: standard (the waits of zandor); delay unit: DelayBase 23940 count-down steps, about ")}) {
+        EXPECT_NE(v.err.find(line), std::string::npos) << line << "in:\n" << v.err;
+        EXPECT_NE(vv.err.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(v.err.find("write: begins"), std::string::npos);
+    EXPECT_NE(vv.err.find("write: begins\n"), std::string::npos) << vv.err;
+    EXPECT_NE(vv.err.find("verify: done; the closing sequence left the board idle\n"), std::string::npos) << vv.err;
+
+    const auto shortTiming = RunCliProgram(dir, Join(sim, {"-vv", "--timing", "short", "--no-bidi", "erase"}));
+    EXPECT_NE(shortTiming.err.find("timing: short (the waits of zandor2); delay unit: DelayBase 2394 count-down steps"),
+              std::string::npos)
+        << shortTiming.err;
+    EXPECT_NE(shortTiming.err.find("port mode: output-only, reading back switched off (--no-bidi)"), std::string::npos)
+        << shortTiming.err;
+}
