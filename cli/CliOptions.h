@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "chip/DevicePart.h"
+#include "cli/CliOptionTable.h"
 #include "image/ImageFormats.h"
 #include "chip/TimingProfile.h"
 
 namespace zandor::cli {
-
-enum class Command { Probe, Erase, Write, Read, Verify, Blank, Lock, Cwv, Disasm, Id, Update };
 
 struct CliOptions {
     bool help = false;
@@ -38,8 +37,8 @@ struct CliOptions {
     bool lockBits[3] = {false, false, false};     // lock: bits 1, 2, 3
 };
 
-// Reads the arguments (without the program name). Options may stand before
-// or after the command; "--" ends the options. Returns false and says why
+// Reads the arguments (without the program name) by the option table.
+// Options may stand before or after the command; "--" ends the options. Returns false and says why
 // in *error for anything it cannot use. --help and --version need nothing
 // else.
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std::string* error);

@@ -203,7 +203,7 @@ TEST(CliOptions, UsageNamesEveryCommandAndOption)
     const std::string usage = CliUsage();
     for (const char* word : {"probe", "erase", "write FILE", "read FILE", "verify FILE", "blank", "lock BITS",
                              "cwv FILE", "disasm FILE", "update FILE", "id", "--format", "--exact", "--check-id",
-                             "--json", "-p, --chip", "-P PORT", "srec", ".bin", "--chip", "--port", "--trace", "--timing", "--no-bidi",
+                             "--json", "-p, --chip", "-P SPEC", "srec", ".bin", "--chip", "--port", "--trace", "--timing", "--no-bidi",
                              "--stop-on-mismatch", "--quiet", "--help", "--version", "--mhz", "Exit status"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
