@@ -4,6 +4,7 @@
 
 #include "chip/ChipSignature.h"
 #include "cli/BlankCheck.h"
+#include "image/ByteMap.h"
 #include "port/StopSignals.h"
 
 namespace zandor::cli {
@@ -85,16 +86,16 @@ private:
     const WalkPlan* plan_;
 };
 
-// The data bytes of the checked image by address (-1 where it has none).
-std::vector<int> ImageBytes(const WalkPlan& plan)
+// The data bytes of the checked image by address.
+ByteMap PlanBytes(const WalkPlan& plan)
 {
-    std::vector<int> bytes(0x10000, -1);
+    ByteMap bytes;
     for (const auto& r : plan.records) {
         if (!r.carriesCode)
             continue;
         const unsigned start = (static_cast<unsigned>(r.addrHigh) << 8) + r.addrLow;
         for (size_t i = 0; i < r.bytes.size(); ++i)
-            bytes[(start + i) & 0xFFFF] = r.bytes[i];
+            bytes.set(static_cast<uint32_t>(start + i), r.bytes[i]);
     }
     return bytes;
 }
@@ -151,11 +152,11 @@ int VerifyVerdict(const VerifyOutcome& o, const OpenedImage& image, Console& con
     console.verdict(line);
     if (o.complete) {
         // Every byte the file has and the chip lacks read the same value.
-        const std::vector<int> bytes = ImageBytes(image.plan);
+        const ByteMap bytes = PlanBytes(image.plan);
         for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}}) {
             size_t others = 0;
-            for (int b : bytes)
-                others += b >= 0 && b != value;
+            for (uint32_t a = 0; a < ByteMap::kSpace; ++a)
+                others += bytes.has(a) && bytes.at(a) != value;
             bool all = others == mismatches.size();
             for (const auto& m : mismatches)
                 all = all && m.chip == value;
@@ -166,37 +167,6 @@ int VerifyVerdict(const VerifyOutcome& o, const OpenedImage& image, Console& con
     return kDifferences;
 }
 
-// Intel HEX lines of the given bytes: 16-byte records over each run of
-// consecutive addresses, then the end record.
-std::vector<std::string> HexLines(const std::vector<int>& bytes)
-{
-    std::vector<std::string> lines;
-    size_t a = 0;
-    while (a < bytes.size()) {
-        if (bytes[a] < 0) {
-            ++a;
-            continue;
-        }
-        const size_t start = a;
-        std::string data;
-        unsigned sum = static_cast<unsigned>((start >> 8) + (start & 0xFF));
-        size_t n = 0;
-        for (; a < bytes.size() && bytes[a] >= 0 && n < 16; ++a, ++n) {
-            char pair[16];
-            std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned>(bytes[a]));
-            data += pair;
-            sum += static_cast<unsigned>(bytes[a]);
-        }
-        sum += static_cast<unsigned>(n);
-        char head[16], tail[16];
-        std::snprintf(head, sizeof head, ":%02X%04X00", static_cast<unsigned>(n), static_cast<unsigned>(start));
-        std::snprintf(tail, sizeof tail, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-        lines.push_back(head + data + tail);
-    }
-    lines.push_back(":00000001FF");
-    return lines;
-}
-
 } // namespace
 
 std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte)
@@ -204,41 +174,16 @@ std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte)
     return Hex(address, 4) + ": chip " + Hex(chipByte, 2) + ", file " + Hex(fileByte, 2);
 }
 
-std::vector<int> ReadOutBytes(const ImageText& readOut)
-{
-    std::vector<int> bytes(0x10000, -1);
-    // Every byte the read-out holds: its FF bytes too, so list them all.
-    for (const auto& line : readOut.lines()) {
-        auto pair = [&line](size_t pos) -> int {
-            if (pos + 2 > line.size())
-                return -1;
-            const auto v = ImageText::PairValue("$" + line.substr(pos, 2));
-            return v ? *v : -1;
-        };
-        if (line.empty() || line[0] != ':' || pair(7) != 0)
-            continue;
-        const int count = pair(1), high = pair(3), low = pair(5);
-        if (count < 0 || high < 0 || low < 0)
-            continue;
-        for (int i = 0; i < count; ++i) {
-            const int v = pair(9 + 2 * static_cast<size_t>(i));
-            if (v < 0)
-                break;
-            bytes[static_cast<size_t>((high << 8 | low) + i) & 0xFFFF] = v;
-        }
-    }
-    return bytes;
-}
-
 std::string ReadOutHint(const ImageText& readOut)
 {
     bool any = false, all00 = true, allFF = true;
-    for (int b : ReadOutBytes(readOut)) {
-        if (b < 0)
+    const ByteMap bytes = ReadIntelHexBytes(readOut).bytes;
+    for (uint32_t a = 0; a < ByteMap::kSpace; ++a) {
+        if (!bytes.has(a))
             continue;
         any = true;
-        all00 = all00 && b == 0x00;
-        allFF = allFF && b == 0xFF;
+        all00 = all00 && bytes.at(a) == 0x00;
+        allFF = allFF && bytes.at(a) == 0xFF;
     }
     if (!any)
         return "";
@@ -369,22 +314,22 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
 {
     ImageText readOut;
     ReadJob(s, part, readOut, console);
-    const std::vector<int> chip = ReadOutBytes(readOut), file = ImageBytes(image.plan);
-    // What a cwv leaves: the image's bytes, FF everywhere else.
-    std::vector<int> differing(part.memory, -1);
+    const ByteMap chip = ReadIntelHexBytes(readOut).bytes, file = PlanBytes(image.plan);
+    // What a cwv leaves: the image's bytes, FF everywhere else (where a map
+    // holds no byte, it reads FF).
+    ByteMap differing;
     bool differs = false, onlyClears = true;
-    for (size_t a = 0; a < part.memory; ++a) {
-        const int want = file[a] < 0 ? 0xFF : file[a];
-        const int have = chip[a] < 0 ? 0xFF : chip[a];
+    for (uint32_t a = 0; a < part.memory; ++a) {
+        const uint8_t want = file.at(a), have = chip.at(a);
         if (want == have)
             continue;
         differs = true;
-        differing[a] = want;
+        differing.set(a, want);
         onlyClears = onlyClears && (have & want) == want;
     }
     // Bytes beyond the chip's memory cannot be compared: the full way.
-    for (size_t a = part.memory; a < file.size(); ++a)
-        onlyClears = onlyClears && file[a] < 0;
+    for (uint32_t a = part.memory; a < ByteMap::kSpace; ++a)
+        onlyClears = onlyClears && !file.has(a);
     differs = differs || !onlyClears;
     console.run().bytes = image.plan.byteTotal;
     if (!differs) {
@@ -398,12 +343,10 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
         console.run().result = status == kSuccess ? "erased, written and verified" : "differences";
         return status;
     }
-    size_t count = 0;
-    for (int b : differing)
-        count += b >= 0;
+    const size_t count = differing.count();
     OpenedImage changes;
     changes.path = image.path;
-    changes.text.setLines(HexLines(differing));
+    changes.text.setLines(differing.intelHexLines());
     if (std::string refusal = PlanImage(changes, part); !refusal.empty())
         throw CommandError(refusal);
     console.message("update: " + Plural(count, "byte differs", "bytes differ") +

@@ -57,8 +57,6 @@ int IdJob(Session& s, const DevicePart& part, Console& console);
 // refused.
 std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console);
 
-// The read-out's bytes by address (-1 where it holds none).
-std::vector<int> ReadOutBytes(const ImageText& readOut);
 // What a read-out tells beyond its bytes: all 00 (lock bit 2), all FF (an
 // empty socket reads the same). "" for anything else.
 std::string ReadOutHint(const ImageText& readOut);

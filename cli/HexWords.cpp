@@ -4,6 +4,7 @@
 
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
+#include "image/RecordText.h"
 
 namespace zandor::cli {
 
@@ -14,14 +15,6 @@ std::string Hex2(unsigned v)
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
     return buf;
-}
-
-std::string Shown(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F)
-        return std::string("'") + c + "'";
-    return "the byte 0x" + Hex2(u);
 }
 
 } // namespace
@@ -38,7 +31,7 @@ std::string HexRecordFault(const std::string& line)
     for (size_t pos = 1, index = 0;; pos += 2, ++index) {
         for (size_t i = pos; i < pos + 2 && i < line.size(); ++i)
             if (ImageText::HexDigit(line[i]) < 0)
-                return Shown(line[i]) + " at column " + std::to_string(i + 1) + " is not a hex digit";
+                return ShownChar(line[i]) + " at column " + std::to_string(i + 1) + " is not a hex digit";
         if (pos + 2 > line.size()) {
             const std::string got = std::to_string((line.size() - 1) / 2);
             return "record cut short (" + got + (count < 0 ? " bytes" : " of " + std::to_string(wanted) + " bytes") +
