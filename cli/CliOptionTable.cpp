@@ -1,7 +1,8 @@
 #include "cli/CliOptionTable.h"
 
 #include <array>
-#include <sstream>
+
+#include "port/HelpText.h"
 
 namespace zandor::cli {
 
@@ -55,30 +56,6 @@ constexpr std::array<CliOption, 17> kOptions{{
      "FILE.ctl beside FILE is used as well"},
 }};
 
-// Appends `text` wrapped to 80 columns, the first line after `lead` (padded
-// to `indent`), the others indented by `indent`.
-void Wrapped(std::string& out, const std::string& lead, size_t indent, const std::string& text)
-{
-    std::string line = lead;
-    if (line.size() + 1 > indent) {
-        out += line + "\n";
-        line.clear();
-    }
-    line.resize(indent, ' ');
-    bool first = true;
-    std::istringstream words(text);
-    for (std::string w; words >> w;) {
-        if (!first && line.size() + 1 + w.size() > 80) {
-            out += line + "\n";
-            line.assign(indent, ' ');
-            first = true;
-        }
-        line += (first ? "" : " ") + w;
-        first = false;
-    }
-    out += line + "\n";
-}
-
 } // namespace
 
 std::span<const CliOption> OptionTable() { return kOptions; }
@@ -114,7 +91,7 @@ std::string OptionHelp(const std::string& portHelp)
         if (!o.help) {
             out += portHelp;
             if (o.shortName)
-                Wrapped(out, std::string("  -") + o.shortName + " " + o.value, 22, std::string("the same as ") + o.name);
+                AppendWrapped(out, std::string("  -") + o.shortName + " " + o.value, 22, std::string("the same as ") + o.name);
             continue;
         }
         std::string lead = "  ";
@@ -123,7 +100,7 @@ std::string OptionHelp(const std::string& portHelp)
         lead += o.name;
         if (o.value)
             lead += std::string(" ") + o.value;
-        Wrapped(out, lead, 22, o.help);
+        AppendWrapped(out, lead, 22, o.help);
     }
     return out;
 }
