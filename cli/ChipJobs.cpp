@@ -37,9 +37,8 @@ std::string Plural(size_t n, const char* one, const char* many)
 
 
 // The console side of a chip command: the progress bar while a walk runs,
-// every differing byte as one line, and Ctrl-C taken as a stop request. The
-// command layer's closing messages are the window's words: each job says
-// what happened in its own instead.
+// every differing byte as one line, and Ctrl-C taken as a stop request.
+// Each job says what happened in its own words.
 class ConsoleView : public CommandUi {
 public:
     // `plan`: the image a write stage programs (for what the chip holds
@@ -66,18 +65,17 @@ public:
         console_.run().mismatches.push_back({address, chipByte, fileByte});
         return !stopOnMismatch_;
     }
-    void stageEnds(Stage stage, bool completed) override
+    void stageEnds(Stage stage, const StageEnd& end) override
     {
-        if (stage == Stage::Write && completed)
+        if (stage == Stage::Write && end.completed)
             console_.effects().writeEnds();
-        if (completed)
+        if (end.completed)
             console_.bar().end();
         else
             console_.bar().clearLine();
-        console_.detail(2, std::string(StageName(stage)) + (completed ? ": done" : ": stopped") +
+        console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
                                "; the closing sequence left the board idle");
     }
-    void message(const std::string&) override {}
     bool stopRequested() override { return StopSignal() != 0; }
 
 private:
