@@ -268,15 +268,23 @@ int main(int argc, char** argv)
             RunCli(s.cli, args("virtual", chipFile, {"erase"}));
             for (const std::string command : {"write", "read", "verify"}) {
                 const std::string target = command == "read" ? (dir / "out.hex").string() : image;
+                // write alone, as the window's Write Chip: its verification is timed apart.
+
                 // The budget, from the same command on a twin of the chip in virtual time.
                 fs::copy_file(chipFile, twin, fs::copy_options::overwrite_existing, ec);
                 const std::string trace = (dir / "trace.txt").string();
-                RunCli(s.cli, args("virtual", twin, {"--trace", trace, command, target}));
+                auto run = [&](std::vector<std::string> a) {
+                    // write alone, as the window's Write Chip: verify is timed on its own.
+                    if (command == "write")
+                        a.insert(a.begin(), "--no-verify");
+                    return a;
+                };
+                RunCli(s.cli, args("virtual", twin, run({"--trace", trace, command, target})));
                 const Waits w = CountWaits(trace);
                 double wall = -1, budget = 0;
                 for (int r = 0; r < s.repeat; ++r) {
                     const double before = DelayUnitSeconds(mhz, *p);
-                    const double t = RunCli(s.cli, args("real", chipFile, {command, target}));
+                    const double t = RunCli(s.cli, args("real", chipFile, run({command, target})));
                     const double unit = (before + DelayUnitSeconds(mhz, *p)) / 2;
                     if (t < 0) {
                         wall = -1;

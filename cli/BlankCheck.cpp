@@ -1,37 +1,18 @@
 #include "cli/BlankCheck.h"
 
 #include <cstdio>
-#include <optional>
+
+#include "image/ByteMap.h"
 
 namespace zandor::cli {
-
-namespace {
-
-std::optional<int> ByteAt(const std::string& line, size_t pos)
-{
-    if (pos + 2 > line.size())
-        return std::nullopt;
-    return ImageText::PairValue("$" + line.substr(pos, 2));
-}
-
-} // namespace
 
 std::vector<NonBlankByte> NonBlankBytes(const ImageText& readOut)
 {
     std::vector<NonBlankByte> out;
-    for (const auto& line : readOut.lines()) {
-        const auto count = ByteAt(line, 1), high = ByteAt(line, 3), low = ByteAt(line, 5), type = ByteAt(line, 7);
-        if (line.empty() || line[0] != ':' || !count || !high || !low || !type || *type != 0)
-            continue;
-        const uint32_t address = static_cast<uint32_t>(*high) << 8 | static_cast<uint32_t>(*low);
-        for (int i = 0; i < *count; ++i) {
-            const auto v = ByteAt(line, 9 + 2 * static_cast<size_t>(i));
-            if (!v)
-                break;
-            if (*v != 0xFF)
-                out.push_back({(address + static_cast<uint32_t>(i)) & 0xFFFF, static_cast<uint8_t>(*v)});
-        }
-    }
+    const ByteMap bytes = ReadIntelHexBytes(readOut).bytes;
+    for (uint32_t a = 0; a < ByteMap::kSpace; ++a)
+        if (bytes.has(a) && bytes.at(a) != 0xFF)
+            out.push_back({a, bytes.at(a)});
     return out;
 }
 

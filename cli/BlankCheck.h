@@ -14,8 +14,8 @@ struct NonBlankByte {
 };
 
 // The bytes of the read-out text (data records, as Read Chip writes them)
-// that are not FF, in the order of the text. Lines that are no data record
-// are passed over.
+// that are not FF, by ascending address (ReadIntelHexBytes: lines that are
+// no data record are passed over).
 std::vector<NonBlankByte> NonBlankBytes(const ImageText& readOut);
 
 // "Not blank on adress (Hex): 0123  On chip =12", one line, in the words of

@@ -4,6 +4,7 @@
 
 #include "chip/ChipSignature.h"
 #include "cli/BlankCheck.h"
+#include "image/ByteMap.h"
 #include "port/StopSignals.h"
 
 namespace zandor::cli {
@@ -40,40 +41,59 @@ std::string Plural(size_t n, const char* one, const char* many)
 // Each job says what happened in its own words.
 class ConsoleView : public CommandUi {
 public:
-    ConsoleView(Console& console, bool stopOnMismatch) : console_(console), stopOnMismatch_(stopOnMismatch) {}
+    // `plan`: the image a write stage programs (for what the chip holds
+    // when the run stops early).
+    ConsoleView(Console& console, bool stopOnMismatch, const WalkPlan* plan = nullptr)
+        : console_(console), stopOnMismatch_(stopOnMismatch), plan_(plan) {}
 
-    void stageBegins(Stage stage) override { console_.bar().begin(StageName(stage)); }
-    void progress(Stage, uint32_t done, uint32_t total) override { console_.bar().update(done, total); }
+    void stageBegins(Stage stage) override
+    {
+        if (stage == Stage::Write && plan_)
+            console_.effects().writeBegins(*plan_);
+        console_.detail(2, std::string(StageName(stage)) + ": begins");
+        console_.bar().begin(StageName(stage));
+    }
+    void progress(Stage stage, uint32_t done, uint32_t total) override
+    {
+        if (stage == Stage::Write)
+            console_.effects().written(done);
+        console_.bar().update(done, total);
+    }
     bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
     {
         console_.message(MismatchLine(address, chipByte, fileByte));
         console_.run().mismatches.push_back({address, chipByte, fileByte});
         return !stopOnMismatch_;
     }
-    void stageEnds(Stage, const StageEnd& end) override
+    void stageEnds(Stage stage, const StageEnd& end) override
     {
+        if (stage == Stage::Write && end.completed)
+            console_.effects().writeEnds();
         if (end.completed)
             console_.bar().end();
         else
             console_.bar().clearLine();
+        console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
+                               "; the closing sequence left the board idle");
     }
     bool stopRequested() override { return StopSignal() != 0; }
 
 private:
     Console& console_;
     bool stopOnMismatch_;
+    const WalkPlan* plan_;
 };
 
-// The data bytes of the checked image by address (-1 where it has none).
-std::vector<int> ImageBytes(const WalkPlan& plan)
+// The data bytes of the checked image by address.
+ByteMap PlanBytes(const WalkPlan& plan)
 {
-    std::vector<int> bytes(0x10000, -1);
+    ByteMap bytes;
     for (const auto& r : plan.records) {
         if (!r.carriesCode)
             continue;
         const unsigned start = (static_cast<unsigned>(r.addrHigh) << 8) + r.addrLow;
         for (size_t i = 0; i < r.bytes.size(); ++i)
-            bytes[(start + i) & 0xFFFF] = r.bytes[i];
+            bytes.set(static_cast<uint32_t>(start + i), r.bytes[i]);
     }
     return bytes;
 }
@@ -127,14 +147,14 @@ int VerifyVerdict(const VerifyOutcome& o, const OpenedImage& image, Console& con
                        Hex(mismatches.front().address, 4);
     if (!o.complete)
         line += " (stopped there: --stop-on-mismatch)";
-    console.message(line);
+    console.verdict(line);
     if (o.complete) {
         // Every byte the file has and the chip lacks read the same value.
-        const std::vector<int> bytes = ImageBytes(image.plan);
+        const ByteMap bytes = PlanBytes(image.plan);
         for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}}) {
             size_t others = 0;
-            for (int b : bytes)
-                others += b >= 0 && b != value;
+            for (uint32_t a = 0; a < ByteMap::kSpace; ++a)
+                others += bytes.has(a) && bytes.at(a) != value;
             bool all = others == mismatches.size();
             for (const auto& m : mismatches)
                 all = all && m.chip == value;
@@ -145,37 +165,6 @@ int VerifyVerdict(const VerifyOutcome& o, const OpenedImage& image, Console& con
     return kDifferences;
 }
 
-// Intel HEX lines of the given bytes: 16-byte records over each run of
-// consecutive addresses, then the end record.
-std::vector<std::string> HexLines(const std::vector<int>& bytes)
-{
-    std::vector<std::string> lines;
-    size_t a = 0;
-    while (a < bytes.size()) {
-        if (bytes[a] < 0) {
-            ++a;
-            continue;
-        }
-        const size_t start = a;
-        std::string data;
-        unsigned sum = static_cast<unsigned>((start >> 8) + (start & 0xFF));
-        size_t n = 0;
-        for (; a < bytes.size() && bytes[a] >= 0 && n < 16; ++a, ++n) {
-            char pair[16];
-            std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned>(bytes[a]));
-            data += pair;
-            sum += static_cast<unsigned>(bytes[a]);
-        }
-        sum += static_cast<unsigned>(n);
-        char head[16], tail[16];
-        std::snprintf(head, sizeof head, ":%02X%04X00", static_cast<unsigned>(n), static_cast<unsigned>(start));
-        std::snprintf(tail, sizeof tail, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-        lines.push_back(head + data + tail);
-    }
-    lines.push_back(":00000001FF");
-    return lines;
-}
-
 } // namespace
 
 std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte)
@@ -183,41 +172,16 @@ std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte)
     return Hex(address, 4) + ": chip " + Hex(chipByte, 2) + ", file " + Hex(fileByte, 2);
 }
 
-std::vector<int> ReadOutBytes(const ImageText& readOut)
-{
-    std::vector<int> bytes(0x10000, -1);
-    // Every byte the read-out holds: its FF bytes too, so list them all.
-    for (const auto& line : readOut.lines()) {
-        auto pair = [&line](size_t pos) -> int {
-            if (pos + 2 > line.size())
-                return -1;
-            const auto v = ImageText::PairValue("$" + line.substr(pos, 2));
-            return v ? *v : -1;
-        };
-        if (line.empty() || line[0] != ':' || pair(7) != 0)
-            continue;
-        const int count = pair(1), high = pair(3), low = pair(5);
-        if (count < 0 || high < 0 || low < 0)
-            continue;
-        for (int i = 0; i < count; ++i) {
-            const int v = pair(9 + 2 * static_cast<size_t>(i));
-            if (v < 0)
-                break;
-            bytes[static_cast<size_t>((high << 8 | low) + i) & 0xFFFF] = v;
-        }
-    }
-    return bytes;
-}
-
 std::string ReadOutHint(const ImageText& readOut)
 {
     bool any = false, all00 = true, allFF = true;
-    for (int b : ReadOutBytes(readOut)) {
-        if (b < 0)
+    const ByteMap bytes = ReadIntelHexBytes(readOut).bytes;
+    for (uint32_t a = 0; a < ByteMap::kSpace; ++a) {
+        if (!bytes.has(a))
             continue;
         any = true;
-        all00 = all00 && b == 0x00;
-        allFF = allFF && b == 0xFF;
+        all00 = all00 && bytes.at(a) == 0x00;
+        allFF = allFF && bytes.at(a) == 0xFF;
     }
     if (!any)
         return "";
@@ -227,20 +191,48 @@ std::string ReadOutHint(const ImageText& readOut)
 int EraseJob(Session& s, const DevicePart& part, Console& console)
 {
     ConsoleView view(console, false);
+    console.effects().eraseBegins();
     s.chip.erase(part, view);
+    console.effects().eraseEnds();
     console.run().result = "erased";
     console.message("erase: " + std::string(part.name) + " erased");
     return kSuccess;
 }
 
-int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console)
+int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
+             bool stopOnMismatch)
 {
-    ConsoleView view(console, false);
-    s.chip.write(part, image.plan, nullptr, view);
-    console.run().result = "written";
-    console.message(WrittenLine(s, image, console, "write") + ", not verified (verify or cwv checks them)");
+    {
+        ConsoleView view(console, false, &image.plan);
+        s.chip.write(part, image.plan, nullptr, view);
+    }
+    const std::string written = WrittenLine(s, image, console, "write");
+    if (!verify || s.state.BidiMode != 1) {
+        console.run().result = verify ? "written, not verified" : "written";
+        console.message(written + ", not verified: " +
+                        (!verify                ? std::string("--no-verify")
+                         : s.probe.outputOnly   ? std::string("the port cannot read back")
+                                                : std::string("reading back is switched off (--no-bidi)")));
+        PulseReport(s, console);
+        return kSuccess;
+    }
+    console.message(written);
     PulseReport(s, console);
-    return kSuccess;
+    ConsoleView view(console, stopOnMismatch);
+    const int status = VerifyVerdict(s.chip.verify(part, image.plan, nullptr, view), image, console, "write");
+    if (status == kSuccess) {
+        console.run().result = "written and verified";
+        return kSuccess;
+    }
+    // Programming only clears bits: a byte that needs a bit set that the
+    // chip holds cleared shows that the chip was not erased.
+    size_t needErase = 0;
+    for (const auto& m : console.run().mismatches)
+        needErase += (m.chip & m.file) != m.file;
+    if (needErase != 0)
+        console.verdict("write: the chip was not erased: " + Plural(needErase, "byte needs", "bytes need") +
+                        " bits set that only an erase sets; cwv or update erases it first");
+    return status;
 }
 
 int ReadJob(Session& s, const DevicePart& part, ImageText& out, Console& console)
@@ -274,7 +266,7 @@ int BlankJob(Session& s, const DevicePart& part, Console& console)
         console.message(Hex(found[i].address, 4) + ": chip " + Hex(found[i].value, 2) + ", not FF");
     if (found.size() > kBlankListLimit)
         console.message("... and " + std::to_string(found.size() - kBlankListLimit) + " more");
-    console.message("blank: " + Plural(found.size(), "byte is", "bytes are") + " not FF, first at " +
+    console.verdict("blank: " + Plural(found.size(), "byte is", "bytes are") + " not FF, first at " +
                     Hex(found.front().address, 4));
     if (const std::string hint = ReadOutHint(readOut); !hint.empty())
         console.message(hint);
@@ -298,7 +290,9 @@ int LockJob(Session& s, const DevicePart& part, const bool (&bits)[3], Console& 
 
 int CwvJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
 {
-    ConsoleView view(console, stopOnMismatch);
+    // The erase has ended once the write stage begins.
+    console.effects().eraseBegins();
+    ConsoleView view(console, stopOnMismatch, &image.plan);
     const CwvOutcome o = s.chip.clearWriteVerify(part, image.plan, nullptr, view);
     std::string written = WrittenLine(s, image, console, "cwv");
     if (!o.verified) {
@@ -318,22 +312,22 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
 {
     ImageText readOut;
     ReadJob(s, part, readOut, console);
-    const std::vector<int> chip = ReadOutBytes(readOut), file = ImageBytes(image.plan);
-    // What a cwv leaves: the image's bytes, FF everywhere else.
-    std::vector<int> differing(part.memory, -1);
+    const ByteMap chip = ReadIntelHexBytes(readOut).bytes, file = PlanBytes(image.plan);
+    // What a cwv leaves: the image's bytes, FF everywhere else (where a map
+    // holds no byte, it reads FF).
+    ByteMap differing;
     bool differs = false, onlyClears = true;
-    for (size_t a = 0; a < part.memory; ++a) {
-        const int want = file[a] < 0 ? 0xFF : file[a];
-        const int have = chip[a] < 0 ? 0xFF : chip[a];
+    for (uint32_t a = 0; a < part.memory; ++a) {
+        const uint8_t want = file.at(a), have = chip.at(a);
         if (want == have)
             continue;
         differs = true;
-        differing[a] = want;
+        differing.set(a, want);
         onlyClears = onlyClears && (have & want) == want;
     }
     // Bytes beyond the chip's memory cannot be compared: the full way.
-    for (size_t a = part.memory; a < file.size(); ++a)
-        onlyClears = onlyClears && file[a] < 0;
+    for (uint32_t a = part.memory; a < ByteMap::kSpace; ++a)
+        onlyClears = onlyClears && !file.has(a);
     differs = differs || !onlyClears;
     console.run().bytes = image.plan.byteTotal;
     if (!differs) {
@@ -347,18 +341,16 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
         console.run().result = status == kSuccess ? "erased, written and verified" : "differences";
         return status;
     }
-    size_t count = 0;
-    for (int b : differing)
-        count += b >= 0;
+    const size_t count = differing.count();
     OpenedImage changes;
     changes.path = image.path;
-    changes.text.setLines(HexLines(differing));
+    changes.text.setLines(differing.intelHexLines());
     if (std::string refusal = PlanImage(changes, part); !refusal.empty())
         throw CommandError(refusal);
     console.message("update: " + Plural(count, "byte differs", "bytes differ") +
                     " and the image only clears bits: writing those bytes without an erase");
     {
-        ConsoleView view(console, false);
+        ConsoleView view(console, false, &changes.plan);
         s.chip.write(part, changes.plan, nullptr, view);
     }
     PulseReport(s, console);
@@ -386,6 +378,11 @@ int IdJob(Session& s, const DevicePart& part, Console& console)
     if (!match.part) {
         console.report("id: " + match.text);
         return kTrouble;
+    }
+    if (match.part != &part) {
+        console.error("id: the chip's signature names " + match.text + ", not " + std::string(part.name) +
+                      " (--chip)");
+        return kDifferences;
     }
     console.report("id: " + match.text);
     return kSuccess;

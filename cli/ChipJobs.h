@@ -28,8 +28,13 @@ inline constexpr const char* kLockBit2Hint =
 // Clear Chip.
 int EraseJob(Session& s, const DevicePart& part, Console& console);
 // Write Chip, of the records checked when the file was opened. Data bytes
-// of FF get no pulse unless the session sends every byte (--exact).
-int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console);
+// of FF get no pulse unless the session sends every byte (--exact). Then,
+// with `verify` and a port that reads back, the verification (without an
+// erase): kDifferences when a byte differs, with a line saying that the
+// chip was not erased when the chip holds bits cleared that the file wants
+// set.
+int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
+             bool stopOnMismatch);
 // Read Chip into `out` (replaced by the read-out text).
 int ReadJob(Session& s, const DevicePart& part, ImageText& out, Console& console);
 // Verify Chip; every differing byte is reported, and with stopOnMismatch the
@@ -45,14 +50,13 @@ int CwvJob(Session& s, const DevicePart& part, const OpenedImage& image, Console
 // differing bytes when the image only clears bits that are set; else erase,
 // write and verify. Says which.
 int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console);
-// The signature bytes and the type they name. kTrouble when they name none.
+// The signature bytes and the type they name. kTrouble when they name none,
+// kDifferences when they name another type than `part`.
 int IdJob(Session& s, const DevicePart& part, Console& console);
 // --check-id: "" when the signature names `part`, else why the command is
 // refused.
 std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console);
 
-// The read-out's bytes by address (-1 where it holds none).
-std::vector<int> ReadOutBytes(const ImageText& readOut);
 // What a read-out tells beyond its bytes: all 00 (lock bit 2), all FF (an
 // empty socket reads the same). "" for anything else.
 std::string ReadOutHint(const ImageText& readOut);

@@ -1,6 +1,9 @@
 #include "cli/CliMain.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string_view>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -11,6 +14,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Console.h"
 #include "cli/Disasm.h"
+#include "cli/FormatChoice.h"
 #include "cli/ImageFile.h"
 #include "cli/Session.h"
 #include "image/Errors.h"
@@ -27,14 +31,24 @@ namespace zandor::cli {
 
 namespace {
 
-// Writes the read-out as the window saves its view: CR LF after each line.
-bool PrintLines(std::FILE* to, const ImageText& text)
+// Writes data to standard output; "" or why it could not ("No space left
+// on device").
+std::string WriteOut(std::FILE* to, std::string_view data)
 {
-    for (const auto& l : text.lines()) {
-        std::fputs(l.c_str(), to);
-        std::fputs("\r\n", to);
-    }
-    return std::fflush(to) == 0 && !std::ferror(to);
+    errno = 0;
+    const bool written = std::fwrite(data.data(), 1, data.size(), to) == data.size();
+    if (written && std::fflush(to) == 0 && !std::ferror(to))
+        return "";
+    return errno != 0 ? std::strerror(errno) : "a write failed";
+}
+
+// The read-out as the window saves its view: CR LF after each line.
+std::string HexText(const ImageText& text)
+{
+    std::string data;
+    for (const auto& l : text.lines())
+        data += l + "\r\n";
+    return data;
 }
 
 // Read FILE: the file is written after the whole chip has been read, so a
@@ -57,12 +71,10 @@ std::string PrepareFile(const CliOptions& o, Prepared& p)
     case Command::Verify:
     case Command::Cwv:
     case Command::Update: {
-        std::string refusal = OpenImageFile(o.file, p.cells, p.image, FileFormat(o));
-        if (refusal.empty())
-            refusal = SizeRefusal(*o.chip, p.image.codeSize);
-        if (refusal.empty())
-            refusal = PlanImage(p.image, *o.chip);
-        return refusal.empty() ? "" : (o.file == "-" ? std::string("standard input") : o.file) + ": " + refusal;
+        if (std::string refusal = OpenImageFile(o.file, p.cells, p.image, o.format, o.chip); !refusal.empty())
+            return refusal;
+        const std::string refusal = PlanImage(p.image, *o.chip);
+        return refusal.empty() ? "" : ShownName(o.file) + ": " + refusal;
     }
     case Command::Read:
         return o.file == "-" ? "" : TargetRefusal(o.file);
@@ -71,19 +83,41 @@ std::string PrepareFile(const CliOptions& o, Prepared& p)
     }
 }
 
+// For -v: the records and bytes the chip commands will walk.
+std::string PlanDetail(const CliOptions& o, const OpenedImage& image)
+{
+    size_t records = 0, erased = 0;
+    for (const auto& r : image.plan.records) {
+        if (!r.carriesCode)
+            continue;
+        ++records;
+        for (uint8_t b : r.bytes)
+            erased += b == 0xFF;
+    }
+    std::string line = ShownName(image.path) + ": " + std::string(FormatName(image.format)) + ", " +
+                       std::to_string(records) + (records == 1 ? " record, " : " records, ") +
+                       std::to_string(image.plan.byteTotal) + " data bytes planned";
+    if (!o.exact && erased != 0)
+        line += " (" + std::to_string(erased) + " of FF get no pulse)";
+    return line;
+}
+
 int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
 {
     Prepared p;
     const std::string refusal = OpenImageFile(o.file, p.cells, p.image);
     if (!refusal.empty()) {
-        console.error(o.file + ": " + refusal);
+        console.error(refusal);
         return kTrouble;
     }
-    for (const auto& line : Disassemble(env.programDir, p.image.text, o.file, o.entries)) {
-        std::fputs(line.c_str(), env.out);
-        std::fputc('\n', env.out);
+    std::string listing;
+    for (const auto& line : Disassemble(env.programDir, p.image.text, o.file, o.entries))
+        listing += line + "\n";
+    if (const std::string failure = WriteOut(env.out, listing); !failure.empty()) {
+        console.error("disasm: cannot write to standard output: " + failure);
+        return kTrouble;
     }
-    return std::fflush(env.out) == 0 && !std::ferror(env.out) ? kSuccess : kTrouble;
+    return kSuccess;
 }
 
 // The read-out in the file's format, to the file or to standard output.
@@ -96,25 +130,31 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& re
         else
             console.message(hint);
     }
-    if (format == ImageFormat::IntelHex && o.file != "-") {
-        readOut.saveFile(o.file);
-    } else if (format == ImageFormat::IntelHex) {
-        return PrintLines(console.out(), readOut) ? kSuccess : kTrouble;
+    std::string data;
+    if (format == ImageFormat::IntelHex) {
+        data = HexText(readOut);
     } else {
-        const ImageBytes bytes = format == ImageFormat::SRecord ? WriteSRecord(readOut) : WriteBinary(readOut);
+        ImageBytes bytes = format == ImageFormat::SRecord ? WriteSRecord(readOut) : WriteBinary(readOut);
         if (!bytes.ok()) {
             console.error("read: " + bytes.error);
             return kTrouble;
         }
-        if (o.file == "-") {
-            std::fwrite(bytes.data.data(), 1, bytes.data.size(), console.out());
-            return std::fflush(console.out()) == 0 && !std::ferror(console.out()) ? kSuccess : kTrouble;
+        data = std::move(bytes.data);
+    }
+    // Every file goes through the one safe writer; standard output is
+    // written as it is, and a failed write names it.
+    if (o.file == "-") {
+        if (const std::string failure = WriteOut(console.out(), data); !failure.empty()) {
+            console.error("read: cannot write to standard output: " + failure);
+            return kTrouble;
         }
-        SaveImageBytes(o.file, bytes.data);
+    } else {
+        WriteUserFile(o.file, data);
     }
     console.run().result = "read";
     console.message("read: " + std::to_string(part.memory) + " bytes of " + std::string(part.name) + " written to " +
-                    o.file + " (" + std::string(FormatName(format)) + ")");
+                    (o.file == "-" ? std::string("standard output") : o.file) + " (" +
+                    std::string(FormatName(format)) + ")");
     return kSuccess;
 }
 
@@ -127,7 +167,7 @@ int RunChipCommand(const CliOptions& o, Session& s, Prepared& p, Console& consol
     case Command::Erase:
         return EraseJob(s, *o.chip, console);
     case Command::Write:
-        return WriteJob(s, *o.chip, p.image, console);
+        return WriteJob(s, *o.chip, p.image, console, !o.noVerify, o.stopOnMismatch);
     case Command::Read: {
         ImageText readOut;
         ReadJob(s, *o.chip, readOut, console);
@@ -163,6 +203,10 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
         console.error(refusal);
         return kTrouble;
     }
+    if (!prepared.image.path.empty()) {
+        console.run().format = std::string(FormatName(prepared.image.format));
+        console.detail(1, PlanDetail(o, prepared.image));
+    }
 
     std::unique_ptr<FileTrace> trace;
     if (!o.trace.empty()) {
@@ -186,9 +230,13 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
         return kTrouble;
     }
 
+    console.detail(1, "port: " + port.io->describe());
     Session session(*port.io, trace.get(), *o.profile);
     StartUp(session, o.mhz, o.noBidi);
     session.chip.setSkipErasedBytes(!o.exact);
+    if (console.verbosity() >= 1)
+        for (const auto& line : SetUpDetails(session))
+            console.detail(1, line);
     if (session.probe.pullupWarning)
         console.error(kPullupMessage);
     const bool checkId = o.checkId && o.command != Command::Probe && o.command != Command::Id;
@@ -205,6 +253,15 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
             return kTrouble;
         }
     }
+    struct RealtimeNote {
+        Session& s;
+        Console& c;
+        ~RealtimeNote()
+        {
+            if (!s.chip.realtimeNote().empty())
+                c.detail(1, "real time: " + s.chip.realtimeNote());
+        }
+    } note{session, console};
     int status = RunChipCommand(o, session, prepared, console);
     // A trace or board record that could not be written: the run did more
     // than the files show.
@@ -250,15 +307,15 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
         std::fprintf(env.err, "zandor-cli: %s\nTry 'zandor-cli --help'.\n", error.c_str());
         return kTrouble;
     }
-    if (o.help) {
-        std::fputs(CliUsage().c_str(), env.out);
+    if (o.help || o.version) {
+        const std::string text = o.help ? CliUsage() : std::string("zandor-cli ") + ZANDOR_VERSION + "\n";
+        if (const std::string failure = WriteOut(env.out, text); !failure.empty()) {
+            std::fprintf(env.err, "zandor-cli: cannot write to standard output: %s\n", failure.c_str());
+            return kTrouble;
+        }
         return kSuccess;
     }
-    if (o.version) {
-        std::fprintf(env.out, "zandor-cli %s\n", ZANDOR_VERSION);
-        return kSuccess;
-    }
-    Console console(env.out, env.err, env.errIsTerminal, o.quiet, o.json);
+    Console console(env.out, env.err, env.errIsTerminal, o.quiet, o.json, o.verbose);
     RunReport& run = console.run();
     run.command = CommandName(o.command);
     run.chip = o.chip ? std::string(o.chip->name) : "";
@@ -274,15 +331,25 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
     } catch (const std::bad_alloc&) {
         console.error("out of memory");
     } catch (const std::exception& e) {
-        console.error(e.what());
+        // A run that stopped early says what the chip holds now.
+        const std::string holding = console.effects().holding();
+        console.error(std::string(e.what()) + (holding.empty() ? "" : "; " + holding));
     }
     if (o.json) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (run.result.empty())
             run.result = status == kTrouble ? "error" : status == kSuccess ? "done" : "differences";
         std::fputs((RunReportJson(run, status, took.count()) + "\n").c_str(), env.out);
-        std::fflush(env.out);
     }
+    // Messages or the JSON object that did not reach standard output: the
+    // run did not do all it said (a failed write of the data itself has
+    // been named already).
+    if (const std::string failure = console.outputFailure(); !failure.empty()) {
+        if (status != kTrouble)
+            console.error("cannot write to standard output: " + failure);
+        status = kTrouble;
+    }
+    console.finish(status);
     return status;
 }
 

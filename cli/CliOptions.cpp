@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 
 namespace zandor::cli {
@@ -83,13 +84,6 @@ bool ParseMhz(const std::string& text, double* out)
     return true;
 }
 
-// Options that take a value: "--name VALUE" or "--name=VALUE".
-bool TakesValue(const std::string& name)
-{
-    return name == "--chip" || name == "--port" || name == "--trace" || name == "--timing" || name == "--mhz" ||
-           name == "--entry" || name == "--format";
-}
-
 // A code address in hex: 0100, 0100h, 0x0100 (any case), at most FFFF.
 bool ParseCodeAddress(std::string text, std::uint16_t* out)
 {
@@ -113,47 +107,68 @@ bool ParseCodeAddress(std::string text, std::uint16_t* out)
     return true;
 }
 
-bool ApplyValue(const std::string& name, const std::string& value, CliOptions& out, std::string* error)
+bool ApplyValue(const CliOption& opt, const std::string& value, CliOptions& out, std::string* error)
 {
-    if (name == "--chip") {
+    switch (opt.id) {
+    case Opt::Chip:
         out.chip = FindChipByName(value);
         if (!out.chip)
             return Fail(error, "unknown chip '" + value + "' (known: " + ChipNames() + ")");
-    } else if (name == "--port") {
+        break;
+    case Opt::Port:
         if (value.empty())
             return Fail(error, "--port needs a port: auto, a port name such as parport0, or sim[:KEY=VALUE,...]");
         out.port = value;
-    } else if (name == "--trace") {
+        break;
+    case Opt::Trace:
         if (value.empty())
             return Fail(error, "--trace needs a file name");
         out.trace = value;
-    } else if (name == "--timing") {
+        break;
+    case Opt::Timing:
         if (value == "standard")
             out.profile = &kStandardTiming;
         else if (value == "short")
             out.profile = &kShortTiming;
         else
             return Fail(error, "--timing is standard or short, not '" + value + "'");
-    } else if (name == "--entry") {
+        break;
+    case Opt::Entry: {
         std::uint16_t address = 0;
         if (!ParseCodeAddress(value, &address))
             return Fail(error, "--entry needs a code address in hex from 0000 to FFFF, not '" + value + "'");
         out.entries.push_back(address);
-    } else if (name == "--format") {
+        break;
+    }
+    case Opt::Format:
         out.format = FormatOfChoice(value);
         if (!out.format)
             return Fail(error, "--format is ihex, srec or bin, not '" + value + "'");
-    } else if (name == "--mhz") {
+        break;
+    case Opt::Mhz: {
         double mhz = 0;
         if (!ParseMhz(value, &mhz))
             return Fail(error, "--mhz needs a clock in MHz between 1 and 1000000, not '" + value + "'");
         out.mhz = mhz;
+        break;
+    }
+    case Opt::NoVerify: out.noVerify = true; break;
+    case Opt::Exact: out.exact = true; break;
+    case Opt::CheckId: out.checkId = true; break;
+    case Opt::Json: out.json = true; break;
+    case Opt::NoBidi: out.noBidi = true; break;
+    case Opt::StopOnMismatch: out.stopOnMismatch = true; break;
+    case Opt::Quiet: out.quiet = true; break;
+    case Opt::Verbose: ++out.verbose; break;
+    case Opt::Help: out.help = true; break;
+    case Opt::Version: out.version = true; break;
     }
     return true;
 }
 
 // What the options and the command say together.
-bool CheckCombination(CliOptions& out, const std::vector<std::string>& words, std::string* error)
+bool CheckCombination(CliOptions& out, const std::vector<const CliOption*>& given,
+                      const std::vector<std::string>& words, std::string* error)
 {
     if (words.empty())
         return Fail(error, "no command given");
@@ -164,8 +179,9 @@ bool CheckCombination(CliOptions& out, const std::vector<std::string>& words, st
     if (!info)
         return Fail(error, "unknown command '" + words[0] + "'");
     out.command = info->command;
-    if (!out.entries.empty() && info->command != Command::Disasm)
-        return Fail(error, "--entry is for disasm only");
+    for (const CliOption* o : given)
+        if ((o->commands & Bit(info->command)) == 0)
+            return Fail(error, std::string(o->name) + " is for " + o->forText);
     const size_t wanted = info->takesFile ? 2 : 1;
     if (words.size() < wanted)
         return Fail(error, std::string(info->name) + " needs " + (info->command == Command::Lock ? "the lock bits, e.g. 1,2" : "a file"));
@@ -188,12 +204,10 @@ bool CheckCombination(CliOptions& out, const std::vector<std::string>& words, st
             return Fail(error, std::string(info->name) + ": '-' (standard input) is for write, verify, cwv and update");
         out.file = words[1];
     }
-    if (out.format && (!info->takesFile || info->command == Command::Lock || info->command == Command::Disasm))
-        return Fail(error, "--format is for write, verify, cwv, update and read");
     if (out.json && info->command == Command::Read && out.file == "-")
         return Fail(error, "--json and 'read -' both want standard output");
-    if (out.json && info->command == Command::Disasm)
-        return Fail(error, "--json is for the chip commands");
+    if (out.quiet && out.verbose > 0)
+        return Fail(error, "--quiet and --verbose contradict each other");
     return true;
 }
 
@@ -243,7 +257,7 @@ bool ParseLockBits(const std::string& text, bool (&bits)[3], std::string* error)
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std::string* error)
 {
     std::vector<std::string> words;
-    std::vector<std::string> seen;
+    std::vector<const CliOption*> given;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -255,73 +269,55 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
             optionsEnded = true;
             continue;
         }
-        const size_t eq = a.find('=');
-        std::string name = a.substr(0, eq);
-        // avrdude's habit: -p for the part, -P for the port ("-pAT89C2051" too).
-        std::string shortValue;
-        bool shortForm = false;
-        if (a.size() >= 2 && a[1] != '-' && (a[1] == 'p' || a[1] == 'P')) {
-            name = a[1] == 'p' ? "--chip" : "--port";
-            shortForm = true;
-            if (a.size() > 2)
-                shortValue = a.substr(2);
-        }
-        if ((name != "--entry" && TakesValue(name)) || name == "--exact" || name == "--json" || name == "--check-id" ||
-            name == "--no-bidi" || name == "--stop-on-mismatch" || name == "--quiet" || name == "-q") {
-            const std::string key = name == "-q" ? "--quiet" : name;
-            for (const auto& s : seen)
-                if (s == key)
-                    return Fail(error, "option " + key + " is given more than once");
-            seen.push_back(key);
-        }
-        if (shortForm) {
-            std::string value = shortValue;
-            if (value.empty()) {
-                if (i + 1 >= args.size())
-                    return Fail(error, "option " + a.substr(0, 2) + " needs a value");
-                value = args[++i];
+        const CliOption* opt = nullptr;
+        std::string shown;                 // as the error names it
+        std::optional<std::string> value;  // given in the same word
+        size_t count = 1;
+        if (a[1] != '-') {
+            // A short name, as avrdude has them: -p and -P with the value in
+            // the word or after it ("-pAT89C2051", "-p AT89C2051"); -v
+            // repeated in one word ("-vv").
+            opt = FindShortCliOption(a[1]);
+            shown = a.substr(0, 2);
+            if (opt && opt->value && a.size() > 2)
+                value = a.substr(2);
+            else if (opt && !opt->value && a.size() > 2) {
+                if (!opt->repeatable || a.find_first_not_of(a[1], 1) != std::string::npos)
+                    opt = nullptr;
+                else
+                    count = a.size() - 1;
             }
-            if (!ApplyValue(name, value, out, error))
-                return false;
-            continue;
-        }
-        if (TakesValue(name)) {
-            std::string value;
+        } else {
+            const size_t eq = a.find('=');
+            shown = a.substr(0, eq);
+            opt = FindCliOption(shown);
             if (eq != std::string::npos) {
+                if (opt && !opt->value)
+                    return Fail(error, "option " + shown + " takes no value");
                 value = a.substr(eq + 1);
-            } else {
-                if (i + 1 >= args.size())
-                    return Fail(error, "option " + name + " needs a value");
-                value = args[++i];
             }
-            if (!ApplyValue(name, value, out, error))
-                return false;
-            continue;
         }
-        if (eq != std::string::npos)
-            return Fail(error, "option " + name + " takes no value");
-        if (a == "--help" || a == "-h")
-            out.help = true;
-        else if (a == "--version")
-            out.version = true;
-        else if (a == "--no-bidi")
-            out.noBidi = true;
-        else if (a == "--stop-on-mismatch")
-            out.stopOnMismatch = true;
-        else if (a == "--quiet" || a == "-q")
-            out.quiet = true;
-        else if (a == "--exact")
-            out.exact = true;
-        else if (a == "--json")
-            out.json = true;
-        else if (a == "--check-id")
-            out.checkId = true;
-        else
+        if (!opt)
             return Fail(error, "unknown option " + a);
+        bool seen = false;
+        for (const CliOption* g : given)
+            seen = seen || g == opt;
+        if (seen && !opt->repeatable)
+            return Fail(error, "option " + std::string(opt->name) + " is given more than once");
+        if (!seen)
+            given.push_back(opt);
+        if (opt->value && !value) {
+            if (i + 1 >= args.size())
+                return Fail(error, "option " + shown + " needs a value");
+            value = args[++i];
+        }
+        for (size_t n = 0; n < count; ++n)
+            if (!ApplyValue(*opt, value.value_or(""), out, error))
+                return false;
     }
     if (out.help || out.version)
         return true;
-    return CheckCombination(out, words, error);
+    return CheckCombination(out, given, words, error);
 }
 
 std::string CliUsage()
@@ -334,9 +330,11 @@ std::string CliUsage()
            "  probe          probe the port as the window does at start; print the value\n"
            "                 read back and the mode (bidirectional or output-only)\n"
            "  id             read the chip's signature bytes and name the type they belong\n"
-           "                 to (--chip tells the family: 20-pin or 40-pin)\n"
+           "                 to (--chip tells the family: 20-pin or 40-pin; another type\n"
+           "                 than --chip ends with status 1)\n"
            "  erase          erase the chip\n"
-           "  write FILE     program FILE (erase first: programming only clears bits)\n"
+           "  write FILE     program FILE and read it back (erase first: programming only\n"
+           "                 clears bits; a chip that was not erased is named as such)\n"
            "  read FILE      read the whole chip into FILE ('-': standard output)\n"
            "  verify FILE    compare the chip with FILE; one line per differing byte\n"
            "  blank          check that every byte of the chip reads FF\n"
@@ -348,52 +346,23 @@ std::string CliUsage()
            "                 bits; else erase, write and verify. Says which it did\n"
            "  disasm FILE    print the 8051 listing of the Intel HEX FILE, made by d51.exe\n"
            "\n"
-           "FILE is Intel HEX (.hex, .ihx), Motorola S-record (.s19, .s28, .s37, .srec,\n"
-           ".mot) or raw binary from address 0 (.bin), by its extension or --format; other\n"
-           "names are read as Intel HEX. '-' is standard input for write, verify, cwv and\n"
-           "update.\n"
+           "FILE is Intel HEX, Motorola S-records or raw binary from address 0, by what it\n"
+           "holds; its extension (.hex, .ihx; .s19, .s28, .s37, .srec, .mot; .bin) or\n"
+           "--format must agree, or it is refused before the port is touched. '-' is\n"
+           "standard input for write, verify, cwv and update.\n"
            "\n"
-           "Options:\n"
-           "  -p, --chip NAME     the chip in the socket: AT89C51-12V, AT89C51-5V,\n"
-           "                      AT89C1051, AT89C2051 or AT89C4051, in any case (needed by\n"
-           "                      the chip commands)\n"
-           + PortHelp("when none can be opened, zandor-cli stops with status 2",
-                      "without chip= its socket holds the --chip type") +
-           "  -P PORT             the same as --port\n"
-           "  --format ihex|srec|bin\n"
-           "                      the format of FILE, whatever its name\n"
-           "  --exact             send every data byte, FF too, exactly as the window does\n"
-           "                      (by default a data byte of FF gets no programming pulse:\n"
-           "                      it would change no bit)\n"
-           "  --check-id          read the chip's signature before the command and stop\n"
-           "                      with status 2 unless it names the --chip type (or when\n"
-           "                      no chip answers). Off by default: not yet confirmed on a\n"
-           "                      real board\n"
-           "  --json              print one JSON object for the run on standard output:\n"
-           "                      command, chip, port, file, format, result, bytes,\n"
-           "                      mismatches, signature, disturbed pulses, duration, exit\n"
-           "                      status, messages and errors\n"
-           "  --trace FILE        write every port access and wait to FILE, one a line\n"
-           "  --timing standard|short\n"
-           "                      the waits of zandor (standard, default) or zandor2 (short)\n"
-           "  --no-bidi           output-only mode, as if reading back were switched off:\n"
-           "                      no verify in cwv, one more 1 ms sleep a byte when writing\n"
-           "  --stop-on-mismatch  end a verification at the first differing byte\n"
-           "  -q, --quiet         no messages and no progress bar (errors are still shown)\n"
-           "  -h, --help          this text\n"
-           "  --version           the version\n"
-           "  --mhz N             take N MHz (decimal digits, e.g. 2394.9) as the processor\n"
-           "                      clock instead of measuring it (for tests and traces)\n"
-           "  --entry ADDR        disasm: trace code from ADDR (hex, e.g. 0100 or 0x100)\n"
-           "                      too; may be given more than once. A control file\n"
-           "                      FILE.ctl beside FILE is used as well\n"
-           "Every other option may be given once only.\n"
+           "Options:\n" +
+           OptionHelp(PortHelp("when none can be opened, zandor-cli stops with status 2",
+                               "without chip= its socket holds the --chip type")) +
+           "-v and --entry may be given more than once, every other option once only.\n"
            "\n"
            "Messages go to standard output (to standard error while read prints the image);\n"
-           "errors and the progress bar go to standard error.\n"
-           "Exit status: 0 success; 1 the verification found differences or the chip is not\n"
-           "blank; 2 usage, file or port error, a signature that names no type (id) or not\n"
-           "the --chip type (--check-id).\n"
+           "errors, -v and the progress bar go to standard error. A run that stops early\n"
+           "says what the chip holds.\n"
+           "Exit status: 0 success; 1 the verification found differences (also after\n"
+           "write), the chip is not blank, or id found another type than --chip; 2 usage,\n"
+           "file or port error, a signature that names no type (id) or not the --chip\n"
+           "type (--check-id), a run that stopped early.\n"
            "\n"
            "Example: zandor-cli -p AT89C2051 cwv firmware.hex\n";
 }

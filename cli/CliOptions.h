@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "chip/DevicePart.h"
+#include "cli/CliOptionTable.h"
 #include "image/ImageFormats.h"
 #include "chip/TimingProfile.h"
 
 namespace zandor::cli {
-
-enum class Command { Probe, Erase, Write, Read, Verify, Blank, Lock, Cwv, Disasm, Id, Update };
 
 struct CliOptions {
     bool help = false;
@@ -24,11 +23,13 @@ struct CliOptions {
     bool noBidi = false;                          // --no-bidi
     bool stopOnMismatch = false;                  // --stop-on-mismatch
     bool quiet = false;                           // --quiet
+    int verbose = 0;                              // -v, repeatable: how much of the set-up to show
+    bool noVerify = false;                        // --no-verify: write does not read back
     std::optional<double> mhz;                    // --mhz: the clock, instead of measuring it
     bool exact = false;                           // --exact: every data byte gets its pulse, FF too
     bool json = false;                            // --json: one JSON object on standard output
     bool checkId = false;                         // --check-id: the signature must name --chip
-    std::optional<ImageFormat> format;            // --format: else by the file name's extension
+    std::optional<ImageFormat> format;            // --format: confirms (or overrides) what the contents hold
 
     Command command = Command::Probe;
     std::string file;                             // write, read, verify, cwv, disasm
@@ -36,8 +37,8 @@ struct CliOptions {
     bool lockBits[3] = {false, false, false};     // lock: bits 1, 2, 3
 };
 
-// Reads the arguments (without the program name). Options may stand before
-// or after the command; "--" ends the options. Returns false and says why
+// Reads the arguments (without the program name) by the option table.
+// Options may stand before or after the command; "--" ends the options. Returns false and says why
 // in *error for anything it cannot use. --help and --version need nothing
 // else.
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std::string* error);
@@ -53,8 +54,9 @@ const DevicePart* FindChipByName(const std::string& name);
 bool ReadsBack(Command c);
 const char* CommandName(Command c);
 
-// The format of the command's file: --format, else the extension, else
-// Intel HEX (also for '-').
+// The format `read` writes its file in: --format, else the extension, else
+// Intel HEX (also for '-'). A file that is read takes the format its
+// contents hold (ChooseFormat).
 ImageFormat FileFormat(const CliOptions& o);
 
 std::string CliUsage();

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
+
 namespace zandor::cli {
 
 std::string Console::Lines(const std::string& text)
@@ -16,9 +19,19 @@ std::string Console::Lines(const std::string& text)
 void Console::print(std::FILE* to, const std::string& text)
 {
     bar_.clearLine();
+    errno = 0;
     std::fputs(text.c_str(), to);
     std::fputc('\n', to);
-    std::fflush(to);
+    if ((std::fflush(to) != 0 || std::ferror(to)) && to == out_ && outErrno_ == 0)
+        outErrno_ = errno != 0 ? errno : EIO;
+}
+
+std::string Console::outputFailure()
+{
+    errno = 0;
+    if ((std::fflush(out_) != 0 || std::ferror(out_)) && outErrno_ == 0)
+        outErrno_ = errno != 0 ? errno : EIO;
+    return outErrno_ != 0 ? std::strerror(outErrno_) : "";
 }
 
 void Console::message(const std::string& text)
@@ -28,6 +41,25 @@ void Console::message(const std::string& text)
     if (quiet_)
         return;
     print(messagesToErr_ ? err_ : out_, Lines(text));
+}
+
+void Console::verdict(const std::string& text)
+{
+    verdict_ = Lines(text);
+    message(text);
+}
+
+void Console::detail(int level, const std::string& text)
+{
+    if (verbose_ >= level && !json_)
+        print(err_, Lines(text));
+}
+
+void Console::finish(int status)
+{
+    if (status == 0 || !userQuiet_ || json_ || errorShown_)
+        return;
+    print(err_, "zandor-cli: " + (verdict_.empty() ? "ended with status " + std::to_string(status) : verdict_));
 }
 
 void Console::report(const std::string& text)
@@ -43,6 +75,7 @@ void Console::error(const std::string& text)
 {
     if (json_)
         run_.errors.push_back(Lines(text));
+    errorShown_ = true;
     print(err_, "zandor-cli: " + Lines(text));
 }
 

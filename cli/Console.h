@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ChipEffects.h"
 #include "cli/Progress.h"
 
 namespace zandor::cli {
@@ -31,14 +32,27 @@ struct RunReport {
 
 class Console {
 public:
-    Console(std::FILE* out, std::FILE* err, bool errIsTerminal, bool quiet, bool json = false)
-        : out_(out), err_(err), quiet_(quiet || json), json_(json), bar_(err, errIsTerminal && !quiet && !json) {}
+    Console(std::FILE* out, std::FILE* err, bool errIsTerminal, bool quiet, bool json = false, int verbose = 0)
+        : out_(out), err_(err), quiet_(quiet || json), userQuiet_(quiet), json_(json), verbose_(verbose),
+          bar_(err, errIsTerminal && !quiet && !json) {}
 
     // A message; each "\r" starts a new line.
     void message(const std::string& text);
     // An error or a warning: "zandor-cli: TEXT" on standard error, shown
     // also with --quiet.
     void error(const std::string& text);
+    // The message that sums up a run ("verify: 3 bytes differ, first at
+    // 0x01A3"). With --quiet it is kept back, and shown on standard error
+    // when the run ends with a status other than 0 and no error said why.
+    void verdict(const std::string& text);
+    // A detail of the set-up for -v (level 1) or -vv (level 2): on standard
+    // error, shown only at that verbosity.
+    void detail(int level, const std::string& text);
+    int verbosity() const { return verbose_; }
+    // Why standard output lost a message ("" when every write reached it).
+    std::string outputFailure();
+    // The end of the run: with --quiet, one line for a status other than 0.
+    void finish(int status);
     // What the user asked to see (the probe's report, a listing): shown also
     // with --quiet.
     void report(const std::string& text);
@@ -48,6 +62,7 @@ public:
     std::FILE* out() const { return out_; }
     ProgressBar& bar() { return bar_; }
     RunReport& run() { return run_; }
+    ChipEffects& effects() { return effects_; }
     bool json() const { return json_; }
 
     // "\r" -> "\n".
@@ -58,10 +73,16 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     bool quiet_;
+    bool userQuiet_;
     bool json_;
+    int verbose_;
+    bool errorShown_ = false;
+    int outErrno_ = 0;   // of the first failed write to standard output
+    std::string verdict_;
     bool messagesToErr_ = false;
     ProgressBar bar_;
     RunReport run_;
+    ChipEffects effects_;
 };
 
 // The run as one JSON object (one line), with its exit status and duration.

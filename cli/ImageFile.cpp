@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "chip/ChipSession.h"
-#include "chip/Messages.h"
+#include "cli/Console.h"
+#include "cli/FormatChoice.h"
+#include "cli/HexWords.h"
 #include "image/Errors.h"
 
 namespace zandor::cli {
@@ -51,11 +53,22 @@ std::string ReadStandardInput(std::string* error)
     }
 }
 
+// "line 3: bad checksum ..." -> "fw.s19 line 3: bad checksum ..."; other
+// refusals follow the name and a colon.
+std::string Located(const std::string& name, const std::string& error)
+{
+    if (error.rfind("line ", 0) == 0)
+        return name + " " + error;
+    return name + ": " + error;
+}
+
 } // namespace
 
-std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out, ImageFormat format)
+std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out,
+                          std::optional<ImageFormat> chosen, const DevicePart* part)
 {
     const bool fromStdin = path == "-";
+    const std::string name = ShownName(path);
     if (!fromStdin)
         if (std::string refusal = NotAFile(path); !refusal.empty())
             return refusal;
@@ -69,44 +82,49 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
             contents = ReadStandardInput(&error);
             if (!error.empty())
                 return error;
-        }
-        if (format == ImageFormat::IntelHex) {
-            if (fromStdin)
-                out.text.setLines(ImageText::SplitLines(contents));
-            else
-                out.text.loadFile(path);
         } else {
-            const ImageLines lines = fromStdin ? ReadImage(format, contents) : ReadImageFile(path, format);
+            contents = ImageText::ReadFileText(path);
+        }
+        const FormatChoice choice = ChooseFormat(path, contents, chosen);
+        if (!choice.refusal.empty())
+            return choice.refusal;
+        out.format = choice.format;
+        if (choice.format == ImageFormat::IntelHex) {
+            out.text.setLines(ImageText::SplitLines(contents));
+        } else {
+            const ImageLines lines = ReadImage(choice.format, contents);
             if (!lines.ok())
-                return std::string(FormatName(format)) + ": " + lines.error;
+                return Located(name, lines.error);
             out.text.setLines(lines.lines);
         }
         // The check consumes the lines it passes; the view keeps them all.
         ImageText checked = out.text;
-        const HexCheckResult r = CheckImage(checked, cells);
+        const size_t total = out.text.lineCount();
+        std::string fault;
+        const HexCheckResult r = CheckImage(checked, cells, [&](const std::string&) {
+            if (checked.empty())
+                fault = total == 0 ? name + ": empty file"
+                                   : name + ": no end record (:00000001FF) after line " + std::to_string(total);
+            else
+                fault = name + " line " + std::to_string(total - checked.lineCount() + 1) + ": " +
+                        HexRecordFault(checked.lines().front());
+        });
+        if (r.outcome == HexOutcome::TooLarge)
+            return SizeRefusal(name, part, cells.ByteTotal);
         if (r.outcome != HexOutcome::Passed) {
-            std::string text = r.message.empty() ? std::string("Incorrect File") : r.message;
-            // On a failed line the check leaves the lines after it: the
-            // user's line number follows (for Intel HEX files, whose lines
-            // are the user's own).
-            const size_t total = out.text.lineCount(), left = checked.lineCount();
-            if (format == ImageFormat::IntelHex && r.outcome == HexOutcome::Failed && left < total)
-                text = "line " + std::to_string(total - left) + ": " + text;
-            return text;
+            // A fault the reading of the record does not show: the check's own text.
+            if (fault.empty() || fault.back() == ' ')
+                fault += r.message;
+            return Console::Lines(fault);
         }
         out.codeSize = r.codeSize;
         cells.ByteTotal = 0;
+        if (std::string refusal = SizeRefusal(name, part, out.codeSize); !refusal.empty())
+            return refusal;
     } catch (const CommandError& e) {
         return e.what();
     }
     return "";
-}
-
-std::string SizeRefusal(const DevicePart& part, int32_t codeSize)
-{
-    if (!part.is20Pin() || codeSize <= part.memory)
-        return "";
-    return SizeRefusalMessage(std::to_string(codeSize), part);
 }
 
 std::string PlanImage(OpenedImage& image, const ChipIdentity& chip)

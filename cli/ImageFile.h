@@ -4,6 +4,7 @@
 // type's size check and the walk of the text. The file is read once; what
 // was checked is what goes to the chip.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "chip/DevicePart.h"
@@ -16,23 +17,22 @@ namespace zandor::cli {
 
 struct OpenedImage {
     std::string path;   // the file named on the command line
+    ImageFormat format = ImageFormat::IntelHex;   // what it was read as
     ImageText text;     // the lines, as the view holds them after the Open command
     int32_t codeSize = 0;
     WalkPlan plan;      // the records the chip commands walk (PlanImage)
 };
 
-// The Open command: read the file's lines once and check them. Returns ""
-// when the file passes, otherwise the text that refuses it (the check's own
-// message, or why the file cannot be read).
-// An S-record or binary file is turned into Intel HEX lines first and then
-// checked the same way. "-" reads standard input. An Intel HEX error names
-// the line it stopped on.
+// The Open command: read the file once, decide its format (ChooseFormat:
+// the contents, confirmed by the name and by `chosen`, the --format given),
+// and check it. Returns "" when the file passes, otherwise the refusal in
+// zandor-cli's words, naming the file (and the line and the values of an
+// Intel HEX record the check refused). An S-record or binary file is turned
+// into Intel HEX lines first and then checked the same way. "-" reads
+// standard input. A code size beyond `part`'s memory (beyond 4096 bytes
+// without a part) is refused too.
 std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out,
-                          ImageFormat format = ImageFormat::IntelHex);
-
-// Choosing a 20-pin type with a larger code image loaded is refused with
-// this text; "" when the image fits (always on the 40-pin types).
-std::string SizeRefusal(const DevicePart& part, int32_t codeSize);
+                          std::optional<ImageFormat> chosen = std::nullopt, const DevicePart* part = nullptr);
 
 // The walk of the text, without a port: "" and the plan in `image.plan`
 // when the walk reaches its end line and every byte lies in `chip`'s

@@ -1,15 +1,43 @@
 #include "cli/Session.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace zandor::cli {
 
 void StartUp(Session& s, std::optional<double> mhz, bool noBidi)
 {
-    s.probe = s.chip.startUp(mhz ? *mhz : MeasureCpuMhz(), false);
+    s.mhzGiven = mhz.has_value();
+    s.mhz = mhz ? *mhz : MeasureCpuMhz();
+    s.probe = s.chip.startUp(s.mhz, false);
     s.switchedOff = noBidi && !s.probe.outputOnly;
     if (noBidi)
         s.state.BidiMode = 0;
+}
+
+std::vector<std::string> SetUpDetails(Session& s)
+{
+    char buf[160];
+    std::vector<std::string> lines;
+    std::snprintf(buf, sizeof buf, "port mode: %s (the probe read back %02X)",
+                  s.state.BidiMode == 1  ? "bidirectional, the chip can be read back"
+                  : s.probe.outputOnly   ? "output-only, the chip cannot be read back"
+                                         : "output-only, reading back switched off (--no-bidi)",
+                  static_cast<unsigned>(s.probe.value));
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "clock: %.1f MHz (%s)", s.mhz, s.mhzGiven ? "--mhz" : "measured");
+    lines.push_back(buf);
+    // One delay unit as this processor counts it down.
+    constexpr uint32_t kUnits = 200;
+    const auto start = std::chrono::steady_clock::now();
+    s.timing.busyWait(kUnits);
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    std::snprintf(buf, sizeof buf,
+                  "timing: %s (the waits of %s); delay unit: DelayBase %d count-down steps, about %.2f us",
+                  s.chip.profile().name, &s.chip.profile() == &kStandardTiming ? "zandor" : "zandor2",
+                  static_cast<int>(s.timing.DelayBase), took.count() / kUnits);
+    lines.push_back(buf);
+    return lines;
 }
 
 std::string ProbeReport(const Session& s)

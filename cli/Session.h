@@ -4,6 +4,7 @@
 // the window sets them up at its start.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chip/ChipStation.h"
 #include "port/Port.h"
@@ -18,12 +19,19 @@ struct Session : ChipStation {
     ChipSession& chip = session;
     ProbeDecision probe;
     bool switchedOff = false;   // --no-bidi
+    double mhz = 0;             // the processor clock DelayBase was set from
+    bool mhzGiven = false;      // --mhz, not measured
 };
 
 // The window's start-up: fresh cells, DelayBase from the clock (measured,
 // or `mhz` when given), the port probe and BidiMode. The user's marker file
 // does not apply; `noBidi` switches reading back off as it would.
 void StartUp(Session& s, std::optional<double> mhz, bool noBidi);
+
+// The set-up for -v, one fact a line: the port's mode as the probe found
+// it, the clock, the timing and its delay unit (with the length of one
+// unit, measured here).
+std::vector<std::string> SetUpDetails(Session& s);
 
 // What the probe found, for the probe command: the value read back and the
 // mode, in the words of the window's information box.

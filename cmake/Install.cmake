@@ -13,7 +13,6 @@ install(TARGETS d51 RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zandor)
 # Debian wants man pages compressed, without a time stamp in the gzip header.
 set(man_pages
   ${CMAKE_SOURCE_DIR}/data/man/zandor.1
-  ${CMAKE_SOURCE_DIR}/data/man/zandor2.1
   ${CMAKE_SOURCE_DIR}/data/man/d51.exe.1
   ${CMAKE_SOURCE_DIR}/cli/zandor-cli.1)
 set(man_gz)
@@ -31,6 +30,13 @@ add_custom_command(OUTPUT ${changelog_gz}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
   COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/data/debian/changelog > ${changelog_gz}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog VERBATIM)
+# zandor(1) describes both windows: zandor2's page is a link to it, so that
+# `man zandor2` and `man -l build/man/zandor2.1.gz` both find it.
+set(zandor2_gz ${CMAKE_BINARY_DIR}/man/zandor2.1.gz)
+add_custom_command(OUTPUT ${zandor2_gz}
+  COMMAND ${CMAKE_COMMAND} -E create_symlink zandor.1.gz ${zandor2_gz}
+  DEPENDS ${CMAKE_BINARY_DIR}/man/zandor.1.gz VERBATIM)
+list(APPEND man_gz ${zandor2_gz})
 add_custom_target(zandor_docs ALL DEPENDS ${man_gz} ${changelog_gz})
 install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

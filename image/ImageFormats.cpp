@@ -9,11 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <unistd.h>
 
+#include "image/ByteMap.h"
 #include "image/Errors.h"
 #include "image/IntelHexCheck.h"
+#include "image/RecordText.h"
+#include "image/SafeWrite.h"
 
 namespace zandor {
 
@@ -22,35 +26,7 @@ namespace {
 constexpr uint32_t kImageSpace = 0x10000;   // 16-bit record addresses
 constexpr size_t kRecordBytes = 16;
 
-// Upper-case hex, at least `digits` digits (more when v needs them).
-std::string Hex(uint32_t v, int digits)
-{
-    while (digits < 8 && (v >> (4 * digits)) != 0)
-        ++digits;
-    static const char d[] = "0123456789ABCDEF";
-    std::string s(static_cast<size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, v >>= 4)
-        s[static_cast<size_t>(i)] = d[v & 0xF];
-    return s;
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-// A character as the user can read it in a message.
-std::string Shown(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F)
-        return std::string("'") + c + "'";
-    return "the byte 0x" + Hex(u, 2);
-}
+std::string Hex(uint32_t v, int digits) { return UpperHex(v, digits); }
 
 std::string AtLine(size_t line, const std::string& text) { return "line " + std::to_string(line) + ": " + text; }
 
@@ -59,7 +35,7 @@ std::string DecodeHex(std::string_view digits, std::vector<uint8_t>* bytes)
 {
     for (char c : digits)
         if (ImageText::HexDigit(c) < 0)
-            return Shown(c) + " is not a hexadecimal digit";
+            return ShownChar(c) + " is not a hexadecimal digit";
     if (digits.size() % 2 != 0)
         return "odd number of hex digits (" + std::to_string(digits.size()) + "): a byte is cut short";
     bytes->clear();
@@ -67,61 +43,6 @@ std::string DecodeHex(std::string_view digits, std::vector<uint8_t>* bytes)
         bytes->push_back(static_cast<uint8_t>(ImageText::HexDigit(digits[i]) * 16 + ImageText::HexDigit(digits[i + 1])));
     return {};
 }
-
-// Which address holds which byte, and which line first gave it.
-class ByteMap {
-public:
-    ByteMap() : line_(kImageSpace, 0), bytes_(kImageSpace, 0) {}
-
-    // "" or why the byte cannot be taken.
-    std::string put(uint32_t address, uint8_t value, size_t line)
-    {
-        if (line_[address] != 0 && bytes_[address] != value)
-            return "address " + Hex(address, 4) + " gets " + Hex(value, 2) + ", but line "
-                   + std::to_string(line_[address]) + " gave it " + Hex(bytes_[address], 2);
-        if (line_[address] == 0) {
-            ++count_;
-            line_[address] = static_cast<uint32_t>(std::min<size_t>(line, UINT32_MAX));
-        }
-        bytes_[address] = value;
-        return {};
-    }
-    bool has(uint32_t address) const { return line_[address] != 0; }
-    uint8_t at(uint32_t address) const { return bytes_[address]; }
-    size_t count() const { return count_; }
-
-    // 16-byte data records over each run of consecutive addresses, then the
-    // end record.
-    std::vector<std::string> intelHex() const
-    {
-        std::vector<std::string> lines;
-        uint32_t a = 0;
-        while (a < kImageSpace) {
-            if (!has(a)) {
-                ++a;
-                continue;
-            }
-            std::vector<uint8_t> data;
-            const uint32_t start = a;
-            while (a < kImageSpace && has(a) && data.size() < kRecordBytes)
-                data.push_back(at(a++));
-            unsigned sum = static_cast<unsigned>(data.size()) + (start >> 8) + (start & 0xFF);
-            std::string line = ":" + Hex(static_cast<uint32_t>(data.size()), 2) + Hex(start, 4) + "00";
-            for (uint8_t b : data) {
-                line += Hex(b, 2);
-                sum += b;
-            }
-            lines.push_back(line + Hex((0x100 - (sum & 0xFF)) & 0xFF, 2));
-        }
-        lines.emplace_back(":00000001FF");
-        return lines;
-    }
-
-private:
-    std::vector<uint32_t> line_;   // 0: no byte yet
-    std::vector<uint8_t> bytes_;
-    size_t count_ = 0;
-};
 
 // The S-record types by their digit: address bytes, and what they are.
 enum class SKind { Header, Data, Count, End, Refused };
@@ -146,6 +67,7 @@ constexpr std::array<SType, 10> kSTypes{{
 // One S-record line; "" or the refusal (without the line number).
 struct SReader {
     ByteMap map;
+    std::vector<uint32_t> lineOf = std::vector<uint32_t>(ByteMap::kSpace, 0);   // the line that gave each byte
     size_t records = 0;       // S-records seen
     size_t dataRecords = 0;   // S1/S2/S3 seen
     size_t endLine = 0;       // line of the end record, 0 before it
@@ -155,12 +77,12 @@ struct SReader {
         if (endLine != 0)
             return "a record after the end record of line " + std::to_string(endLine);
         if (text[0] != 'S' && text[0] != 's')
-            return "not an S-record (it starts with " + Shown(text[0]) + ", not 'S')";
+            return "not an S-record (it starts with " + ShownChar(text[0]) + ", not 'S')";
         if (text.size() < 2)
             return "the record type is missing after 'S'";
         const char t = text[1];
         if (t < '0' || t > '9')
-            return "unknown record type S" + std::string(1, t) + " (" + Shown(t) + " is no type digit)";
+            return "unknown record type S" + std::string(1, t) + " (" + ShownChar(t) + " is no type digit)";
         const SType type = kSTypes[static_cast<size_t>(t - '0')];
         const std::string name = std::string("S") + t;
         if (type.kind == SKind::Refused)
@@ -200,10 +122,16 @@ struct SReader {
                 return "data at " + Hex(address, type.addressBytes * 2) + " to "
                        + Hex(static_cast<uint32_t>(address + dataCount - 1), type.addressBytes * 2)
                        + " lies beyond FFFF, the end of a 64 KB image";
-            for (size_t i = 0; i < dataCount; ++i)
-                if (std::string error = map.put(address + static_cast<uint32_t>(i), bytes[first + i], lineNo);
-                    !error.empty())
-                    return error;
+            for (size_t i = 0; i < dataCount; ++i) {
+                const uint32_t a = address + static_cast<uint32_t>(i);
+                const uint8_t value = bytes[first + i];
+                if (map.has(a) && map.at(a) != value)
+                    return "address " + Hex(a, 4) + " gets " + Hex(value, 2) + ", but line "
+                           + std::to_string(lineOf[a]) + " gave it " + Hex(map.at(a), 2);
+                if (!map.has(a))
+                    lineOf[a] = static_cast<uint32_t>(std::min<size_t>(lineNo, UINT32_MAX));
+                map.set(a, value);
+            }
             ++dataRecords;
             return {};
         }
@@ -226,48 +154,15 @@ struct SReader {
     }
 };
 
-// Intel HEX lines (types 00 and 01) into a byte map; "" or the refusal.
-std::string ReadIntelHex(const ImageText& text, ByteMap* map)
-{
-    size_t lineNo = 0;
-    for (const std::string& raw : text.lines()) {
-        ++lineNo;
-        const std::string_view line = Trim(raw);
-        if (line.empty())
-            continue;
-        if (line[0] != ':')
-            return AtLine(lineNo, "not an Intel HEX record (it starts with " + Shown(line[0]) + ", not ':')");
-        std::vector<uint8_t> bytes;
-        if (std::string error = DecodeHex(line.substr(1), &bytes); !error.empty())
-            return AtLine(lineNo, error);
-        if (bytes.size() < 5 || bytes[0] != bytes.size() - 5)
-            return AtLine(lineNo, "bad length: the record's length byte does not match the line");
-        unsigned sum = 0;
-        for (uint8_t b : bytes)
-            sum += b;
-        if ((sum & 0xFF) != 0)
-            return AtLine(lineNo, "bad checksum " + Hex(bytes.back(), 2));
-        const uint32_t address = (static_cast<uint32_t>(bytes[1]) << 8) | bytes[2];
-        if (bytes[3] == 0x01)
-            return {};
-        if (bytes[3] != 0x00)
-            return AtLine(lineNo, "record type " + Hex(bytes[3], 2) + " is not taken (only data 00 and end 01)");
-        if (address + bytes[0] > kImageSpace)
-            return AtLine(lineNo, "data runs beyond FFFF, the end of a 64 KB image");
-        for (size_t i = 0; i < bytes[0]; ++i)
-            if (std::string error = map->put(address + static_cast<uint32_t>(i), bytes[4 + i], lineNo); !error.empty())
-                return AtLine(lineNo, error);
-    }
-    return "the text has no end record (:00000001FF)";
-}
-
 // The Intel HEX lines of a read-out into a byte map; "" or the refusal.
 std::string ReadOutBytes(const ImageText& text, ByteMap* map)
 {
-    if (std::string error = ReadIntelHex(text, map); !error.empty())
-        return error;
-    if (map->count() == 0)
+    IntelHexBytes read = ReadIntelHexBytes(text);
+    if (!read.problem.empty())
+        return read.problem;
+    if (read.bytes.count() == 0)
         return "the text holds no data records";
+    *map = std::move(read.bytes);
     return {};
 }
 
@@ -322,6 +217,35 @@ std::optional<ImageFormat> FormatOfFileName(std::string_view path)
     return std::nullopt;
 }
 
+std::optional<ImageFormat> FormatOfContents(std::string_view contents)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t first = 0;
+    while (first < contents.size() && blank(contents[first]))
+        ++first;
+    if (first < contents.size() && contents[first] == ':')
+        return ImageFormat::IntelHex;
+    if (first + 1 < contents.size() && (contents[first] == 'S' || contents[first] == 's') &&
+        contents[first + 1] >= '0' && contents[first + 1] <= '9')
+        return ImageFormat::SRecord;
+    for (char c : contents) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && !blank(c) && c != '\f' && c != '\v') || u == 0x7F)
+            return ImageFormat::Binary;
+    }
+    return std::nullopt;
+}
+
+std::string_view FormatExtension(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::IntelHex: return ".hex";
+    case ImageFormat::SRecord: return ".s19";
+    case ImageFormat::Binary: return ".bin";
+    }
+    return "";
+}
+
 std::string_view FormatName(ImageFormat format)
 {
     switch (format) {
@@ -338,7 +262,7 @@ ImageLines ReadSRecord(std::string_view contents)
     size_t lineNo = 0;
     for (const std::string& raw : ImageText::SplitLines(contents)) {
         ++lineNo;
-        const std::string_view line = Trim(raw);
+        const std::string_view line = TrimBlanks(raw);
         if (line.empty())
             continue;
         if (std::string error = reader.take(line, lineNo); !error.empty())
@@ -348,7 +272,7 @@ ImageLines ReadSRecord(std::string_view contents)
         return {{}, "the file holds no S-records"};
     if (reader.dataRecords == 0)
         return {{}, "the file holds no data records (S1, S2 or S3)"};
-    return {reader.map.intelHex(), {}};
+    return {reader.map.intelHexLines(), {}};
 }
 
 ImageLines ReadBinary(std::string_view contents)
@@ -360,8 +284,8 @@ ImageLines ReadBinary(std::string_view contents)
                         + std::to_string(kMaxBinarySize)};
     ByteMap map;
     for (size_t a = 0; a < contents.size(); ++a)
-        map.put(static_cast<uint32_t>(a), static_cast<uint8_t>(contents[a]), 1);
-    return {map.intelHex(), {}};
+        map.set(static_cast<uint32_t>(a), static_cast<uint8_t>(contents[a]));
+    return {map.intelHexLines(), {}};
 }
 
 ImageLines ReadImage(ImageFormat format, std::string_view contents)
@@ -385,24 +309,16 @@ ImageBytes WriteSRecord(const ImageText& intelHex)
     if (std::string error = ReadOutBytes(intelHex, &map); !error.empty())
         return {{}, error};
     std::string out = "S0030000FC\r\n";   // an empty header: some readers want one
-    uint32_t a = 0;
-    while (a < kImageSpace) {
-        if (!map.has(a)) {
-            ++a;
-            continue;
+    map.forEachRecord(kRecordBytes, [&out](uint32_t start, std::span<const uint8_t> data) {
+        const auto length = static_cast<uint32_t>(data.size() + 3);   // address, data, checksum
+        unsigned sum = length + (start >> 8) + (start & 0xFF);
+        std::string line = "S1" + Hex(length, 2) + Hex(start, 4);
+        for (uint8_t b : data) {
+            line += Hex(b, 2);
+            sum += b;
         }
-        const uint32_t start = a;
-        std::string data;
-        unsigned sum = (start >> 8) + (start & 0xFF);
-        size_t n = 0;
-        for (; a < kImageSpace && map.has(a) && n < kRecordBytes; ++a, ++n) {
-            data += Hex(map.at(a), 2);
-            sum += map.at(a);
-        }
-        const auto length = static_cast<uint32_t>(n + 3);   // address, data, checksum
-        sum += length;
-        out += "S1" + Hex(length, 2) + Hex(start, 4) + data + Hex(~sum & 0xFF, 2) + "\r\n";
-    }
+        out += line + Hex(~sum & 0xFF, 2) + "\r\n";
+    });
     out += "S9030000FC\r\n";
     return {out, {}};
 }
@@ -412,35 +328,17 @@ ImageBytes WriteBinary(const ImageText& intelHex)
     ByteMap map;
     if (std::string error = ReadOutBytes(intelHex, &map); !error.empty())
         return {{}, error};
-    uint32_t end = kImageSpace;
-    while (end > 0 && !map.has(end - 1))
-        --end;
+    // Up to the last byte; the addresses between read FF, as erased flash.
+    const uint32_t end = map.range()->last + 1;
     std::string out(end, '\xFF');
     for (uint32_t a = 0; a < end; ++a)
-        if (map.has(a))
-            out[a] = static_cast<char>(map.at(a));
+        out[a] = static_cast<char>(map.at(a));
     return {out, {}};
 }
 
 void SaveImageBytes(const std::string& path, const std::string& data)
 {
-    const std::string tmp = path + ".zandor-tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    const int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        std::remove(tmp.c_str());
-        throw FileError("Cannot write file \"" + path + "\". " + std::strerror(err ? err : EIO));
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        std::remove(tmp.c_str());
-        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(e));
-    }
+    WriteUserFile(path, data);
 }
 
 } // namespace zandor

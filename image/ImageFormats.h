@@ -23,6 +23,17 @@ std::optional<ImageFormat> FormatOfChoice(std::string_view choice);
 // binary. nullopt for any other extension or none.
 std::optional<ImageFormat> FormatOfFileName(std::string_view path);
 
+// The format a file's contents hold, judged from the contents alone: Intel
+// HEX when the first character that is not a blank or a line break is ':';
+// S-records when the first line that is not blank starts with S0 to S9;
+// binary when the contents hold a control character that no text file has
+// (NUL, for instance, which 8051 code is full of). nullopt for an empty file
+// and for any other text: neither format, and not bytes either.
+std::optional<ImageFormat> FormatOfContents(std::string_view contents);
+
+// The usual extension of a format, with its dot: ".hex", ".s19", ".bin".
+std::string_view FormatExtension(ImageFormat format);
+
 // "Intel HEX", "Motorola S-record", "raw binary".
 std::string_view FormatName(ImageFormat format);
 
@@ -77,8 +88,9 @@ ImageBytes WriteSRecord(const ImageText& intelHex);
 // hold; addresses they leave out read FF (erased flash).
 ImageBytes WriteBinary(const ImageText& intelHex);
 
-// Writes the bytes beside `path` and renames them over it, as the program
-// saves its Intel HEX files. Throws FileError.
+// Writes the bytes as the program saves its Intel HEX files (WriteUserFile:
+// a regular file replaced in one step with its mode kept, a link's target
+// written, a pipe or a device written directly). Throws FileError.
 void SaveImageBytes(const std::string& path, const std::string& data);
 
 } // namespace zandor

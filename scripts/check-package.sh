@@ -14,6 +14,13 @@ echo "== $(basename "$deb")"
 dpkg-deb -f "$deb" Depends
 echo "== lintian"
 lintian --fail-on error --display-info "$deb"
+# Built with the hardening flags, without the compiler's .comment note.
+echo "== lintian -EI --pedantic: hardening"
+hardening=$(lintian -EI --pedantic "$deb" | grep -E 'hardening-|binary-has-unneeded-section' || true)
+if [ -n "$hardening" ]; then
+    echo "$hardening"
+    exit 1
+fi
 root=$(mktemp -d)
 trap 'chmod -R u+w "$root"; rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"

@@ -3,7 +3,7 @@
 # are missing. Run as root or with sudo available.
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libieee1284-3-dev libgtest-dev googletest
-as31 sdcc srecord xvfb xauth dpkg-dev lintian desktop-file-utils appstream man-db clang libfuzzer-14-dev
+as31 sdcc srecord xvfb xauth dpkg-dev lintian desktop-file-utils appstream man-db bash-completion clang libfuzzer-14-dev
 nlohmann-json3-dev"
 missing=""
 for p in $PACKAGES; do

@@ -1,8 +1,8 @@
 #include "sim/PortBackends.h"
 
 #include <array>
-#include <sstream>
 
+#include "port/HelpText.h"
 #include "port/Ieee1284Port.h"
 #include "sim/SimulatedBoard.h"
 
@@ -87,30 +87,6 @@ constexpr std::array<SimKey, 7> kSimKeys{{
      "stretched to 2 ms as by a preempted program"},
 }};
 
-// Appends `text` wrapped to 80 columns, the first line after `lead` (padded
-// to `indent`), the others indented by `indent`.
-void Wrapped(std::string& out, const std::string& lead, size_t indent, const std::string& text)
-{
-    std::string line = lead;
-    if (line.size() + 1 > indent) {
-        out += line + "\n";
-        line.clear();
-    }
-    line.resize(indent, ' ');
-    bool first = true;
-    std::istringstream words(text);
-    for (std::string w; words >> w;) {
-        if (!first && line.size() + 1 + w.size() > 80) {
-            out += line + "\n";
-            line.assign(indent, ' ');
-            first = true;
-        }
-        line += (first ? "" : " ") + w;
-        first = false;
-    }
-    out += line + "\n";
-}
-
 } // namespace
 
 std::span<const PortBackend> PortBackends()
@@ -141,10 +117,10 @@ std::string PortHelp(const std::string& autoNote, const std::string& simNote)
             help += "; " + autoNote;
         if (sim && !simNote.empty())
             help = "the simulated board (" + simNote + "), with these options:";
-        Wrapped(out, std::string("    ") + b.spec, 17, help);
+        AppendWrapped(out, std::string("    ") + b.spec, 17, help);
         if (sim)
             for (const auto& k : kSimKeys)
-                Wrapped(out, std::string("      ") + k.key + "=" + k.values, 25, k.help);
+                AppendWrapped(out, std::string("      ") + k.key + "=" + k.values, 25, k.help);
     }
     return out;
 }

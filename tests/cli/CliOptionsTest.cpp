@@ -81,6 +81,13 @@ TEST(CliOptions, SettingsOfTheRun)
     EXPECT_EQ(FileFormat(Parse({"-p", "AT89C2051", "write", "-"})), ImageFormat::IntelHex);
     EXPECT_EQ(Parse({"--entry", "100", "--entry", "0x200", "disasm", "a.hex"}).entries.size(), 2u);
 
+    // -v as avrdude takes it: repeated, or several in one word.
+    EXPECT_EQ(plain.verbose, 0);
+    EXPECT_EQ(Parse({"-v", "probe"}).verbose, 1);
+    EXPECT_EQ(Parse({"-vv", "--verbose", "-v", "probe"}).verbose, 4);
+    EXPECT_FALSE(plain.noVerify);
+    EXPECT_TRUE(Parse({"-p", "AT89C2051", "--no-verify", "write", "a.hex"}).noVerify);
+
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_TRUE(Parse({"--version"}).version);
 }
@@ -108,6 +115,10 @@ TEST(CliOptions, RefusedCommandLines)
         {{"-P", "sim", "--port", "sim", "probe"}, "--port is given more than once"},
         {{"-q", "--quiet", "probe"}, "--quiet is given more than once"},
         {{"--exact", "--exact", "probe"}, "--exact is given more than once"},
+        {{"-p", "AT89C2051", "--no-verify", "cwv", "a.hex"}, "--no-verify is for write only"},
+        {{"-p", "AT89C2051", "--no-verify", "--no-verify", "write", "a.hex"}, "--no-verify is given more than once"},
+        {{"-q", "-v", "probe"}, "--quiet and --verbose"},
+        {{"-vx", "probe"}, "unknown option -vx"},
         {{"-p"}, "-p needs a value"},
         {{"--format", "elf", "probe"}, "ihex, srec or bin"},
         {{"--format", "bin", "-p", "AT89C2051", "erase"}, "--format is for"},
@@ -192,7 +203,7 @@ TEST(CliOptions, UsageNamesEveryCommandAndOption)
     const std::string usage = CliUsage();
     for (const char* word : {"probe", "erase", "write FILE", "read FILE", "verify FILE", "blank", "lock BITS",
                              "cwv FILE", "disasm FILE", "update FILE", "id", "--format", "--exact", "--check-id",
-                             "--json", "-p, --chip", "-P PORT", "srec", ".bin", "--chip", "--port", "--trace", "--timing", "--no-bidi",
+                             "--json", "-p, --chip", "-P SPEC", "srec", ".bin", "--chip", "--port", "--trace", "--timing", "--no-bidi",
                              "--stop-on-mismatch", "--quiet", "--help", "--version", "--mhz", "Exit status"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }

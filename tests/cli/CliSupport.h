@@ -68,11 +68,12 @@ struct Outcome {
 inline std::string CliPath() { return std::string(ZANDOR_BIN_DIR) + "/zandor-cli"; }
 
 // Runs zandor-cli with the arguments, standard input from `input` (/dev/null
-// unless given) and its two output streams caught in files of `scratch`.
+// unless given) and its two output streams caught in files of `scratch`
+// (standard output to `output` when given, such as /dev/full).
 inline Outcome RunCliProgram(const Scratch& scratch, const std::vector<std::string>& args,
-                             const std::string& input = "/dev/null")
+                             const std::string& input = "/dev/null", const std::string& output = "")
 {
-    const std::string outPath = scratch.file(".stdout"), errPath = scratch.file(".stderr");
+    const std::string outPath = output.empty() ? scratch.file(".stdout") : output, errPath = scratch.file(".stderr");
     std::vector<std::string> strings{CliPath()};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -97,7 +98,7 @@ inline Outcome RunCliProgram(const Scratch& scratch, const std::vector<std::stri
     while (waitpid(pid, &status, 0) < 0) {
     }
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadText(outPath);
+    o.out = output.empty() ? ReadText(outPath) : "";
     o.err = ReadText(errPath);
     return o;
 }

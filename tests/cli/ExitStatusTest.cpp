@@ -46,11 +46,10 @@ TEST(CliExitStatus, RefusedBeforeThePortIsTouched)
         {{"--chip", "AT89C2051", "burn"}, "unknown command 'burn'"},
         {Join(sim, {"write", dir.file("missing.hex")}), "Cannot open file"},
         {Join(sim, {"write", dir.dir()}), "Is a directory"},
-        {Join(sim, {"write", dir.file("corrupt.hex")}), "File is corrupt   !!! \nControl sum is incorrect ."},
-        {Join(sim, {"cwv", dir.file("illegal.hex")}), "File contains illegal char =  GG ! "},
-        {Join(sim, {"verify", dir.file("big.hex")}), "File has more than 4096 Byte !!"},
-        {Join(sim, {"cwv", dir.file("2k.hex")}),
-         "Code size in byte is 2049 and memory size for AT89C2051 is only 2048 byte\nUse other processor"},
+        {Join(sim, {"write", dir.file("corrupt.hex")}), "corrupt.hex line 1: checksum "},
+        {Join(sim, {"cwv", dir.file("illegal.hex")}), "illegal.hex line 1: 'G' at column 10 is not a hex digit"},
+        {Join(sim, {"verify", dir.file("big.hex")}), "big.hex holds 4,097 bytes; the AT89C2051 has 2,048 (0000-07FF)"},
+        {Join(sim, {"cwv", dir.file("2k.hex")}), "2k.hex holds 2,049 bytes; the AT89C2051 has 2,048 (0000-07FF)"},
         // Without an end record the lines run out: refused by the check or,
         // should it pass, by the dry run of the walk.
         {Join(sim, {"cwv", dir.file("noend.hex")}), "noend.hex: "},
@@ -59,14 +58,15 @@ TEST(CliExitStatus, RefusedBeforeThePortIsTouched)
         {Join(sim, {"write", dir.file("upper.hex")}), "Line 1: an extended address record (type 04)"},
         {Join(sim, {"verify", dir.file("beyond.hex")}), "address 0F00"},
         // A listing: not even the erase of cwv goes out.
-        {Join(sim, {"cwv", dir.file("listing.d51")}), "File contains illegal char"},
-        {Join(sim, {"write", dir.file("garbage.hex")}), "File contains illegal char"},
-        {Join(sim, {"write", dir.file("empty.hex")}), "File contains illegal char =   ! "},
+        {Join(sim, {"cwv", dir.file("listing.d51")}), "listing.d51 line 1: ' ' at column 2 is not a hex digit"},
+        {Join(sim, {"write", dir.file("garbage.hex")}),
+         "garbage.hex holds binary data; use " + dir.file("garbage.bin") + ", or --format bin to burn it as it is"},
+        {Join(sim, {"write", dir.file("empty.hex")}), "empty.hex: empty file"},
         {Join(sim, {"read", dir.file("no/such/dir/out.hex")}), "cannot be written"},
         {Join(sim, {"read", dir.dir()}), "Is a directory"},
         {Join(sim, {"lock", "3"}), "lock bits 1 and 2 only"},
         {Join(sim, {"--no-bidi", "verify", dir.file("good.hex")}), "--no-bidi"},
-        {{"disasm", dir.file("corrupt.hex")}, "File is corrupt"},
+        {{"disasm", dir.file("corrupt.hex")}, "corrupt.hex line 1: checksum "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -1,24 +1,19 @@
 // A FILE of the command line: the Open command's check, the chip type's
-// size check and the dry run of the walk, each refusing with the window's
-// words before any port is touched.
+// size check and the dry run of the walk, each refusing in zandor-cli's own
+// words (the line and the values) before any port is touched.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <thread>
 
+#include "cli/HexWords.h"
 #include "cli/ImageFile.h"
 #include "tests/cli/CliSupport.h"
 
 using namespace zandor;
 using namespace zandor::cli;
 
-namespace {
-
-const std::string kIllegalG0 = "File contains illegal char =  G0 ! ";
-const std::string kCorrupt = "File is corrupt   !!! \rControl sum is incorrect .";
-
-} // namespace
 
 TEST(CliImageFile, OpenCheckAsTheWindowDoes)
 {
@@ -41,18 +36,22 @@ TEST(CliImageFile, OpenCheckAsTheWindowDoes)
         {"passes", good, "", 40},
         {"only the end record", ":00000001FF\n", "", 0},
         {"LF line ends", ":03000000010203F7\n:00000001FF\n", "", 3},
-        // An error in a line names it (the check's text follows).
-        {"wrong checksum", badChecksum, "line 1: " + std::string(kCorrupt), 0},
-        {"illegal pair", illegal, "line 1: " + std::string(kIllegalG0), 0},
-        {"wrong checksum in line 3", badThird, "line 3: " + std::string(kCorrupt), 0},
-        {"empty file", "", "File contains illegal char =   ! ", 0},
-        {"binary garbage", std::string("\x00\xff\x10:\r\n\x7f", 7) + "zz", "line 1: File contains illegal char", 0},
-        {"more than 4096 bytes", zt::HexImage(zt::Pattern(0, 4097)), "File has more than 4096 Byte !!", 0},
+        // An error names the file, the line and the values.
+        {"wrong checksum", badChecksum, "f.hex line 1: checksum B1, the record's bytes give B0", 0},
+        {"illegal pair", illegal, "f.hex line 1: 'G' at column 42 is not a hex digit", 0},
+        {"wrong checksum in line 3", badThird, "f.hex line 3: checksum ", 0},
+        {"record cut short", ":0300000002000\n:00000001FF\n", "f.hex line 1: record cut short (6 of 8 bytes)", 0},
+        {"blank line", good.substr(0, good.find("\r\n") + 2) + "\r\n" + good, "f.hex line 2: empty line before the end record", 0},
+        {"empty file", "", "f.hex: empty file", 0},
+        {"one record, no end", ":03000000010203F7\n", "f.hex: no end record (:00000001FF) after line 1", 0},
+        {"binary garbage", std::string("\x00\xff\x10:\r\n\x7f", 7) + "zz", "f.hex holds binary data; use ", 0},
+        {"more than 4096 bytes", zt::HexImage(zt::Pattern(0, 4097)),
+         "f.hex holds 4,097 bytes; no chip has more than 4,096 (0000-0FFF)", 0},
         {"exactly 4096 bytes", zt::HexImage(zt::Pattern(0, 4096)), "", 4096},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = dir.file("image.hex");
+        const std::string path = dir.file("f.hex");
         zt::WriteText(path, c.text);
         HexLoaderCells cells;
         OpenedImage image;
@@ -64,7 +63,7 @@ TEST(CliImageFile, OpenCheckAsTheWindowDoes)
             EXPECT_EQ(image.text.lines().size(), ImageText::SplitLines(c.text).size());
             EXPECT_EQ(image.path, path);
         } else {
-            EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+            EXPECT_EQ(refusal.rfind(dir.dir() + c.refusal, 0), 0u) << refusal;
         }
     }
 }
@@ -99,12 +98,12 @@ TEST(CliImageFile, SizeCheckOfThe20PinTypes)
         {"AT89C51-5V", 4096, false},
     };
     for (const auto& c : cases) {
-        const std::string refusal = SizeRefusal(*FindDevicePart(c.chip), c.size);
+        const std::string refusal = SizeRefusal("f.hex", FindDevicePart(c.chip), c.size);
         EXPECT_EQ(!refusal.empty(), c.refused) << c.chip << " " << c.size;
     }
-    EXPECT_EQ(SizeRefusal(*FindDevicePart("AT89C1051"), 1025),
-              "Code size in byte is 1025 and memory size for AT89C1051 is only 1024 byte\r"
-              "Use other processor with more memory!!!");
+    EXPECT_EQ(SizeRefusal("fw.hex", FindDevicePart("AT89C2051"), 2100),
+              "fw.hex holds 2,100 bytes; the AT89C2051 has 2,048 (0000-07FF)");
+    EXPECT_EQ(SizeRefusal("fw.hex", nullptr, 4097), "fw.hex holds 4,097 bytes; no chip has more than 4,096 (0000-0FFF)");
 }
 
 TEST(CliImageFile, WalkThatWouldStopIsRefused)

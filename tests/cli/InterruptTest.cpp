@@ -109,6 +109,14 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
         const std::string board = zt::ReadText(log);
         EXPECT_GT(board.rfind("12 V switched off"), board.rfind("12 V switched on")) << board;
         EXPECT_NE(board.find("board left idle and safe"), std::string::npos);
+        // One line says so, and what the chip holds.
+        const std::string said = zt::ReadText(err);
+        EXPECT_EQ(said.rfind("zandor-cli: stopped on request; the board was left idle; the chip was not erased and "
+                             "holds the image up to 0x0",
+                             0),
+                  0u)
+            << said;
+        EXPECT_EQ(zt::CountOf(said, "\n"), 1u) << said;
     }
 }
 

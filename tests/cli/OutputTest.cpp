@@ -82,25 +82,47 @@ TEST(CliOutput, ReadToStandardOutputIsTheFileItWouldWrite)
     EXPECT_EQ(toOut.out, zt::ReadText(dir.file("out.hex")));
     EXPECT_EQ(zt::CountOf(toOut.out, "\r\n"), 64u + 1u) << "64 records and the end record";
     EXPECT_EQ(toOut.out.substr(toOut.out.size() - 13), ":00000001FF\r\n");
-    EXPECT_EQ(toOut.err, "");
+    // Its message goes where it cannot mix with the image.
+    EXPECT_EQ(toOut.err, "read: 1024 bytes of AT89C1051 written to standard output (Intel HEX)\n");
 }
 
-TEST(CliOutput, QuietLeavesOnlyTheExitStatus)
+// --quiet: silence on success, and one line on standard error that says
+// why for every other exit status (inside `make flash` it is all the user
+// sees).
+TEST(CliOutput, QuietKeepsOneLineForEveryFailure)
 {
     zt::Scratch dir;
     const auto sim = SimArgs("AT89C2051", dir.file("board.chip"));
     zt::WriteText(dir.file("a.hex"), zt::HexImage(zt::Pattern(0, 32, 1)));
     zt::WriteText(dir.file("b.hex"), zt::HexImage(zt::Pattern(0, 32, 2)));
-    const std::vector<std::pair<std::vector<std::string>, int>> runs{
-        {{"cwv", dir.file("a.hex")}, 0}, {{"verify", dir.file("b.hex")}, 1}, {{"blank"}, 1},
-        {{"erase"}, 0},                   {{"blank"}, 0},                     {{"lock", "1,2"}, 0},
+    struct Run {
+        std::vector<std::string> command;
+        int status;
+        std::string err;
     };
-    for (const auto& [command, status] : runs) {
+    const std::vector<Run> runs{
+        {{"cwv", dir.file("a.hex")}, 0, ""},
+        {{"verify", dir.file("b.hex")}, 1, "zandor-cli: verify: 32 bytes differ, first at 0x0000\n"},
+        {{"write", dir.file("b.hex")}, 1,
+         "zandor-cli: write: the chip was not erased: 31 bytes need bits set that only an erase sets; cwv or "
+         "update erases it first\n"},
+        {{"blank"}, 1, "zandor-cli: blank: 32 bytes are not FF, first at 0x0000\n"},
+        {{"erase"}, 0, ""},
+        {{"blank"}, 0, ""},
+        {{"lock", "1,2"}, 0, ""},
+        {{"-P", "sim:time=virtual,chip=AT89C4051", "id"}, 1,
+         "zandor-cli: id: the chip's signature names AT89C4051, not AT89C2051 (--chip)\n"},
+    };
+    for (const auto& [command, status, err] : runs) {
         SCOPED_TRACE(command[0]);
-        const auto r = RunCliProgram(dir, Join(Join(sim, {"-q"}), command));
+        std::vector<std::string> args = Join(Join(sim, {"-q"}), command);
+        if (command[0] == "-P")
+            args = Join({"-p", "AT89C2051", "--mhz", "2394.9", "-q"}, command);
+        const auto r = RunCliProgram(dir, args);
         EXPECT_EQ(r.status, status);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "");
+        // id's report is what the user asked for: shown all the same.
+        EXPECT_EQ(r.out, command[0] == "-P" ? "signature at 0x0000: 1E 41\n" : "");
+        EXPECT_EQ(r.err, err);
     }
 }
 
@@ -116,4 +138,38 @@ TEST(CliOutput, DisasmPrintsTheListingWithoutThePort)
     EXPECT_NE(r.out.find("LJMP  L0030"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("MOV   A,#55H"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.file("t.txt"))) << "disasm needs no board";
+}
+
+// -v shows the set-up on standard error, one fact a line; -vv each stage
+// too. Standard output stays as without it.
+TEST(CliOutput, VerboseShowsTheSetUp)
+{
+    zt::Scratch dir;
+    zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0x0100, 40)));
+    const auto sim = SimArgs("AT89C4051", dir.file("board.chip"));
+    const auto plain = RunCliProgram(dir, Join(sim, {"cwv", dir.file("image.hex")}));
+    const auto v = RunCliProgram(dir, Join(sim, {"-v", "cwv", dir.file("image.hex")}));
+    const auto vv = RunCliProgram(dir, Join(sim, {"-v", "--verbose", "cwv", dir.file("image.hex")}));
+    EXPECT_EQ(v.status, 0) << v.err;
+    EXPECT_EQ(v.out, plain.out);
+    EXPECT_EQ(vv.out, plain.out);
+    for (const std::string line :
+         {dir.file("image.hex") + ": Intel HEX, 3 records, 40 data bytes planned\n",
+          std::string("port: simulated board, AT89C4051 in the socket\n"),
+          std::string("port mode: bidirectional, the chip can be read back (the probe read back FF)\n"),
+          std::string("clock: 2394.9 MHz (--mhz)\n"),
+          std::string("timing: standard (the waits of zandor); delay unit: DelayBase 23940 count-down steps, about ")}) {
+        EXPECT_NE(v.err.find(line), std::string::npos) << line << "in:\n" << v.err;
+        EXPECT_NE(vv.err.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(v.err.find("write: begins"), std::string::npos);
+    EXPECT_NE(vv.err.find("write: begins\n"), std::string::npos) << vv.err;
+    EXPECT_NE(vv.err.find("verify: done; the closing sequence left the board idle\n"), std::string::npos) << vv.err;
+
+    const auto shortTiming = RunCliProgram(dir, Join(sim, {"-vv", "--timing", "short", "--no-bidi", "erase"}));
+    EXPECT_NE(shortTiming.err.find("timing: short (the waits of zandor2); delay unit: DelayBase 2394 count-down steps"),
+              std::string::npos)
+        << shortTiming.err;
+    EXPECT_NE(shortTiming.err.find("port mode: output-only, reading back switched off (--no-bidi)"), std::string::npos)
+        << shortTiming.err;
 }

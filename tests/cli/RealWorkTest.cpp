@@ -115,10 +115,11 @@ TEST(CliFormats, FileErrorsNameWhatAndWhere)
     const std::string chip = dir.file("board.chip");
     const auto sim = SimArgs("AT89C4051", chip);
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{"write", dir.file("corrupt.hex")}, "corrupt.hex: line 3: File is corrupt"},
-        {{"cwv", dir.file("bad.s19")}, "bad.s19: Motorola S-record: line 2"},
-        {{"verify", dir.file("big.bin")}, "big.bin: raw binary"},
-        {{"--format", "srec", "write", dir.file("good.hex")}, "good.hex: Motorola S-record"},
+        {{"write", dir.file("corrupt.hex")}, "corrupt.hex line 3: checksum "},
+        {{"cwv", dir.file("bad.s19")}, "bad.s19 line 2: bad checksum"},
+        {{"verify", dir.file("big.bin")}, "big.bin: the file has 5000 bytes"},
+        {{"--format", "srec", "write", dir.file("good.hex")},
+         "--format srec, but " + dir.file("good.hex") + " holds Intel HEX text; use --format ihex"},
     };
     for (const auto& [args, reason] : cases) {
         SCOPED_TRACE(reason);
@@ -129,7 +130,7 @@ TEST(CliFormats, FileErrorsNameWhatAndWhere)
     }
     const auto piped = RunCliProgram(dir, Join(sim, {"write", "-"}), dir.file("corrupt.hex"));
     EXPECT_EQ(piped.status, 2);
-    EXPECT_NE(piped.err.find("standard input: line 3: File is corrupt"), std::string::npos) << piped.err;
+    EXPECT_NE(piped.err.find("standard input line 3: checksum "), std::string::npos) << piped.err;
 }
 
 TEST(CliSpeed, ErasedBytesGetNoPulseUnlessExact)
@@ -152,7 +153,7 @@ TEST(CliSpeed, ErasedBytesGetNoPulseUnlessExact)
         for (int exact = 0; exact < 2; ++exact) {
             std::filesystem::remove(chip);
             std::filesystem::remove(dir.file("t.txt"));
-            auto args = Join(SimArgs(chipName, chip), {"--trace", dir.file("t.txt"), "--json", "write", dir.file("image.hex")});
+            auto args = Join(SimArgs(chipName, chip), {"--trace", dir.file("t.txt"), "--json", "--no-verify", "write", dir.file("image.hex")});
             if (exact)
                 args.insert(args.begin(), "--exact");
             const auto r = RunCliProgram(dir, args);
@@ -227,7 +228,8 @@ TEST(CliIdentity, IdAndCheckId)
     const std::vector<Case> cases{
         {"AT89C2051", "chip=AT89C2051", "signature at 0x0000: 1E 21\nid: AT89C2051\n", 0},
         {"at89c51-5v", "chip=AT89C51-5V", "signature at 0x0030: 1E 51 05\nid: AT89C51-5V\n", 0},
-        {"AT89C2051", "chip=AT89C4051", "signature at 0x0000: 1E 41\nid: AT89C4051\n", 0},
+        // Another type than --chip names: exit 1, and the error names both.
+        {"AT89C2051", "chip=AT89C4051", "signature at 0x0000: 1E 41\n", 1},
         {"AT89C2051", "fault=nochip",
          "signature at 0x0000: FF FF\nid: no chip answers (all FF): empty socket or chip not seated\n", 2},
     };

@@ -96,10 +96,10 @@ TEST(CliRoundTrip, WriteWithoutEraseShowsInVerify)
         const auto args = SimArgs(chipName, chip);
 
         ASSERT_EQ(RunCliProgram(dir, Join(args, {"cwv", dir.file("first.hex")})).status, 0);
-        const auto write = RunCliProgram(dir, Join(args, {"write", dir.file("second.hex")}));
+        const auto write = RunCliProgram(dir, Join(args, {"--no-verify", "write", dir.file("second.hex")}));
         EXPECT_EQ(write.status, 0) << write.err;
         EXPECT_EQ(write.out.rfind("write: 64 bytes written", 0), 0u) << write.out;
-        EXPECT_NE(write.out.find("not verified"), std::string::npos) << write.out;
+        EXPECT_NE(write.out.find("not verified: --no-verify"), std::string::npos) << write.out;
 
         // Programming only clears bits: the chip holds first AND second.
         std::string expected;
@@ -121,6 +121,14 @@ TEST(CliRoundTrip, WriteWithoutEraseShowsInVerify)
         char summary[80];
         std::snprintf(summary, sizeof summary, "verify: %zu bytes differ, first at 0x%04X\n", differing, firstAt);
         EXPECT_EQ(verify.out, expected + summary);
+
+        // write verifies unless told not to: the same bytes, and why.
+        const auto checked = RunCliProgram(dir, Join(args, {"write", dir.file("second.hex")}));
+        EXPECT_EQ(checked.status, 1);
+        std::snprintf(summary, sizeof summary, "write: %zu bytes differ, first at 0x%04X\n", differing, firstAt);
+        EXPECT_EQ(checked.out, "write: 64 bytes written\n" + expected + summary + "write: the chip was not erased: " +
+                                   std::to_string(differing) + " bytes need bits set that only an erase sets; cwv "
+                                   "or update erases it first\n");
 
         // Stopping at the first difference lists only that one.
         const auto stop = RunCliProgram(dir, Join(args, {"--stop-on-mismatch", "verify", dir.file("second.hex")}));

@@ -80,6 +80,33 @@ TEST(Formats, ByExtensionAndByChoice)
         EXPECT_EQ(FormatOfChoice(bad), std::nullopt) << bad;
 }
 
+// What the contents hold, whatever the file is called: the first character
+// that is not blank, the first line's S and type digit, control bytes.
+TEST(Formats, ByContents)
+{
+    const std::pair<std::string, std::optional<ImageFormat>> contents[] = {
+        {":00000001FF\r\n", ImageFormat::IntelHex},
+        {"\r\n  \t:10000000", ImageFormat::IntelHex},
+        {":zz not even hex", ImageFormat::IntelHex},   // its check refuses it
+        {"S00F000068656C6C6F\n", ImageFormat::SRecord},
+        {"\n s1130000", ImageFormat::SRecord},
+        {"S9030000FC", ImageFormat::SRecord},
+        {std::string("\x02\x00\x30", 3), ImageFormat::Binary},   // LJMP 0030h
+        {std::string("\x75\x81\x07\x80\xFE"), ImageFormat::Binary},
+        {"text\x1b[0m", ImageFormat::Binary},
+        {"", std::nullopt},
+        {"\r\n\r\n", std::nullopt},
+        {"; a listing\r\n  LJMP L0030\r\n", std::nullopt},
+        {"SX not a record", std::nullopt},
+        {"S", std::nullopt},
+    };
+    for (const auto& [text, format] : contents)
+        EXPECT_EQ(FormatOfContents(text), format) << text;
+    EXPECT_EQ(FormatExtension(ImageFormat::IntelHex), ".hex");
+    EXPECT_EQ(FormatExtension(ImageFormat::SRecord), ".s19");
+    EXPECT_EQ(FormatExtension(ImageFormat::Binary), ".bin");
+}
+
 // One file srec_cat makes from the data.
 struct PeerCase {
     const char* name;

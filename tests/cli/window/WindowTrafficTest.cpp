@@ -155,7 +155,7 @@ std::vector<std::string> CliTrace(const Case& c, const zt::Scratch& dir, const s
     switch (c.cmd) {
     case Cmd::Probe: args.push_back("probe"); break;
     case Cmd::Erase: args.push_back("erase"); break;
-    case Cmd::Write: args.insert(args.end(), {"write", imageFile}); break;
+    case Cmd::Write: args.insert(args.end(), {"--no-verify", "write", imageFile}); break;
     case Cmd::Read: args.insert(args.end(), {"read", dir.file("out.hex")}); break;
     case Cmd::Verify: args.insert(args.end(), {"verify", imageFile}); break;
     case Cmd::VerifyStop: args.insert(args.end(), {"--stop-on-mismatch", "verify", imageFile}); break;

@@ -1,0 +1,108 @@
+#include "cli/CliOptionTable.h"
+
+#include <array>
+
+#include "port/HelpText.h"
+
+namespace zandor::cli {
+
+namespace {
+
+constexpr CommandSet kChipFile =
+    Bit(Command::Write) | Bit(Command::Verify) | Bit(Command::Cwv) | Bit(Command::Update) | Bit(Command::Read);
+
+constexpr std::array<CliOption, 17> kOptions{{
+    {Opt::Chip, "--chip", 'p', "NAME", false, kAllCommands, "", "AT89C51-12V AT89C51-5V AT89C1051 AT89C2051 AT89C4051",
+     "the chip in the socket: AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 or AT89C4051, in any case (needed by "
+     "the chip commands)"},
+    {Opt::Port, "--port", 'P', "SPEC", false, kAllCommands, "", "", nullptr},
+    {Opt::Format, "--format", 0, "ihex|srec|bin", false, kChipFile, "write, verify, cwv, update and read",
+     "ihex srec bin",
+     "the format of FILE: confirms what its contents hold (and --format bin burns any file as bytes); for read, "
+     "the format written"},
+    {Opt::NoVerify, "--no-verify", 0, nullptr, false, Bit(Command::Write),
+     "write only (cwv and update always verify when the port reads back)", "",
+     "write: do not read the chip back after writing (the window's Write Chip; with --exact the window's traffic)"},
+    {Opt::Exact, "--exact", 0, nullptr, false, kAllCommands, "", "",
+     "send every data byte, FF too, exactly as the window does (by default a data byte of FF gets no programming "
+     "pulse: it would change no bit)"},
+    {Opt::CheckId, "--check-id", 0, nullptr, false, kAllCommands, "", "",
+     "read the chip's signature before the command and stop with status 2 unless it names the --chip type (or "
+     "when no chip answers). Off by default: not yet confirmed on a real board"},
+    {Opt::Json, "--json", 0, nullptr, false, kAllCommands & ~Bit(Command::Disasm), "the chip commands", "",
+     "print one JSON object for the run on standard output: command, chip, port, file, format, result, bytes, "
+     "mismatches, signature, disturbed pulses, duration, exit status, messages and errors"},
+    {Opt::Trace, "--trace", 0, "FILE", false, kAllCommands, "", "",
+     "write every port access and wait to FILE, one a line"},
+    {Opt::Timing, "--timing", 0, "standard|short", false, kAllCommands, "", "standard short",
+     "the waits of zandor (standard, default) or zandor2 (short)"},
+    {Opt::NoBidi, "--no-bidi", 0, nullptr, false, kAllCommands, "", "",
+     "output-only mode, as if reading back were switched off: no verify in write and cwv, one more 1 ms sleep a "
+     "byte when writing"},
+    {Opt::StopOnMismatch, "--stop-on-mismatch", 0, nullptr, false, kAllCommands, "", "",
+     "end a verification at the first differing byte"},
+    {Opt::Quiet, "--quiet", 'q', nullptr, false, kAllCommands, "", "",
+     "no messages and no progress bar; errors are still shown, and a run that fails says why in one line"},
+    {Opt::Verbose, "--verbose", 'v', nullptr, true, kAllCommands, "", "",
+     "show the port and its mode, the clock, the timing and its delay unit, the real-time note and the records "
+     "and bytes planned, on standard error; twice (-vv): each stage as well"},
+    {Opt::Help, "--help", 'h', nullptr, true, kAllCommands, "", "", "this text"},
+    {Opt::Version, "--version", 0, nullptr, true, kAllCommands, "", "", "the version"},
+    {Opt::Mhz, "--mhz", 0, "N", false, kAllCommands, "", "",
+     "take N MHz (decimal digits, e.g. 2394.9) as the processor clock instead of measuring it (for tests and "
+     "traces)"},
+    {Opt::Entry, "--entry", 0, "ADDR", true, Bit(Command::Disasm), "disasm only", "",
+     "disasm: trace code from ADDR (hex, e.g. 0100 or 0x100) too; may be given more than once. A control file "
+     "FILE.ctl beside FILE is used as well"},
+}};
+
+} // namespace
+
+std::span<const CliOption> OptionTable() { return kOptions; }
+
+const CliOption* FindCliOption(std::string_view name)
+{
+    for (const auto& o : kOptions)
+        if (name == o.name)
+            return &o;
+    return nullptr;
+}
+
+const CliOption* FindShortCliOption(char shortName)
+{
+    for (const auto& o : kOptions)
+        if (shortName != 0 && o.shortName == shortName)
+            return &o;
+    return nullptr;
+}
+
+const CliOption& OptionOf(Opt id)
+{
+    for (const auto& o : kOptions)
+        if (o.id == id)
+            return o;
+    return kOptions[0];
+}
+
+std::string OptionHelp(const std::string& portHelp)
+{
+    std::string out;
+    for (const auto& o : kOptions) {
+        if (!o.help) {
+            out += portHelp;
+            if (o.shortName)
+                AppendWrapped(out, std::string("  -") + o.shortName + " " + o.value, 22, std::string("the same as ") + o.name);
+            continue;
+        }
+        std::string lead = "  ";
+        if (o.shortName)
+            lead += std::string("-") + o.shortName + ", ";
+        lead += o.name;
+        if (o.value)
+            lead += std::string(" ") + o.value;
+        AppendWrapped(out, lead, 22, o.help);
+    }
+    return out;
+}
+
+} // namespace zandor::cli

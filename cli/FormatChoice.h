@@ -1,0 +1,30 @@
+#pragma once
+// Which format a FILE of the command line is read in. The contents decide;
+// the file name's extension and --format confirm. A file whose contents
+// contradict its name or --format is refused before the port is touched, so
+// that the text of an Intel HEX file is never burnt as bytes by mistake.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "image/ImageFormats.h"
+
+namespace zandor::cli {
+
+struct FormatChoice {
+    ImageFormat format = ImageFormat::IntelHex;
+    std::string refusal;   // "" when the file is taken in `format`
+};
+
+// `path` as on the command line ("-": standard input), `chosen` the
+// --format given, if any. --format bin takes any contents as bytes; a name
+// or --format that says Intel HEX or S-record must find that format (or
+// text that is neither, which that format's reader then refuses with its
+// own words); a name without a known extension, and standard input, take
+// what the contents hold (text that is neither is read as Intel HEX).
+FormatChoice ChooseFormat(const std::string& path, std::string_view contents, std::optional<ImageFormat> chosen);
+
+// How the user names a file in a message: its path, or "standard input".
+std::string ShownName(const std::string& path);
+
+} // namespace zandor::cli

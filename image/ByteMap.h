@@ -1,0 +1,85 @@
+#pragma once
+// A code image as bytes by address: which of the 64 KB of addresses hold a
+// byte, and which byte. The file formats read into it and write from it; the
+// blank check, update, the verification reports and read take a read-out's
+// bytes from it.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "image/ImageText.h"
+
+namespace zandor {
+
+class ByteMap {
+public:
+    static constexpr uint32_t kSpace = 0x10000;   // 16-bit record addresses
+
+    ByteMap() : held_(kSpace, 0), bytes_(kSpace, 0xFF) {}
+
+    bool has(uint32_t address) const { return address < kSpace && held_[address] != 0; }
+    // The byte at `address`; FF (erased flash) where the map holds none.
+    uint8_t at(uint32_t address) const { return address < kSpace ? bytes_[address] : 0xFF; }
+    // Sets the byte (an address beyond FFFF wraps, as the chip's counter does).
+    void set(uint32_t address, uint8_t value);
+    // How many addresses hold a byte.
+    size_t count() const { return count_; }
+
+    // The addresses held, from the lowest to the highest; nullopt when none.
+    struct Range {
+        uint32_t first, last;
+    };
+    std::optional<Range> range() const;
+
+    // Each run of consecutive addresses, cut into pieces of at most
+    // `maxBytes` from the run's first address, in ascending order: the one
+    // record loop of every writer.
+    template <class Fn>
+    void forEachRecord(size_t maxBytes, Fn fn) const
+    {
+        std::vector<uint8_t> data;
+        uint32_t a = 0;
+        while (a < kSpace) {
+            if (!has(a)) {
+                ++a;
+                continue;
+            }
+            const uint32_t start = a;
+            data.clear();
+            while (a < kSpace && has(a) && data.size() < maxBytes)
+                data.push_back(bytes_[a++]);
+            fn(start, std::span<const uint8_t>(data));
+        }
+    }
+
+    // Intel HEX lines: data records of 16 bytes (type 00) over each run,
+    // then the end record ":00000001FF", as Read Chip writes a read-out.
+    std::vector<std::string> intelHexLines() const;
+
+private:
+    std::vector<uint8_t> held_;
+    std::vector<uint8_t> bytes_;
+    size_t count_ = 0;
+};
+
+// Intel HEX lines as a read-out holds them, read into bytes.
+struct IntelHexBytes {
+    ByteMap bytes;
+    // "" when every line up to the end record was a sound data record;
+    // else the first line that was not, and why ("line 3: bad checksum 12").
+    std::string problem;
+};
+
+// Takes the data bytes of every data record (type 00) up to the end record
+// (type 01), as far as each record's pairs are hex digits (a record cut short
+// gives the bytes it has); other lines are passed over. What is wrong with
+// the text is told in `problem`, for whoever must refuse it: a line that is
+// not an Intel HEX record, a digit that is not hex, a length that does not
+// match, a wrong checksum, another record type, data beyond FFFF, an address
+// given two different bytes, no end record.
+IntelHexBytes ReadIntelHexBytes(const ImageText& text);
+
+} // namespace zandor
