@@ -136,15 +136,17 @@ int VerifyVerdict(const VerifyOutcome& o, const OpenedImage& image, Console& con
 {
     const auto& mismatches = console.run().mismatches;
     console.run().bytes = image.plan.byteTotal;
-    if (!o.differs || mismatches.empty()) {
+    if (!o.differs) {
         console.run().result = "verified";
         console.message(std::string(command) + ": all " + Plural(image.plan.byteTotal, "byte", "bytes") + " match");
         return kSuccess;
     }
     console.run().result = "differences";
+    // A difference the console was not told of byte by byte is still one.
     std::string line = std::string(command) + ": " +
-                       Plural(mismatches.size(), "byte differs", "bytes differ") + ", first at " +
-                       Hex(mismatches.front().address, 4);
+                       (mismatches.empty() ? std::string("the chip differs from the file")
+                                           : Plural(mismatches.size(), "byte differs", "bytes differ") + ", first at " +
+                                                 Hex(mismatches.front().address, 4));
     if (!o.complete)
         line += " (stopped there: --stop-on-mismatch)";
     console.verdict(line);

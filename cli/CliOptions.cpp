@@ -42,21 +42,6 @@ const CommandInfo& Info(Command c)
     return kCommands[0];
 }
 
-std::string Lower(std::string s)
-{
-    for (auto& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string ChipNames()
-{
-    std::string s;
-    for (const auto& p : kDeviceParts)
-        s += (s.empty() ? "" : ", ") + std::string(p.name);
-    return s;
-}
-
 bool Fail(std::string* error, const std::string& text)
 {
     if (error)
@@ -111,9 +96,9 @@ bool ApplyValue(const CliOption& opt, const std::string& value, CliOptions& out,
 {
     switch (opt.id) {
     case Opt::Chip:
-        out.chip = FindChipByName(value);
+        out.chip = FindDevicePart(value);
         if (!out.chip)
-            return Fail(error, "unknown chip '" + value + "' (known: " + ChipNames() + ")");
+            return Fail(error, "unknown chip '" + value + "' (known: " + ChipTypeNames() + ")");
         break;
     case Opt::Port:
         if (value.empty())
@@ -188,7 +173,7 @@ bool CheckCombination(CliOptions& out, const std::vector<const CliOption*>& give
     if (words.size() > wanted)
         return Fail(error, std::string(info->name) + ": unexpected argument '" + words[wanted] + "'");
     if (info->needsChip && !out.chip)
-        return Fail(error, std::string(info->name) + " needs --chip NAME (" + ChipNames() + ")");
+        return Fail(error, std::string(info->name) + " needs --chip NAME (" + ChipTypeNames() + ")");
     if (info->readsBack && out.noBidi)
         return Fail(error, std::string(info->name) + " reads the chip back, which --no-bidi switches off");
     if (info->command == Command::Lock) {
@@ -212,14 +197,6 @@ bool CheckCombination(CliOptions& out, const std::vector<const CliOption*>& give
 }
 
 } // namespace
-
-const DevicePart* FindChipByName(const std::string& name)
-{
-    for (const auto& p : kDeviceParts)
-        if (Lower(std::string(p.name)) == Lower(name))
-            return &p;
-    return nullptr;
-}
 
 bool ReadsBack(Command c) { return Info(c).readsBack; }
 const char* CommandName(Command c) { return Info(c).name; }

@@ -47,9 +47,6 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
 // a comma-separated list of 1, 2 and 3.
 bool ParseLockBits(const std::string& text, bool (&bits)[3], std::string* error);
 
-// The chip type of the Device menu with that name (case does not matter).
-const DevicePart* FindChipByName(const std::string& name);
-
 // Whether the command works on a chip (needs --chip) / reads the chip back.
 bool ReadsBack(Command c);
 const char* CommandName(Command c);

@@ -18,10 +18,10 @@ namespace {
 
 // A board, a session started on it, and a console whose output is kept.
 struct Bench {
-    explicit Bench(const char* chip, const TimingProfile& profile = kStandardTiming)
+    explicit Bench(const char* chip, const TimingProfile& profile = kStandardTiming, const std::string& extra = "")
     {
         std::string error;
-        board = SimulatedBoard::create(std::string("time=virtual,chip=") + chip, &error);
+        board = SimulatedBoard::create(std::string("time=virtual,chip=") + chip + extra, &error);
         EXPECT_TRUE(board) << error;
         session = std::make_unique<Session>(*board, &trace, profile);
         StartUp(*session, 2394.9, false);
@@ -124,4 +124,25 @@ TEST(CliChipJobs, EraseLockAndBlank)
     EXPECT_EQ(LockJob(*b.session, *b.part, bits, *b.console), kSuccess);
     EXPECT_EQ(b.said(), "lock: lock bits 2, 3 programmed (the chip cannot report them back)\n");
     EXPECT_EQ(b.board->lockBits(), 0x06);
+}
+
+// A Clear-Write-Verify that stops on an error (the pulse guard gives up on
+// a computer that keeps stalling the pulses): the error goes on to the
+// caller, the board is idle and safe, and the shared cells are at rest for
+// the next command.
+TEST(CliChipJobs, ClearWriteVerifyStoppedByAnErrorLeavesTheCellsAtRest)
+{
+    zt::Scratch dir;
+    for (const char* chip : {"AT89C2051", "AT89C51-12V"}) {
+        SCOPED_TRACE(chip);
+        Bench b(chip, kStandardTiming, ",fault=stall:5:100");
+        OpenedImage img = b.image(dir, zt::Pattern(0x0000, 40));
+        EXPECT_THROW(CwvJob(*b.session, *b.part, img, *b.console, false), CommandError);
+        std::string why;
+        EXPECT_TRUE(b.board->idleAndSafe(&why)) << why;
+        EXPECT_EQ(b.session->state.CwvRunning, 0);
+        EXPECT_EQ(b.session->state.VerifyFailed, 0);
+        EXPECT_EQ(b.session->state.CounterLow, 0);
+        EXPECT_EQ(b.session->state.CounterHigh, 0);
+    }
 }
