@@ -22,6 +22,8 @@ constexpr int64_t kBusCycleNs = 1000;
 // Reading the clock takes a little time too, so that a loop that waits
 // for the clock ends.
 constexpr int64_t kClockReadNs = 100;
+// How long the port has stood as the kernel left it at boot.
+constexpr int64_t kUpSinceBootNs = 1000000000;
 
 int64_t RealMonotonicNs()
 {
@@ -84,6 +86,16 @@ zandor::SimulatedBoard& ParportModel::board()
             std::_Exit(99);
         }
         boardEpochNs_ = epoch;
+        // parport_pc leaves a port it finds at boot with the data register
+        // at 0x00 and the control register at 0x0C, and so it stands until
+        // a program claims it: the machine has been up a while.
+        board_->writeData(0x00);
+        board_->writeControl(ctr_);
+        boardEpochNs_ -= kUpSinceBootNs;
+        if (clockIsVirtual())
+            board_->holdUntilNs(virtualNs_ - boardEpochNs_);
+        else
+            board_->holdUntilNs(RealMonotonicNs() - boardEpochNs_);
     }
     return *board_;
 }
