@@ -5,6 +5,33 @@
 
 namespace zandor {
 
+namespace {
+
+// A port that stopped answering during a run (unplugged, its driver
+// unloaded): the run ends at its next stop point, after the closing
+// sequence went out as far as the port answered, and says what the chip
+// holds.
+void StopIfPortFailed(const Port& port, Stage stage)
+{
+    const std::string failure = port.failure();
+    if (failure.empty())
+        return;
+    static const char* const kWhat[] = {
+        "the erase", "the write", "the verification", "the read-out", "the lock bits"};
+    static const char* const kChip[] = {
+        "the chip may be partly erased",
+        "the chip is only partly programmed: erase it and write it again",
+        "the verification is incomplete; the chip is unchanged",
+        "the read-out is incomplete; the chip is unchanged",
+        "the lock bits may not be programmed",
+    };
+    const auto i = static_cast<size_t>(stage);
+    throw CommandError(std::string("the port stopped answering during ") + kWhat[i] + " (" + failure +
+                       "); the closing sequence was sent as far as the port answered; " + kChip[i]);
+}
+
+} // namespace
+
 ProbeDecision ChipSession::startUp(double mhz, bool readingSwitchedOff)
 {
     state_ = ChipState{};
@@ -40,7 +67,10 @@ WalkHooks ChipSession::hooks(Stage stage, CommandUi& ui)
 {
     WalkHooks h;
     h.progress = [stage, &ui](uint32_t done, uint32_t total) { ui.progress(stage, done, total); };
-    h.stop = [&ui] { return ui.stopRequested(); };
+    h.stop = [this, stage, &ui] {
+        StopIfPortFailed(port_, stage);
+        return ui.stopRequested();
+    };
     return h;
 }
 
@@ -51,6 +81,7 @@ void ChipSession::erase(const DevicePart& part, CommandUi& ui)
     ChipContext ctx = context();
     RealtimeRun rt(*this);
     EraseChip(ctx, part);
+    StopIfPortFailed(port_, Stage::Erase);
     if (state_.CwvRunning == 0)
         ui.message(ChipClearMessage(std::string(part.name)));
 }
@@ -135,6 +166,7 @@ LockResult ChipSession::lock(const DevicePart& part, bool bit1, bool bit2, bool 
     RealtimeRun rt(*this);
     // A tick for bit 3 counts only on the types that have it.
     const LockResult r = LockChip(ctx, part, bit1, bit2, bit3 && part.hasLockBit3);
+    StopIfPortFailed(port_, Stage::Lock);
     ui.message(r.anyBit ? r.message : std::string(kNoLockBit));
     return r;
 }
@@ -144,7 +176,9 @@ std::vector<uint8_t> ChipSession::readSignature(const DevicePart& part, CommandU
     if (ui.stopRequested())
         throw StopRequested();
     ChipContext ctx = context();
-    return ReadSignature(ctx, part);
+    std::vector<uint8_t> signature = ReadSignature(ctx, part);
+    StopIfPortFailed(port_, Stage::Read);
+    return signature;
 }
 
 CwvOutcome ChipSession::clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view,

@@ -36,6 +36,12 @@ public:
     // scheduling priority worth it.
     virtual bool waitsForReal() const { return false; }
 
+    // The first access of the port that failed, in words ("writing the data
+    // register failed: No such device"); empty while every access went
+    // through. A port that vanishes during a run (unplugged, driver
+    // unloaded) says so here; the command stops at its next stop point.
+    virtual std::string failure() const { return {}; }
+
     // One line for the information box, e.g. "parport0 at 0x378" or
     // "simulated board, AT89C2051 in the socket".
     virtual std::string describe() const = 0;
