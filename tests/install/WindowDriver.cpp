@@ -3,14 +3,18 @@
 // items and buttons named in $ZANDOR_DRIVE (object names, comma-separated)
 // one after the other, and writes what the window shows before and after
 // each to $ZANDOR_DRIVE_REPORT. A message box that opens is written down
-// ("box: ...") and closed. The test reads the report.
+// ("box: ...") and closed (a question gets No); a file dialog gets the file
+// $ZANDOR_DRIVE_OPEN. $ZANDOR_DRIVE_TICK is the pause between two steps in
+// ms (100 unless given). The test reads the report.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -69,6 +73,15 @@ bool Fire(QWidget* form, const QString& name)
 
 void CloseBoxes()
 {
+    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        const QString file = qEnvironmentVariable("ZANDOR_DRIVE_OPEN");
+        Report(QStringLiteral("file: ") + file);
+        files->selectFile(file);
+        if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(file);
+        QMetaObject::invokeMethod(files, "accept");
+        return;
+    }
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         Report(QStringLiteral("box: ") + box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
         box->done(QMessageBox::Ok);
@@ -77,9 +90,10 @@ void CloseBoxes()
 
 void Run()
 {
+    const int tick = qEnvironmentVariableIsSet("ZANDOR_DRIVE_TICK") ? qEnvironmentVariableIntValue("ZANDOR_DRIVE_TICK") : 100;
     auto* watchdog = new QTimer(qApp);
     QObject::connect(watchdog, &QTimer::timeout, qApp, CloseBoxes);
-    watchdog->start(50);
+    watchdog->start(tick < 100 ? tick / 2 + 1 : 50);
     QTimer::singleShot(60000, qApp, [] {
         Report(QStringLiteral("timeout"));
         QCoreApplication::exit(3);
@@ -110,7 +124,7 @@ void Run()
         if (step != QLatin1String("Exit1") && step != QLatin1String("exit"))
             Describe(form, step);
     });
-    ticker->start(100);
+    ticker->start(tick);
 }
 
 void Start()

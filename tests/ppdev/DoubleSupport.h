@@ -22,12 +22,13 @@ struct Double {
     long vanishAfter = -1;          // ZANDOR_PPDEV_VANISH
     bool realClock = false;         // ZANDOR_PPDEV_CLOCK=real
     std::map<std::string, std::string> extraEnv;
+    bool off = false;               // no double at all: the program as it is
 };
 
 inline std::string Preload(const std::string& also = "")
 {
-    std::string first = ZANDOR_PRELOAD_FIRST;
-    std::string list = first.empty() || first == "libasan.so" ? "" : first + ":";
+    const std::string first = ZANDOR_PRELOAD_FIRST;
+    std::string list = first.empty() ? "" : first + ":";
     list += ZANDOR_PPDEV_DOUBLE;
     if (!also.empty())
         list += ":" + also;
@@ -45,8 +46,14 @@ inline zt::Outcome RunWithDouble(const zt::Scratch& scratch, const std::string& 
         if (s.rfind("LD_PRELOAD=", 0) != 0 && s.rfind("ZANDOR_PPDEV", 0) != 0 && s.rfind("ASAN_OPTIONS=", 0) != 0)
             env.push_back(s);
     }
-    env.push_back("LD_PRELOAD=" + Preload(alsoPreload));
-    env.push_back("ZANDOR_PPDEV_DIR=" + doubleDir);
+    if (d.off) {
+        const std::string first = ZANDOR_PRELOAD_FIRST;
+        if (!alsoPreload.empty())
+            env.push_back("LD_PRELOAD=" + (first.empty() ? "" : first + ":") + alsoPreload);
+    } else {
+        env.push_back("LD_PRELOAD=" + Preload(alsoPreload));
+        env.push_back("ZANDOR_PPDEV_DIR=" + doubleDir);
+    }
     env.push_back("ZANDOR_PPDEV=" + d.mode);
     if (!d.sim.empty())
         env.push_back("ZANDOR_PPDEV_SIM=" + d.sim);

@@ -13,6 +13,8 @@
 #include <stdarg.h>
 #include <cerrno>
 #include <atomic>
+#include <poll.h>
+#include <signal.h>
 
 #include "FakeSystem.h"
 #include "ParportModel.h"
@@ -157,7 +159,7 @@ EXPORT int ioctl(int fd, unsigned long request, ...)
 EXPORT DIR* opendir(const char* path)
 {
     REAL(opendir, DIR* (*)(const char*));
-    return real_opendir(path ? Redirect(path, true).c_str() : path);
+    return real_opendir(Redirect(path, true).c_str());
 }
 
 EXPORT int access(const char* path, int how)
@@ -167,14 +169,14 @@ EXPORT int access(const char* path, int how)
         errno = EACCES;
         return -1;
     }
-    return real_access(path ? Redirect(path).c_str() : path, how);
+    return real_access(Redirect(path).c_str(), how);
 }
 
 #define STAT_LIKE(name, type)                                                   \
     EXPORT int name(const char* path, struct type* buf)                         \
     {                                                                           \
         REAL(name, int (*)(const char*, struct type*));                         \
-        return real_##name(path ? Redirect(path).c_str() : path, buf);          \
+        return real_##name(Redirect(path).c_str(), buf);          \
     }
 STAT_LIKE(stat, stat)
 STAT_LIKE(lstat, stat)
@@ -185,7 +187,7 @@ STAT_LIKE(lstat64, stat64)
     EXPORT int name(int ver, const char* path, struct type* buf)                \
     {                                                                           \
         REAL(name, int (*)(int, const char*, struct type*));                    \
-        return real_##name(ver, path ? Redirect(path).c_str() : path, buf);     \
+        return real_##name(ver, Redirect(path).c_str(), buf);     \
     }
 XSTAT_LIKE(__xstat, stat)
 XSTAT_LIKE(__lxstat, stat)
@@ -218,7 +220,7 @@ EXPORT int iopl(int level)
 EXPORT int clock_gettime(clockid_t clock, struct timespec* ts)
 {
     REAL(clock_gettime, int (*)(clockid_t, struct timespec*));
-    if (clock == CLOCK_MONOTONIC && ts && ParportModel::instance().clockIsVirtual()) {
+    if (clock == CLOCK_MONOTONIC && ParportModel::instance().clockIsVirtual()) {
         std::lock_guard<std::recursive_mutex> g(Lock());
         const int64_t ns = ParportModel::instance().nowNs();
         ts->tv_sec = static_cast<time_t>(ns / 1000000000);
@@ -251,4 +253,35 @@ EXPORT int nanosleep(const struct timespec* req, struct timespec* rem)
         return 0;
     }
     return real_nanosleep(req, rem);
+}
+
+// Waiting for events (the window's event loop between commands) takes real
+// time; with the virtual clock it is added to the board's clock afterwards,
+// so the window's timers come due. A chip command never waits in them.
+template <class F>
+int Waiting(F&& wait)
+{
+    if (!ParportModel::instance().clockIsVirtual())
+        return wait();
+    const int64_t before = ParportModel::realNowNs();
+    const int rc = wait();
+    const int saved = errno;
+    {
+        std::lock_guard<std::recursive_mutex> g(Lock());
+        ParportModel::instance().pass(ParportModel::realNowNs() - before);
+    }
+    errno = saved;
+    return rc;
+}
+
+EXPORT int poll(struct pollfd* fds, nfds_t n, int timeout)
+{
+    REAL(poll, int (*)(struct pollfd*, nfds_t, int));
+    return Waiting([&] { return real_poll(fds, n, timeout); });
+}
+
+EXPORT int ppoll(struct pollfd* fds, nfds_t n, const struct timespec* timeout, const sigset_t* mask)
+{
+    REAL(ppoll, int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*));
+    return Waiting([&] { return real_ppoll(fds, n, timeout, mask); });
 }

@@ -128,6 +128,18 @@ void ParportModel::sleepUntil(int64_t ns)
         board_->holdUntilNs(virtualNs_ - boardEpochNs_);
 }
 
+void ParportModel::pass(int64_t ns)
+{
+    if (virtualNs_ == 0)
+        virtualNs_ = RealMonotonicNs();
+    sleepUntil(virtualNs_ + ns);
+}
+
+int64_t ParportModel::realNowNs()
+{
+    return RealMonotonicNs();
+}
+
 // Time passes on the board as on a real port: a bus cycle per access, and
 // with the real clock whatever the host's clock says.
 void ParportModel::access()

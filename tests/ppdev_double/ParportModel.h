@@ -34,6 +34,10 @@ public:
     bool clockIsVirtual() const;
     int64_t nowNs();
     void sleepUntil(int64_t ns);
+    // Time the process really spent waiting for events (a window between
+    // commands): it passes on the board's clock too, so timers come due.
+    void pass(int64_t ns);
+    static int64_t realNowNs();
 
 private:
     struct Handle {
