@@ -185,8 +185,10 @@ std::string Redirect(const char* path, bool directoryOpen)
     if (!path || path[0] != '/' || !Active())
         return path ? path : "";
     const std::string p = path;
-    if (Owned(p) || (directoryOpen && (p == "/dev" || p == "/dev/")))
+    if (Owned(p) || (directoryOpen && (p == "/dev" || p == "/dev/"))) {
+        Log("path " + p);
         return TheConfig().dir + "/root" + p;
+    }
     return p;
 }
 
