@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -99,6 +100,21 @@ inline zt::Outcome RunWithDouble(const zt::Scratch& scratch, const std::string& 
 }
 
 inline std::string Program(const std::string& name) { return std::string(ZANDOR_BIN_DIR) + "/" + name; }
+
+// A window program and the disassembler in a folder of their own (hard
+// links): the window keeps its marker and scratch files beside itself, so
+// each run gets its own. Returns the program's path.
+inline std::string ProgramCopy(const zt::Scratch& dir, const std::string& folderName, const std::string& program,
+                               bool bidiOff = false)
+{
+    const std::filesystem::path folder = dir.file(folderName);
+    std::filesystem::create_directories(folder);
+    for (const std::string& file : {program, std::string("d51.exe")})
+        std::filesystem::create_hard_link(Program(file), folder / file);
+    if (bidiOff)
+        zt::WriteText((folder / "Zandorxx.dat").string(), "");
+    return (folder / program).string();
+}
 
 // The calls the double saw; a call it does not model fails the test.
 inline std::string CallsOf(const std::string& doubleDir)

@@ -63,9 +63,8 @@ TEST_P(PortTrouble, TheWindowSaysItAtStartUpAndRunsOnTheSimulatedBoard)
         d.mode = t.mode;
         d.realClock = true;   // the window's timers run on the host's clock
         d.extraEnv = {{"ZANDOR_DRIVE", "Info2,Exit1"}, {"ZANDOR_DRIVE_REPORT", dir.file("report")},
-                      {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", dir.file("config")},
-                      {"XDG_RUNTIME_DIR", dir.dir()}};
-        const auto r = pt::RunWithDouble(dir, pt::Program("zandor"), {"--port", spec}, d, dir.file("double"),
+                      {"QT_QPA_PLATFORM", "offscreen"}};
+        const auto r = pt::RunWithDouble(dir, pt::ProgramCopy(dir, "bin", "zandor"), {"--port", spec}, d, dir.file("double"),
                                          ZANDOR_WINDOW_DRIVER);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find(std::string(t.text) + "; running on the simulated board"), std::string::npos) << r.err;

@@ -57,7 +57,7 @@ TEST_P(WindowProbe, DecidesFromWhatTheBoardDrives)
             d.realClock = true;   // the window's timers run on the host's clock
             d.extraEnv = {{"ZANDOR_DRIVE", "Info2,Exit1"}, {"ZANDOR_DRIVE_REPORT", dir.file("report")},
                           {"QT_QPA_PLATFORM", "offscreen"}};
-            const auto r = pt::RunWithDouble(dir, pt::Program(program), {"--port", spec, "--trace", dir.file("trace")},
+            const auto r = pt::RunWithDouble(dir, pt::ProgramCopy(dir, "bin", program), {"--port", spec, "--trace", dir.file("trace")},
                                              d, dir.file("double"), ZANDOR_WINDOW_DRIVER);
             EXPECT_EQ(r.status, 0) << r.err;
             const auto trace = zt::ReadLines(dir.file("trace"));

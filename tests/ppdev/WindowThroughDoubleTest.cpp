@@ -73,19 +73,6 @@ std::vector<uint8_t> StartingChip(unsigned memory)
     return m;
 }
 
-// The program and the disassembler in a folder of their own: the window
-// keeps its marker and scratch files beside itself.
-std::string ProgramCopy(const zt::Scratch& dir, const std::string& name, const std::string& program, bool bidiOff)
-{
-    const fs::path folder = dir.file(name);
-    fs::create_directories(folder);
-    for (const std::string& file : {program, std::string("d51.exe")})
-        fs::create_hard_link(pt::Program(file), folder / file);
-    if (bidiOff)
-        zt::WriteText((folder / "Zandorxx.dat").string(), "");
-    return (folder / program).string();
-}
-
 class WindowThroughDouble : public testing::TestWithParam<Case> {};
 
 TEST_P(WindowThroughDouble, SameTrafficWindowAndChipAsOnTheSimulatedBoard)
@@ -126,7 +113,7 @@ TEST_P(WindowThroughDouble, SameTrafficWindowAndChipAsOnTheSimulatedBoard)
                       {"QT_QPA_PLATFORM", "offscreen"}};
         const std::string port =
             run.spec ? std::string(run.spec) : "sim:chip=" + chipName + ",time=virtual,file=" + dir.file("sim.chip");
-        const auto r = pt::RunWithDouble(dir, ProgramCopy(dir, name, c.program, c.bidiOff),
+        const auto r = pt::RunWithDouble(dir, pt::ProgramCopy(dir, name, c.program, c.bidiOff),
                                          {"--port", port, "--trace", dir.file(name + ".trace")}, d,
                                          dir.file("double-" + name), ZANDOR_WINDOW_DRIVER);
         EXPECT_EQ(r.status, 0) << r.err;

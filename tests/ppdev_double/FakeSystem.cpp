@@ -144,7 +144,8 @@ bool Owned(const std::string& p)
 
 const Config& TheConfig()
 {
-    static const Config config = [] {
+    // Never destroyed: calls come in until the process's very end.
+    static const Config& config = *new Config([] {
         Config c;
         if (const char* d = std::getenv("ZANDOR_PPDEV_DIR"))
             c.dir = d;
@@ -171,7 +172,7 @@ const Config& TheConfig()
         if (!c.dir.empty())
             Build(c);
         return c;
-    }();
+    }());
     return config;
 }
 

@@ -28,11 +28,18 @@ using ppdouble::Redirect;
 
 std::recursive_mutex& Lock()
 {
-    static std::recursive_mutex m;
-    return m;
+    static auto* m = new std::recursive_mutex;   // never destroyed: calls come in until the very end
+    return *m;
 }
 
 std::atomic<int> portHandles{0};
+
+// The clock is the board's while the model lives (not before the double's
+// folder is known, not after the model is gone at exit).
+bool Virtual()
+{
+    return ppdouble::Active() && ppdouble::TheConfig().virtualClock && ParportModel::alive();
+}
 
 template <class F>
 F Next(const char* name)
@@ -131,7 +138,7 @@ EXPORT int openat64(int dirfd, const char* path, int flags, ...)
 EXPORT int close(int fd)
 {
     REAL(close, int (*)(int));
-    if (portHandles.load() > 0) {
+    if (portHandles.load() > 0 && ParportModel::alive()) {
         std::lock_guard<std::recursive_mutex> g(Lock());
         if (ParportModel::instance().owns(fd)) {
             ParportModel::instance().closed(fd);
@@ -148,7 +155,7 @@ EXPORT int ioctl(int fd, unsigned long request, ...)
     va_start(ap, request);
     void* arg = va_arg(ap, void*);
     va_end(ap);
-    if (portHandles.load() > 0) {
+    if (portHandles.load() > 0 && ParportModel::alive()) {
         std::lock_guard<std::recursive_mutex> g(Lock());
         if (ParportModel::instance().owns(fd))
             return ParportModel::instance().ioctl(fd, request, arg);
@@ -220,7 +227,7 @@ EXPORT int iopl(int level)
 EXPORT int clock_gettime(clockid_t clock, struct timespec* ts)
 {
     REAL(clock_gettime, int (*)(clockid_t, struct timespec*));
-    if (clock == CLOCK_MONOTONIC && ParportModel::instance().clockIsVirtual()) {
+    if (clock == CLOCK_MONOTONIC && Virtual()) {
         std::lock_guard<std::recursive_mutex> g(Lock());
         const int64_t ns = ParportModel::instance().nowNs();
         ts->tv_sec = static_cast<time_t>(ns / 1000000000);
@@ -233,7 +240,7 @@ EXPORT int clock_gettime(clockid_t clock, struct timespec* ts)
 EXPORT int clock_nanosleep(clockid_t clock, int flags, const struct timespec* req, struct timespec* rem)
 {
     REAL(clock_nanosleep, int (*)(clockid_t, int, const struct timespec*, struct timespec*));
-    if (clock == CLOCK_MONOTONIC && req && ParportModel::instance().clockIsVirtual()) {
+    if (clock == CLOCK_MONOTONIC && req && Virtual()) {
         std::lock_guard<std::recursive_mutex> g(Lock());
         auto& m = ParportModel::instance();
         const int64_t ns = static_cast<int64_t>(req->tv_sec) * 1000000000 + req->tv_nsec;
@@ -246,7 +253,7 @@ EXPORT int clock_nanosleep(clockid_t clock, int flags, const struct timespec* re
 EXPORT int nanosleep(const struct timespec* req, struct timespec* rem)
 {
     REAL(nanosleep, int (*)(const struct timespec*, struct timespec*));
-    if (req && ParportModel::instance().clockIsVirtual()) {
+    if (req && Virtual()) {
         std::lock_guard<std::recursive_mutex> g(Lock());
         auto& m = ParportModel::instance();
         m.sleepUntil(m.nowNs() + static_cast<int64_t>(req->tv_sec) * 1000000000 + req->tv_nsec);
@@ -261,7 +268,7 @@ EXPORT int nanosleep(const struct timespec* req, struct timespec* rem)
 template <class F>
 int Waiting(F&& wait)
 {
-    if (!ParportModel::instance().clockIsVirtual())
+    if (!Virtual())
         return wait();
     const int64_t before = ParportModel::realNowNs();
     const int rc = wait();

@@ -1,5 +1,6 @@
 #include "ParportModel.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,10 +67,24 @@ bool Counted(unsigned long r)
 
 } // namespace
 
+namespace {
+std::atomic<bool> modelGone{false};
+}
+
 ParportModel& ParportModel::instance()
 {
     static ParportModel model;
     return model;
+}
+
+bool ParportModel::alive()
+{
+    return !modelGone;
+}
+
+ParportModel::~ParportModel()
+{
+    modelGone = true;
 }
 
 zandor::SimulatedBoard& ParportModel::board()

@@ -22,6 +22,10 @@ namespace ppdouble {
 class ParportModel {
 public:
     static ParportModel& instance();
+    // False once the model is gone at the process's exit: late calls go
+    // straight to the C library.
+    static bool alive();
+    ~ParportModel();
 
     // A file descriptor opened on /dev/parport0.
     void opened(int fd);
