@@ -1,5 +1,6 @@
 #include "FakeSystem.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +143,15 @@ bool Owned(const std::string& p)
 
 } // namespace
 
+namespace {
+std::atomic<bool> ready{false};
+}
+
+bool Ready()
+{
+    return ready;
+}
+
 const Config& TheConfig()
 {
     // Never destroyed: calls come in until the process's very end.
@@ -173,6 +183,7 @@ const Config& TheConfig()
             Build(c);
         return c;
     }());
+    ready = true;
     return config;
 }
 
@@ -214,6 +225,13 @@ void Unknown(const std::string& what)
     Log("UNKNOWN " + what);
     const std::string text = "ppdev double: not modelled: " + what + "\n";
     RawWrite(2, text);
+}
+
+// Read as the library is loaded, so that no call of the process (the
+// sanitizer runtime's allocator reads the clock) comes in while it is read.
+__attribute__((constructor)) void ReadConfigAtLoad()
+{
+    TheConfig();
 }
 
 } // namespace ppdouble

@@ -36,6 +36,10 @@ struct Config {
 // Read once from the environment; the tree is built on first use.
 const Config& TheConfig();
 bool Active();
+// True once the configuration is read (at load time). Calls that come from
+// inside the C library or the sanitizer runtime before that (the clock)
+// must not read it.
+bool Ready();
 
 // The path the process really opens for `path`: unchanged for paths the
 // double does not own; inside the double's tree for the parallel port's

@@ -32,13 +32,20 @@ std::recursive_mutex& Lock()
     return *m;
 }
 
+// Made as the library is loaded, before any call can need them.
+__attribute__((constructor)) void MakeAtLoad()
+{
+    Lock();
+    ParportModel::instance();
+}
+
 std::atomic<int> portHandles{0};
 
 // The clock is the board's while the model lives (not before the double's
 // folder is known, not after the model is gone at exit).
 bool Virtual()
 {
-    return ppdouble::Active() && ppdouble::TheConfig().virtualClock && ParportModel::alive();
+    return ppdouble::Ready() && ppdouble::Active() && ppdouble::TheConfig().virtualClock && ParportModel::alive();
 }
 
 template <class F>
@@ -228,7 +235,6 @@ EXPORT int clock_gettime(clockid_t clock, struct timespec* ts)
 {
     REAL(clock_gettime, int (*)(clockid_t, struct timespec*));
     if (clock == CLOCK_MONOTONIC && Virtual()) {
-        std::lock_guard<std::recursive_mutex> g(Lock());
         const int64_t ns = ParportModel::instance().nowNs();
         ts->tv_sec = static_cast<time_t>(ns / 1000000000);
         ts->tv_nsec = static_cast<long>(ns % 1000000000);
@@ -241,7 +247,6 @@ EXPORT int clock_nanosleep(clockid_t clock, int flags, const struct timespec* re
 {
     REAL(clock_nanosleep, int (*)(clockid_t, int, const struct timespec*, struct timespec*));
     if (clock == CLOCK_MONOTONIC && req && Virtual()) {
-        std::lock_guard<std::recursive_mutex> g(Lock());
         auto& m = ParportModel::instance();
         const int64_t ns = static_cast<int64_t>(req->tv_sec) * 1000000000 + req->tv_nsec;
         m.sleepUntil((flags & TIMER_ABSTIME) ? ns : m.nowNs() + ns);
@@ -254,7 +259,6 @@ EXPORT int nanosleep(const struct timespec* req, struct timespec* rem)
 {
     REAL(nanosleep, int (*)(const struct timespec*, struct timespec*));
     if (req && Virtual()) {
-        std::lock_guard<std::recursive_mutex> g(Lock());
         auto& m = ParportModel::instance();
         m.sleepUntil(m.nowNs() + static_cast<int64_t>(req->tv_sec) * 1000000000 + req->tv_nsec);
         return 0;
@@ -273,10 +277,7 @@ int Waiting(F&& wait)
     const int64_t before = ParportModel::realNowNs();
     const int rc = wait();
     const int saved = errno;
-    {
-        std::lock_guard<std::recursive_mutex> g(Lock());
-        ParportModel::instance().pass(ParportModel::realNowNs() - before);
-    }
+    ParportModel::instance().pass(ParportModel::realNowNs() - before);
     errno = saved;
     return rc;
 }

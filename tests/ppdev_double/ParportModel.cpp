@@ -107,10 +107,7 @@ zandor::SimulatedBoard& ParportModel::board()
         board_->writeData(0x00);
         board_->writeControl(ctr_);
         boardEpochNs_ -= kUpSinceBootNs;
-        if (clockIsVirtual())
-            board_->holdUntilNs(virtualNs_ - boardEpochNs_);
-        else
-            board_->holdUntilNs(RealMonotonicNs() - boardEpochNs_);
+        syncBoard();
     }
     return *board_;
 }
@@ -120,34 +117,43 @@ bool ParportModel::clockIsVirtual() const
     return Active() && TheConfig().virtualClock;
 }
 
+// The virtual clock is read and moved without the double's lock (the
+// sanitizer runtime reads the clock from inside its allocator); the board
+// catches up with it at its next access.
+void ParportModel::startClock()
+{
+    int64_t zero = 0;
+    virtualNs_.compare_exchange_strong(zero, RealMonotonicNs());
+}
+
 int64_t ParportModel::nowNs()
 {
     if (!clockIsVirtual())
         return RealMonotonicNs();
-    if (virtualNs_ == 0)
-        virtualNs_ = RealMonotonicNs();
-    const int64_t now = virtualNs_;
-    virtualNs_ += kClockReadNs;
-    if (board_)
-        board_->holdUntilNs(virtualNs_ - boardEpochNs_);
-    return now;
+    startClock();
+    return virtualNs_.fetch_add(kClockReadNs);
 }
 
 void ParportModel::sleepUntil(int64_t ns)
 {
-    if (virtualNs_ == 0)
-        virtualNs_ = RealMonotonicNs();
-    if (ns > virtualNs_)
-        virtualNs_ = ns;
-    if (board_)
-        board_->holdUntilNs(virtualNs_ - boardEpochNs_);
+    startClock();
+    int64_t now = virtualNs_.load();
+    while (ns > now && !virtualNs_.compare_exchange_weak(now, ns)) {
+    }
 }
 
 void ParportModel::pass(int64_t ns)
 {
-    if (virtualNs_ == 0)
-        virtualNs_ = RealMonotonicNs();
-    sleepUntil(virtualNs_ + ns);
+    startClock();
+    virtualNs_.fetch_add(ns);
+}
+
+void ParportModel::syncBoard()
+{
+    if (clockIsVirtual())
+        board_->holdUntilNs(virtualNs_.load() - boardEpochNs_);
+    else
+        board_->holdUntilNs(RealMonotonicNs() - boardEpochNs_);
 }
 
 int64_t ParportModel::realNowNs()
@@ -159,13 +165,10 @@ int64_t ParportModel::realNowNs()
 // with the real clock whatever the host's clock says.
 void ParportModel::access()
 {
-    zandor::SimulatedBoard& b = board();
-    if (clockIsVirtual()) {
-        virtualNs_ += kBusCycleNs;
-        b.holdUntilNs(virtualNs_ - boardEpochNs_);
-    } else {
-        b.holdUntilNs(RealMonotonicNs() - boardEpochNs_);
-    }
+    board();
+    if (clockIsVirtual())
+        pass(kBusCycleNs);
+    syncBoard();
 }
 
 void ParportModel::writeCtr(uint8_t value)

@@ -7,6 +7,7 @@
 // the interrupt enable bit 4, as parport_pc does. The control lines go to
 // the board as the raw register value: the board's wiring itself inverts
 // Strobe, Auto Feed and Select In on their way to the pins.
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -59,6 +60,8 @@ private:
     void access();
     int fail(int err);
     void count(const char* name);
+    void startClock();
+    void syncBoard();   // the board's clock catches up with the process's
 
     std::map<int, Handle> handles_;
     std::map<std::string, long> counts_;
@@ -67,7 +70,7 @@ private:
     uint8_t ctr_ = 0x0C;
     long ioctls_ = 0;
     bool vanished_ = false;
-    int64_t virtualNs_ = 0;
+    std::atomic<int64_t> virtualNs_{0};
     int64_t boardEpochNs_ = 0;
 };
 
