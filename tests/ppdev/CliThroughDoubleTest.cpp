@@ -159,6 +159,7 @@ TEST_P(CliThroughDouble, SameTrafficAndChipAsOnTheSimulatedBoard)
         const std::string calls = pt::CallsOf(dd);
         EXPECT_NE(calls.find("ioctl PPCLAIM"), std::string::npos);
         EXPECT_NE(calls.rfind("ioctl PPRELEASE\nclose /dev/parport0"), std::string::npos) << calls;
+        EXPECT_EQ(pt::BoardAtClose(calls), "board idle and safe\n") << calls;
     }
 }
 

@@ -124,4 +124,11 @@ inline std::string CallsOf(const std::string& doubleDir)
     return log;
 }
 
+// What the double saw of the board when the program last closed the port.
+inline std::string BoardAtClose(const std::string& calls)
+{
+    const size_t at = calls.rfind("board ");
+    return at == std::string::npos ? "(the port was never closed)" : calls.substr(at);
+}
+
 } // namespace pt

@@ -121,8 +121,10 @@ TEST_P(WindowThroughDouble, SameTrafficWindowAndChipAsOnTheSimulatedBoard)
         traces[name] = zt::ReadLines(dir.file(name + ".trace"));
         EXPECT_EQ(reports[name].find("timeout"), std::string::npos) << reports[name];
         EXPECT_EQ(reports[name].find("no such control"), std::string::npos) << reports[name];
-        if (run.spec)
-            pt::CallsOf(dir.file("double-" + name));
+        if (run.spec) {
+            const std::string calls = pt::CallsOf(dir.file("double-" + name));
+            EXPECT_EQ(pt::BoardAtClose(calls), "board idle and safe\n") << calls;
+        }
     }
     ASSERT_GT(traces["sim"].size(), 100u) << reports["sim"];
     if (std::getenv("ZANDOR_SHOW_REPORT"))

@@ -214,6 +214,11 @@ void ParportModel::closed(int fd)
         line += " " + name + " x" + std::to_string(n);
     counts_.clear();
     Log(line);
+    // What the program left the board at: 12 V off, no mode latched.
+    if (board_) {
+        std::string why;
+        Log(board_->idleAndSafe(&why) ? "board idle and safe" : "board not idle and safe: " + why);
+    }
     handles_.erase(it);
 }
 
