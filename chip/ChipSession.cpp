@@ -1,33 +1,50 @@
 #include "chip/ChipSession.h"
 
+#include "chip/ChipErase.h"
+#include "chip/ChipProgram.h"
+#include "chip/ChipRead.h"
 #include "chip/ChipSignature.h"
-#include "chip/Messages.h"
+#include "chip/ChipVerify.h"
 
 namespace zandor {
 
 namespace {
 
-// A port that stopped answering during a run (unplugged, its driver
-// unloaded): the run ends at its next stop point, after the closing
-// sequence went out as far as the port answered, and says what the chip
-// holds.
+// What the chip holds when the port stopped answering during each stage.
+struct FailedStage {
+    const char* during;
+    const char* chip;
+};
+constexpr FailedStage kFailedStages[] = {
+    {"the erase", "the chip may be partly erased"},
+    {"the write", "the chip is only partly programmed: erase it and write it again"},
+    {"the verification", "the verification is incomplete; the chip is unchanged"},
+    {"the read-out", "the read-out is incomplete; the chip is unchanged"},
+    {"the lock bits", "the lock bits may not be programmed"},
+};
+
+PortFailed FailedDuring(Stage stage, const std::string& failure)
+{
+    const FailedStage& s = kFailedStages[static_cast<size_t>(stage)];
+    return PortFailed(failure, s.during, s.chip);
+}
+
+// A command without a stop point inside (erase, lock bits, signature), or a
+// walk whose last accesses failed after its last stop point.
 void StopIfPortFailed(const Port& port, Stage stage)
 {
-    const std::string failure = port.failure();
-    if (failure.empty())
-        return;
-    static const char* const kWhat[] = {
-        "the erase", "the write", "the verification", "the read-out", "the lock bits"};
-    static const char* const kChip[] = {
-        "the chip may be partly erased",
-        "the chip is only partly programmed: erase it and write it again",
-        "the verification is incomplete; the chip is unchanged",
-        "the read-out is incomplete; the chip is unchanged",
-        "the lock bits may not be programmed",
-    };
-    const auto i = static_cast<size_t>(stage);
-    throw CommandError(std::string("the port stopped answering during ") + kWhat[i] + " (" + failure +
-                       "); the closing sequence was sent as far as the port answered; " + kChip[i]);
+    if (const std::string failure = port.failure(); !failure.empty())
+        throw FailedDuring(stage, failure);
+}
+
+// Rethrows the error in hand; a failed port is named with the stage.
+[[noreturn]] void Rethrow(Stage stage)
+{
+    try {
+        throw;
+    } catch (const PortFailed& e) {
+        throw FailedDuring(stage, e.failure());
+    }
 }
 
 } // namespace
@@ -69,18 +86,6 @@ void ChipSession::clearCounter()
     state_.CounterHigh = 0;
 }
 
-WalkHooks ChipSession::hooks(Stage stage, CommandUi& ui)
-{
-    WalkHooks h;
-    h.progress = [stage, &ui](uint32_t done, uint32_t total) { ui.progress(stage, done, total); };
-    h.stop = [this, stage, &ui] {
-        port_.atStopPoint();
-        StopIfPortFailed(port_, stage);
-        return ui.stopRequested();
-    };
-    return h;
-}
-
 void ChipSession::erase(const DevicePart& part, CommandUi& ui)
 {
     if (ui.stopRequested())
@@ -89,8 +94,6 @@ void ChipSession::erase(const DevicePart& part, CommandUi& ui)
     RealtimeRun rt(*this);
     EraseChip(ctx, part);
     StopIfPortFailed(port_, Stage::Erase);
-    if (state_.CwvRunning == 0)
-        ui.message(ChipClearMessage(std::string(part.name)));
 }
 
 void ChipSession::write(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
@@ -100,19 +103,17 @@ void ChipSession::write(const DevicePart& part, const WalkPlan& plan, ImageText*
     try {
         ChipContext ctx = context();
         RealtimeRun rt(*this);
-        ProgramPlan(ctx, part, plan, view, hooks(Stage::Write, ui));
+        ProgramPlan(ctx, part, plan, view, ui);
+        StopIfPortFailed(port_, Stage::Write);
     } catch (...) {
-        ui.stageEnds(Stage::Write, false);
+        ui.stageEnds(Stage::Write, StageEnd{});
         clearCounter();
-        state_.CwvRunning = 0;
         state_.VerifyFailed = 0;
         ui.stageClosed(Stage::Write, false);
-        throw;
+        Rethrow(Stage::Write);
     }
-    ui.stageEnds(Stage::Write, true);
     clearCounter();
-    if (state_.CwvRunning == 0)
-        ui.message(kFileWasBurn);
+    ui.stageEnds(Stage::Write, StageEnd{true});
     ui.stageClosed(Stage::Write, true);
 }
 
@@ -120,30 +121,22 @@ VerifyOutcome ChipSession::verify(const DevicePart& part, const WalkPlan& plan, 
 {
     ui.stageBegins(Stage::Verify);
     clearCounter();
-    WalkHooks h = hooks(Stage::Verify, ui);
-    h.mismatch = [&ui](uint16_t address, uint8_t chipByte, uint8_t fileByte) {
-        return ui.mismatch(address, chipByte, fileByte);
-    };
     int64_t count = 0;
     try {
         ChipContext ctx = context();
         RealtimeRun rt(*this);
-        count = VerifyPlan(ctx, part, plan, view, h);
+        count = VerifyPlan(ctx, part, plan, view, ui);
+        StopIfPortFailed(port_, Stage::Verify);
     } catch (...) {
-        ui.stageEnds(Stage::Verify, false);
+        ui.stageEnds(Stage::Verify, StageEnd{});
         state_.VerifyFailed = 0;
-        state_.CwvRunning = 0;
         ui.stageClosed(Stage::Verify, false);
-        throw;
+        Rethrow(Stage::Verify);
     }
-    ui.stageEnds(Stage::Verify, true);
     VerifyOutcome outcome;
     outcome.differs = state_.VerifyFailed != 0;
     outcome.complete = count == 0;
-    // The verdict comes only when the walk reached the end of a record: a No
-    // in the middle of one ends the run without it.
-    if (outcome.complete && state_.CwvRunning == 0)
-        ui.message(outcome.differs ? kVerifyNotCorrect : kCheckSuccessful);
+    ui.stageEnds(Stage::Verify, StageEnd{true, outcome.differs, outcome.complete});
     state_.VerifyFailed = 0;
     ui.stageClosed(Stage::Verify, true);
     return outcome;
@@ -155,13 +148,14 @@ void ChipSession::read(const DevicePart& part, ImageText& out, CommandUi& ui)
     try {
         ChipContext ctx = context();
         RealtimeRun rt(*this);
-        ReadChip(ctx, part, out, hooks(Stage::Read, ui));
+        ReadChip(ctx, part, out, ui);
+        StopIfPortFailed(port_, Stage::Read);
     } catch (...) {
-        ui.stageEnds(Stage::Read, false);
+        ui.stageEnds(Stage::Read, StageEnd{});
         ui.stageClosed(Stage::Read, false);
-        throw;
+        Rethrow(Stage::Read);
     }
-    ui.stageEnds(Stage::Read, true);
+    ui.stageEnds(Stage::Read, StageEnd{true});
     ui.stageClosed(Stage::Read, true);
 }
 
@@ -171,10 +165,8 @@ LockResult ChipSession::lock(const DevicePart& part, bool bit1, bool bit2, bool 
         throw StopRequested();
     ChipContext ctx = context();
     RealtimeRun rt(*this);
-    // A tick for bit 3 counts only on the types that have it.
-    const LockResult r = LockChip(ctx, part, bit1, bit2, bit3 && part.hasLockBit3);
+    const LockResult r = LockChip(ctx, part, bit1, bit2, bit3);
     StopIfPortFailed(port_, Stage::Lock);
-    ui.message(r.anyBit ? r.message : std::string(kNoLockBit));
     return r;
 }
 
@@ -192,21 +184,20 @@ std::vector<uint8_t> ChipSession::readSignature(const DevicePart& part, CommandU
 CwvOutcome ChipSession::clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view,
                                          CommandUi& ui)
 {
+    // CwvRunning tells the front-end that the single commands' closing
+    // messages give way to the run's own; it is 0 again on every way out.
+    struct Running {
+        ChipState& st;
+        explicit Running(ChipState& s) : st(s) { st.CwvRunning = 1; }
+        ~Running() { st.CwvRunning = 0; }
+    } running(state_);
     CwvOutcome outcome;
-    state_.CwvRunning = 1;
-    try {
-        erase(part, ui);
-        write(part, plan, view, ui);
-        if (state_.BidiMode == 1) {
-            outcome.verified = true;
-            outcome.verify = verify(part, plan, view, ui);
-        }
-    } catch (...) {
-        state_.CwvRunning = 0;
-        throw;
+    erase(part, ui);
+    write(part, plan, view, ui);
+    if (state_.BidiMode == 1) {
+        outcome.verified = true;
+        outcome.verify = verify(part, plan, view, ui);
     }
-    ui.message(kTaskComplete);
-    state_.CwvRunning = 0;
     return outcome;
 }
 

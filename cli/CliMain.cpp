@@ -18,7 +18,6 @@
 #include "port/PortProbe.h"
 #include "port/Trace.h"
 #include "sim/PortFactory.h"
-#include "sim/SimulatedBoard.h"
 
 #ifndef ZANDOR_VERSION
 #define ZANDOR_VERSION "unknown"
@@ -216,11 +215,9 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
     }
     // The simulated chip is kept in its file (file=): a run whose chip could
     // not be saved did not do what it said.
-    if (auto* board = dynamic_cast<SimulatedBoard*>(port.io.get())) {
-        if (std::string problem; !board->keepChipFile(&problem)) {
-            console.error(problem);
-            return kTrouble;
-        }
+    if (const std::string problem = port.io->finish(); !problem.empty()) {
+        console.error(problem);
+        return kTrouble;
     }
     return status;
 }
