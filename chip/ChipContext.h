@@ -46,6 +46,25 @@ private:
     }
 };
 
+// The port stopped answering during the run (unplugged, its driver
+// unloaded): the run ended at a stop point, and the closing sequence went out
+// as far as the port answered. `during` and `chip` name the stage and what
+// the chip holds, where the command knows them.
+class PortFailed : public CommandError {
+public:
+    explicit PortFailed(const std::string& failure, const std::string& during = "", const std::string& chip = "")
+        : CommandError("the port stopped answering" + (during.empty() ? "" : " during " + during) + " (" + failure +
+                       "); the closing sequence was sent as far as the port answered" +
+                       (chip.empty() ? "" : "; " + chip)),
+          failure_(failure)
+    {
+    }
+    const std::string& failure() const { return failure_; }
+
+private:
+    std::string failure_;
+};
+
 // A point where nothing is timed: before a command's first access of the
 // board, after each byte's waits and between records. The trace and the
 // board's records are written out, and a run the user asked to end stops
@@ -53,6 +72,8 @@ private:
 inline void StopPoint(Port& port, CommandUi& ui)
 {
     port.atStopPoint();
+    if (const std::string failure = port.failure(); !failure.empty())
+        throw PortFailed(failure);
     if (ui.stopRequested())
         throw StopRequested();
 }

@@ -8,6 +8,47 @@
 
 namespace zandor {
 
+namespace {
+
+// What the chip holds when the port stopped answering during each stage.
+struct FailedStage {
+    const char* during;
+    const char* chip;
+};
+constexpr FailedStage kFailedStages[] = {
+    {"the erase", "the chip may be partly erased"},
+    {"the write", "the chip is only partly programmed: erase it and write it again"},
+    {"the verification", "the verification is incomplete; the chip is unchanged"},
+    {"the read-out", "the read-out is incomplete; the chip is unchanged"},
+    {"the lock bits", "the lock bits may not be programmed"},
+};
+
+PortFailed FailedDuring(Stage stage, const std::string& failure)
+{
+    const FailedStage& s = kFailedStages[static_cast<size_t>(stage)];
+    return PortFailed(failure, s.during, s.chip);
+}
+
+// A command without a stop point inside (erase, lock bits, signature), or a
+// walk whose last accesses failed after its last stop point.
+void StopIfPortFailed(const Port& port, Stage stage)
+{
+    if (const std::string failure = port.failure(); !failure.empty())
+        throw FailedDuring(stage, failure);
+}
+
+// Rethrows the error in hand; a failed port is named with the stage.
+[[noreturn]] void Rethrow(Stage stage)
+{
+    try {
+        throw;
+    } catch (const PortFailed& e) {
+        throw FailedDuring(stage, e.failure());
+    }
+}
+
+} // namespace
+
 ProbeDecision ChipSession::startUp(double mhz, bool readingSwitchedOff)
 {
     state_ = ChipState{};
@@ -52,6 +93,7 @@ void ChipSession::erase(const DevicePart& part, CommandUi& ui)
     ChipContext ctx = context();
     RealtimeRun rt(*this);
     EraseChip(ctx, part);
+    StopIfPortFailed(port_, Stage::Erase);
 }
 
 void ChipSession::write(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
@@ -62,12 +104,13 @@ void ChipSession::write(const DevicePart& part, const WalkPlan& plan, ImageText*
         ChipContext ctx = context();
         RealtimeRun rt(*this);
         ProgramPlan(ctx, part, plan, view, ui);
+        StopIfPortFailed(port_, Stage::Write);
     } catch (...) {
         ui.stageEnds(Stage::Write, StageEnd{});
         clearCounter();
         state_.VerifyFailed = 0;
         ui.stageClosed(Stage::Write, false);
-        throw;
+        Rethrow(Stage::Write);
     }
     clearCounter();
     ui.stageEnds(Stage::Write, StageEnd{true});
@@ -83,11 +126,12 @@ VerifyOutcome ChipSession::verify(const DevicePart& part, const WalkPlan& plan, 
         ChipContext ctx = context();
         RealtimeRun rt(*this);
         count = VerifyPlan(ctx, part, plan, view, ui);
+        StopIfPortFailed(port_, Stage::Verify);
     } catch (...) {
         ui.stageEnds(Stage::Verify, StageEnd{});
         state_.VerifyFailed = 0;
         ui.stageClosed(Stage::Verify, false);
-        throw;
+        Rethrow(Stage::Verify);
     }
     VerifyOutcome outcome;
     outcome.differs = state_.VerifyFailed != 0;
@@ -105,10 +149,11 @@ void ChipSession::read(const DevicePart& part, ImageText& out, CommandUi& ui)
         ChipContext ctx = context();
         RealtimeRun rt(*this);
         ReadChip(ctx, part, out, ui);
+        StopIfPortFailed(port_, Stage::Read);
     } catch (...) {
         ui.stageEnds(Stage::Read, StageEnd{});
         ui.stageClosed(Stage::Read, false);
-        throw;
+        Rethrow(Stage::Read);
     }
     ui.stageEnds(Stage::Read, StageEnd{true});
     ui.stageClosed(Stage::Read, true);
@@ -120,7 +165,9 @@ LockResult ChipSession::lock(const DevicePart& part, bool bit1, bool bit2, bool 
         throw StopRequested();
     ChipContext ctx = context();
     RealtimeRun rt(*this);
-    return LockChip(ctx, part, bit1, bit2, bit3);
+    const LockResult r = LockChip(ctx, part, bit1, bit2, bit3);
+    StopIfPortFailed(port_, Stage::Lock);
+    return r;
 }
 
 std::vector<uint8_t> ChipSession::readSignature(const DevicePart& part, CommandUi& ui)
@@ -129,7 +176,9 @@ std::vector<uint8_t> ChipSession::readSignature(const DevicePart& part, CommandU
         throw StopRequested();
     ChipContext ctx = context();
     RealtimeRun rt(*this);
-    return ReadSignature(ctx, part);
+    std::vector<uint8_t> signature = ReadSignature(ctx, part);
+    StopIfPortFailed(port_, Stage::Read);
+    return signature;
 }
 
 CwvOutcome ChipSession::clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view,

@@ -27,23 +27,41 @@ void Ieee1284Port::holdUntilNs(int64_t ns)
     }
 }
 
+void Ieee1284Port::failed(const char* what, int err)
+{
+    if (failure_.empty())
+        failure_ = std::string(what) + " failed: " + (err > 0 ? std::strerror(err) : "libieee1284 error " + std::to_string(err));
+}
+
 uint8_t Ieee1284Port::readData()
 {
-    return static_cast<uint8_t>(calls_->readData() & 0xFF);
+    errno = 0;
+    const int v = calls_->readData();
+    if (v < 0) {
+        failed("reading the data register", errno ? errno : v);
+        return 0xFF;   // what released lines with nothing behind them read
+    }
+    return static_cast<uint8_t>(v & 0xFF);
 }
 
 void Ieee1284Port::writeData(uint8_t value)
 {
-    calls_->writeData(value);
+    if (const int err = calls_->writeData(value))
+        failed("writing the data register", err);
 }
 
 void Ieee1284Port::writeControl(uint8_t value)
 {
     shadow_ = value;
-    calls_->writeControl(static_cast<uint8_t>((value & 0x0F) ^ 0x0B));
+    if (const int err = calls_->writeControl(static_cast<uint8_t>((value & 0x0F) ^ 0x0B)))
+        failed("writing the control register", err);
     const int reverse = (value & 0x20) ? 1 : 0;
     if (reverse != direction_) {
-        calls_->dataDir(reverse);
+        errno = 0;
+        if (const int rc = calls_->dataDir(reverse); rc != 0) {
+            failed("switching the data lines' direction", errno ? errno : rc);
+            return;   // tried again at the next write
+        }
         direction_ = reverse;
     }
 }
@@ -61,9 +79,21 @@ public:
     }
     RealCalls(const RealCalls&) = delete;
     RealCalls& operator=(const RealCalls&) = delete;
-    void writeData(uint8_t v) override { ieee1284_write_data(port_, v); }
+    // libieee1284's writes return nothing; the ioctl behind them sets errno
+    // when it fails, so errno is cleared before and read after.
+    int writeData(uint8_t v) override
+    {
+        errno = 0;
+        ieee1284_write_data(port_, v);
+        return errno;
+    }
     int readData() override { return ieee1284_read_data(port_); }
-    void writeControl(uint8_t v) override { ieee1284_write_control(port_, v); }
+    int writeControl(uint8_t v) override
+    {
+        errno = 0;
+        ieee1284_write_control(port_, v);
+        return errno;
+    }
     int dataDir(int reverse) override { return ieee1284_data_dir(port_, reverse); }
 
 private:

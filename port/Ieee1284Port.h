@@ -10,13 +10,16 @@ struct parport;
 
 namespace zandor {
 
-// The four libieee1284 calls the board needs; a fake takes their place in tests.
+// The four libieee1284 calls the board needs; a fake takes their place in
+// tests. Each says whether it went through: the writes return 0 or the
+// system's error number, readData the byte or a negative libieee1284 error,
+// dataDir libieee1284's result (E1284_OK, else an error; errno tells more).
 class Ieee1284Calls {
 public:
     virtual ~Ieee1284Calls() = default;
-    virtual void writeData(uint8_t value) = 0;
+    virtual int writeData(uint8_t value) = 0;
     virtual int readData() = 0;
-    virtual void writeControl(uint8_t ieeeValue) = 0;
+    virtual int writeControl(uint8_t ieeeValue) = 0;
     virtual int dataDir(int reverse) = 0;
 };
 
@@ -39,12 +42,18 @@ public:
     int64_t clockNs() override;
     void holdUntilNs(int64_t ns) override;
     bool waitsForReal() const override { return true; }
+    std::string failure() const override { return failure_; }
 
 private:
+    // Keeps the first failure; later accesses are still tried, so that the
+    // closing sequence reaches the board as far as the port answers.
+    void failed(const char* what, int err);
+
     std::unique_ptr<Ieee1284Calls> calls_;
     std::string description_;
     uint8_t shadow_ = 0;
     int direction_ = -1;   // unknown until the first write
+    std::string failure_;
 };
 
 // A claimed libieee1284 port, released and closed on destruction.

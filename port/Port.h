@@ -34,6 +34,8 @@ public:
     int64_t clockNs() { return io_->clockNs(); }
     void holdUntilNs(int64_t ns) { io_->holdUntilNs(ns); }
     bool waitsForReal() const { return io_->waitsForReal(); }
+    // The port's first failed access (empty while all went through).
+    std::string failure() const { return io_->failure(); }
     // A "# ..." line in the trace: what the program noticed on the way.
     void comment(const std::string& text) { traceLine("# " + text); }
     // Between bytes and at the end of a command: the trace and the backend

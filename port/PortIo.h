@@ -37,6 +37,12 @@ public:
     // scheduling priority worth it.
     virtual bool waitsForReal() const { return false; }
 
+    // The first access of the port that failed, in words ("writing the data
+    // register failed: No such device"); empty while every access went
+    // through. A port that vanishes during a run (unplugged, driver
+    // unloaded) says so here; the command stops at its next stop point.
+    virtual std::string failure() const { return {}; }
+
     // A point between bytes (and the end of a command) where nothing is
     // timed: the backend writes out what it held back while the steps were
     // timed (the simulated board's log and value-change dump). Returns what

@@ -3,11 +3,12 @@
 // items and buttons named in $ZANDOR_DRIVE (object names, comma-separated)
 // one after the other, and writes what the window shows before and after
 // each to $ZANDOR_DRIVE_REPORT. A message box that opens is written down
-// ("box: ...") and closed, but for the first one whose text holds
-// $ZANDOR_DRIVE_HOLD: that one is written down as "held: ..." and left
-// open (for a test that sends a signal while a box is up). An open-file
-// dialog takes the file named in $ZANDOR_DRIVE_OPEN. The test reads the
-// report.
+// ("box: ...") and closed (a question gets No), but for the first one
+// whose text holds $ZANDOR_DRIVE_HOLD: that one is written down as
+// "held: ..." and left open (for a test that sends a signal while a box is
+// up). An open-file dialog takes the file named in $ZANDOR_DRIVE_OPEN.
+// $ZANDOR_DRIVE_TICK is the pause between two steps in ms (100 unless
+// given). The test reads the report.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -107,9 +108,10 @@ void CloseBoxes()
 
 void Run()
 {
+    const int tick = qEnvironmentVariableIsSet("ZANDOR_DRIVE_TICK") ? qEnvironmentVariableIntValue("ZANDOR_DRIVE_TICK") : 100;
     auto* watchdog = new QTimer(qApp);
     QObject::connect(watchdog, &QTimer::timeout, qApp, CloseBoxes);
-    watchdog->start(50);
+    watchdog->start(tick < 100 ? tick / 2 + 1 : 50);
     QTimer::singleShot(60000, qApp, [] {
         Report(QStringLiteral("timeout"));
         QCoreApplication::exit(3);
@@ -140,7 +142,7 @@ void Run()
         if (step != QLatin1String("Exit1") && step != QLatin1String("exit"))
             Describe(form, step);
     });
-    ticker->start(100);
+    ticker->start(tick);
 }
 
 void Start()

@@ -15,9 +15,9 @@ struct FakeCalls : Ieee1284Calls {
     std::vector<std::string>* log;
     int data = 0x5A;
     explicit FakeCalls(std::vector<std::string>* l) : log(l) {}
-    void writeData(uint8_t v) override { log->push_back("data " + std::to_string(v)); }
+    int writeData(uint8_t v) override { log->push_back("data " + std::to_string(v)); return 0; }
     int readData() override { log->push_back("read"); return data; }
-    void writeControl(uint8_t v) override { log->push_back("control " + std::to_string(v)); }
+    int writeControl(uint8_t v) override { log->push_back("control " + std::to_string(v)); return 0; }
     int dataDir(int reverse) override { log->push_back("dir " + std::to_string(reverse)); return 0; }
 };
 
