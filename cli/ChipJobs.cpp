@@ -347,8 +347,7 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
     OpenedImage changes;
     changes.path = image.path;
     changes.text.setLines(differing.intelHexLines());
-    if (std::string refusal = PlanImage(changes, part); !refusal.empty())
-        throw CommandError(refusal);
+    changes.plan = ChipSession::Check(changes.text, part);
     console.message("update: " + Plural(count, "byte differs", "bytes differ") +
                     " and the image only clears bits: writing those bytes without an erase");
     {
