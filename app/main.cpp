@@ -16,7 +16,7 @@
 #include "image/StatePaths.h"
 #include "port/StopSignals.h"
 #include "port/Trace.h"
-#include "sim/PortFactory.h"
+#include "backends/PortFactory.h"
 #include "sim/SimulatedBoard.h"
 
 #ifndef ZANDOR_PROGRAM_NAME

@@ -17,7 +17,7 @@
 #include "image/SafeWrite.h"
 #include "port/PortProbe.h"
 #include "port/Trace.h"
-#include "sim/PortFactory.h"
+#include "backends/PortFactory.h"
 #include "sim/SimulatedBoard.h"
 
 #ifndef ZANDOR_VERSION

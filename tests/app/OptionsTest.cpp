@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
-#include "sim/PortBackends.h"
+#include "backends/PortBackends.h"
 
 using namespace zandor;
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "cli/CliOptions.h"
-#include "sim/PortBackends.h"
+#include "backends/PortBackends.h"
 #include "sim/SimOptions.h"
 
 using namespace zandor;
