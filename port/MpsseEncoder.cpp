@@ -193,7 +193,7 @@ void MpsseEncoder::clocks(int64_t ns)
         streamNs_ += n * kClockNs;
         queuedSinceSendNs_ += n * kClockNs;
     }
-    if ((control_ & 0x0F) == 0x07 && queuedSinceSendNs_ >= kMaxQueuedNs)
+    if ((control_ & 0x0F) == 0x07 && queuedSinceSendNs_ >= maxQueuedNs_)
         flush();
 }
 
@@ -201,7 +201,7 @@ void MpsseEncoder::emit(std::initializer_list<uint8_t> bytes)
 {
     if (broken_)
         lost("it was lost before");
-    if (buffer_.size() + bytes.size() > kMaxTransfer)
+    if (buffer_.size() + bytes.size() > maxTransfer_)
         send(safeMark_ > 0 ? safeMark_ : buffer_.size());
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     // With the control lines at rest the board may hold as it stands for as

@@ -77,6 +77,13 @@ public:
         uint64_t bytes = 0;        // command bytes sent
     };
     const Counts& counts() const { return counts_; }
+    // Smaller transfers than a real adapter needs, for checking where the
+    // stream is cut.
+    void setTransferLimits(size_t bytes, int64_t ns)
+    {
+        maxTransfer_ = bytes;
+        maxQueuedNs_ = ns;
+    }
     // Sends what is queued now.
     void flush();
 
@@ -101,6 +108,8 @@ private:
     uint8_t data_ = 0x00;
     uint8_t control_ = 0x07;
     bool broken_ = false;
+    size_t maxTransfer_ = kMaxTransfer;
+    int64_t maxQueuedNs_ = kMaxQueuedNs;
     Counts counts_;
 };
 
