@@ -28,8 +28,8 @@ bool OpenModel(const FtdiOptions& o, const std::string& vcdPath, PortChoice& out
             *error = err;
         return false;
     }
-    const std::string chip = board->chipName();
     auto model = std::make_unique<sim::MpsseModel>(std::move(board), o.pins.control);
+    model->unplugAt(o.unplugAt);
     FtdiOpenResult r = OpenFtdiAdapter(o, std::move(model));
     if (!r.port) {
         if (error)

@@ -43,7 +43,11 @@ class ConsoleView : public CommandUi {
 public:
     ConsoleView(Console& console, bool stopOnMismatch) : console_(console), stopOnMismatch_(stopOnMismatch) {}
 
-    void stageBegins(Stage stage) override { console_.bar().begin(StageName(stage)); }
+    void stageBegins(Stage stage) override
+    {
+        console_.run().stage = StageName(stage);
+        console_.bar().begin(StageName(stage));
+    }
     void progress(Stage, uint32_t done, uint32_t total) override { console_.bar().update(done, total); }
     bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
     {

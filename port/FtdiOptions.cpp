@@ -7,7 +7,7 @@ namespace zandor {
 
 namespace {
 
-constexpr std::array<FtdiKey, 6> kFtdiKeys{{
+constexpr std::array<FtdiKey, 7> kFtdiKeys{{
     {"serial", "TEXT", "the adapter with this serial number"},
     {"index", "N", "the N-th FT232H/FT2232H found, from 0 (default: the first)"},
     {"desc", "TEXT", "the adapter whose USB product string is TEXT"},
@@ -18,6 +18,7 @@ constexpr std::array<FtdiKey, 6> kFtdiKeys{{
                                 "make the highs"},
     {"sim", "", "the adapter model with the simulated board behind it; the sim: keys apply, e.g. "
                 "ftdi:sim,chip=AT89C4051,time=virtual"},
+    {"unplug", "N", "with sim: the model leaves the bus at its N-th USB transfer, as an adapter pulled out"},
 }};
 
 bool Fail(std::string* error, const std::string& text)
@@ -86,6 +87,12 @@ bool ParseFtdiOptions(const std::string& text, FtdiOptions* options, std::string
             if (v.empty() || ec != std::errc() || p != v.data() + v.size() || n > 255)
                 return Fail(error, "bad index '" + std::string(v) + "': use 0, 1, 2, ...");
             o.index = static_cast<int>(n);
+        } else if (key == "unplug") {
+            unsigned n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (v.empty() || ec != std::errc() || p != v.data() + v.size() || n == 0)
+                return Fail(error, "bad unplug '" + std::string(v) + "': the transfer to fail at, from 1");
+            o.unplugAt = n;
         } else if (key == "pins") {
             if (!ParsePins(v, &o.pins))
                 return Fail(error, "bad pins '" + std::string(v) +
@@ -102,6 +109,8 @@ bool ParseFtdiOptions(const std::string& text, FtdiOptions* options, std::string
             other += (other.empty() ? "" : ",") + std::string(item);
         }
     }
+    if (o.unplugAt != 0 && !o.model)
+        return Fail(error, "unplug goes with sim: a real adapter is unplugged by hand");
     if (!other.empty() && !o.model)
         return Fail(error, "unknown option '" + other.substr(0, other.find(',')) + "' (known: " + FtdiKeyNames()
                                + "; the simulated board's keys go with sim)");

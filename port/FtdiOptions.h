@@ -15,6 +15,7 @@ struct FtdiOptions {
     MpssePins pins;              // pins=, drive=
     bool model = false;          // sim: the adapter model with the simulated board behind it
     std::string simOptions;      // the simulated board's options that came with sim
+    uint32_t unplugAt = 0;       // unplug=N: the model leaves the bus at its N-th transfer (0: never)
 };
 
 struct FtdiKey {

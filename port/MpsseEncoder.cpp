@@ -200,7 +200,7 @@ void MpsseEncoder::clocks(int64_t ns)
 void MpsseEncoder::emit(std::initializer_list<uint8_t> bytes)
 {
     if (broken_)
-        lost("it was lost before");
+        throw AdapterLost(lostText_);
     if (buffer_.size() + bytes.size() > maxTransfer_)
         send(safeMark_ > 0 ? safeMark_ : buffer_.size());
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
@@ -232,7 +232,8 @@ void MpsseEncoder::lost(const std::string& detail)
 {
     broken_ = true;
     buffer_.clear();
-    throw AdapterLost("the USB adapter stopped answering (unplugged?): " + detail);
+    lostText_ = "the USB adapter stopped answering (unplugged?): " + detail;
+    throw AdapterLost(lostText_);
 }
 
 } // namespace zandor

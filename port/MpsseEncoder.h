@@ -108,6 +108,7 @@ private:
     uint8_t data_ = 0x00;
     uint8_t control_ = 0x07;
     bool broken_ = false;
+    std::string lostText_;
     size_t maxTransfer_ = kMaxTransfer;
     int64_t maxQueuedNs_ = kMaxQueuedNs;
     Counts counts_;

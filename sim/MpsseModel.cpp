@@ -48,6 +48,11 @@ FtdiStatus MpsseModel::write(const uint8_t* bytes, size_t n, std::string* detail
         return FtdiStatus::Failed;
     }
     ++transfers_;
+    if (unplugAt_ != 0 && transfers_ >= unplugAt_) {
+        if (detail)
+            *detail = "the adapter left the USB bus";
+        return FtdiStatus::Lost;
+    }
     // The transfer reaches the adapter no earlier than the PC can send it,
     // and no earlier than the board's clock (in real time, the PC's) says.
     if (now_ < hostReadyNs_)
@@ -68,6 +73,11 @@ FtdiStatus MpsseModel::write(const uint8_t* bytes, size_t n, std::string* detail
 
 FtdiStatus MpsseModel::read(uint8_t* bytes, size_t n, std::string* detail)
 {
+    if (unplugAt_ != 0 && transfers_ >= unplugAt_) {
+        if (detail)
+            *detail = "the adapter left the USB bus";
+        return FtdiStatus::Lost;
+    }
     if (answers_.size() < n) {
         violation("the PC waited for " + std::to_string(n) + " answer bytes, the adapter had "
                   + std::to_string(answers_.size()));

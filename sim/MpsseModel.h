@@ -52,6 +52,9 @@ public:
     void close() override {}
 
     PortIo& board() { return *board_; }
+    // The adapter leaves the bus at its n-th transfer (from 1): that
+    // transfer and everything after it fail.
+    void unplugAt(uint64_t n) { unplugAt_ = n; }
     int64_t nowNs() const { return now_; }
     uint64_t transfers() const { return transfers_; }
     uint64_t roundTrips() const { return roundTrips_; }
@@ -86,6 +89,7 @@ private:
     bool opened_ = false;
     uint64_t transfers_ = 0;
     uint64_t roundTrips_ = 0;
+    uint64_t unplugAt_ = 0;
     std::vector<std::string> violations_;
 };
 
