@@ -112,7 +112,7 @@ bool ParseFtdiOptions(const std::string& text, FtdiOptions* options, std::string
     if (o.unplugAt != 0 && !o.model)
         return Fail(error, "unplug goes with sim: a real adapter is unplugged by hand");
     if (!other.empty() && !o.model)
-        return Fail(error, "unknown option '" + other.substr(0, other.find(',')) + "' (known: " + FtdiKeyNames()
+        return Fail(error, "unknown option '" + other.substr(0, other.find_first_of(",=")) + "' (known: " + FtdiKeyNames()
                                + "; the simulated board's keys go with sim)");
     o.simOptions = other;
     *options = o;
