@@ -55,6 +55,9 @@ FtdiStatus MpsseModel::write(const uint8_t* bytes, size_t n, std::string* detail
     }
     // The transfer reaches the adapter no earlier than the PC can send it,
     // and no earlier than the board's clock (in real time, the PC's) says.
+    if (pacedByHost_ && returned_)
+        hostReadyNs_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now()
+                                                                              - lastReturn_).count();
     if (now_ < hostReadyNs_)
         now_ = hostReadyNs_;
     if (const int64_t board = board_->clockNs(); board > now_)
@@ -68,6 +71,11 @@ FtdiStatus MpsseModel::write(const uint8_t* bytes, size_t n, std::string* detail
         at += used;
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
+    if (pacedByHost_) {
+        hostReadyNs_ = now_;
+        returned_ = true;
+        lastReturn_ = std::chrono::steady_clock::now();
+    }
     return FtdiStatus::Ok;
 }
 
@@ -91,6 +99,10 @@ FtdiStatus MpsseModel::read(uint8_t* bytes, size_t n, std::string* detail)
     }
     ++roundTrips_;
     hostReadyNs_ = now_ + kRoundTripNs;
+    if (pacedByHost_) {
+        returned_ = true;
+        lastReturn_ = std::chrono::steady_clock::now();
+    }
     return FtdiStatus::Ok;
 }
 

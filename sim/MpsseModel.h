@@ -22,6 +22,7 @@
 // Init and Select In, with the port's inversion of Strobe, Auto Feed and
 // Select In. It shares no code with the backend it checks.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -55,6 +56,11 @@ public:
     // The adapter leaves the bus at its n-th transfer (from 1): that
     // transfer and everything after it fail.
     void unplugAt(uint64_t n) { unplugAt_ = n; }
+    // The PC as it really runs: a transfer reaches the adapter no earlier
+    // than the wall time the program took since the last one came back
+    // (which waited until the adapter had run it). Off: a PC that is never
+    // late.
+    void pacedByHost(bool on) { pacedByHost_ = on; }
     int64_t nowNs() const { return now_; }
     uint64_t transfers() const { return transfers_; }
     uint64_t roundTrips() const { return roundTrips_; }
@@ -90,6 +96,9 @@ private:
     uint64_t transfers_ = 0;
     uint64_t roundTrips_ = 0;
     uint64_t unplugAt_ = 0;
+    bool pacedByHost_ = false;
+    bool returned_ = false;
+    std::chrono::steady_clock::time_point lastReturn_;
     std::vector<std::string> violations_;
 };
 
