@@ -85,7 +85,7 @@ public:
 // Between the encoder and the model: checks where each transfer begins.
 class BoundaryCheck : public FtdiLink {
 public:
-    BoundaryCheck(sim::MpsseModel& m, WireRecorder& w) : model(m), wires(w) {}
+    BoundaryCheck(sim::MpsseModel& m, WireRecorder& w, int& bad) : model(m), wires(w), badBoundaries(bad) {}
     std::vector<FtdiDevice> devices(std::string* e) override { return model.devices(e); }
     FtdiStatus open(const FtdiDevice& d, std::string* e) override { return model.open(d, e); }
     FtdiStatus write(const uint8_t* b, size_t n, std::string* e) override
@@ -107,7 +107,7 @@ public:
     sim::MpsseModel& model;
     WireRecorder& wires;
     bool started = false, afterRead = false;
-    int badBoundaries = 0;
+    int& badBoundaries;   // kept by the run: the encoder owns this link
 };
 
 struct NoUi : CommandUi {
@@ -134,12 +134,14 @@ std::vector<uint8_t> Pattern(size_t n)
 
 // One path's run: every command in turn.
 struct PathRun {
+    // In this order, so that the encoder (which sends what is queued when
+    // it goes) goes before the model and the board behind it.
     std::unique_ptr<SimulatedBoard> board;
     std::unique_ptr<WireRecorder> wires;
-    sim::MpsseModel* model = nullptr;
-    BoundaryCheck* boundaries = nullptr;
-    std::unique_ptr<PortIo> adapter;
     std::unique_ptr<sim::MpsseModel> modelOwned;
+    sim::MpsseModel* model = nullptr;
+    int badBoundaries = 0;
+    std::unique_ptr<PortIo> adapter;
     MpsseEncoder::Counts counts;
 };
 
@@ -154,8 +156,7 @@ void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profil
     PortIo* io = r.wires.get();
     if (viaAdapter) {
         r.modelOwned = std::make_unique<sim::MpsseModel>(*r.wires);
-        auto check = std::make_unique<BoundaryCheck>(*r.modelOwned, *r.wires);
-        r.boundaries = check.get();
+        auto check = std::make_unique<BoundaryCheck>(*r.modelOwned, *r.wires, r.badBoundaries);
         r.model = r.modelOwned.get();
         auto encoder = std::make_unique<MpsseEncoder>(std::move(check), MpssePins{}, "adapter");
         encoder->setTransferLimits(maxTransfer, maxTransfer == MpsseEncoder::kMaxTransfer ? MpsseEncoder::kMaxQueuedNs
@@ -241,7 +242,7 @@ TEST(AdapterTransfers, SmallTransfersCutOnlyWhereTheLinesRest)
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(usb.board->memory(), lpt.board->memory());
             EXPECT_EQ(usb.board->lockBits(), lpt.board->lockBits());
-            EXPECT_EQ(usb.boundaries->badBoundaries, 0);
+            EXPECT_EQ(usb.badBoundaries, 0);
             EXPECT_GT(usb.counts.transfers, usb.counts.roundTrips + 100);
             EXPECT_TRUE(usb.model->violations().empty());
         }
@@ -264,7 +265,7 @@ TEST_P(AdapterEquivalence, TheBoardSeesWhatTheParallelPortGivesIt)
     EXPECT_EQ(usb.board->lockBits(), lpt.board->lockBits());
     EXPECT_EQ(usb.wires->read, lpt.wires->read);
     EXPECT_TRUE(usb.model->violations().empty()) << usb.model->violations().front();
-    EXPECT_EQ(usb.boundaries->badBoundaries, 0) << "a transfer began with a control line off its rest value";
+    EXPECT_EQ(usb.badBoundaries, 0) << "a transfer began with a control line off its rest value";
 
     const auto want = StandingStates(lpt.wires->changes);
     const auto got = StandingStates(usb.wires->changes);
