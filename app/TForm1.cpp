@@ -92,6 +92,11 @@ void TForm1::guarded(const std::function<void()>& handler)
     } catch (const std::exception& e) {
         config_.dialogs->ErrorBox(e.what());
     }
+    // The trace and the board's records are written out after every handler;
+    // one that could not be written is told, not lost without a word.
+    port_->atStopPoint();
+    if (const std::string failures = port_->takeRecordFailures(); !failures.empty())
+        config_.dialogs->ErrorBox(failures);
     applyChecks();
 }
 

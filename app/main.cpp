@@ -1,6 +1,8 @@
 // zandor and zandor2: the same window, built twice; they differ only in the
 // timing profile given to it.
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,29 @@ void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString&
         heldMessages->push_back(message.toStdString());
 }
 
+// A stop signal (Ctrl-C, kill, a closed terminal) ends the window whatever
+// it is doing. A box that is up is answered as if closed: a question during
+// a run with "No", which ends the run through the closing sequence; the run
+// itself stops at its next stop point, and guarded() closes the window once
+// the board is idle. With no run, the window closes at once. The signal's
+// pipe stays readable, so this comes again at every turn of the event loop
+// until the window is gone: a box that opens after the signal (the closing
+// message of the run in hand) is closed too.
+void EndOnSignal(zandor::TForm1* form)
+{
+    for (int i = 0; i < 16; ++i) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+        else
+            box->close();
+    }
+    if (form && !form->commandRunning() && form->isVisible())
+        form->close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,20 +112,24 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral(ZANDOR_PROGRAM_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZANDOR_VERSION));
 
+    // A trace, dump or log that cannot be written ends the program before
+    // the board is touched: on standard error and in a box, since a window
+    // program is often started without a terminal.
+    auto refuse = [](const std::string& text) {
+        std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, text.c_str());
+        QMessageBox::critical(nullptr, QStringLiteral(ZANDOR_PROGRAM_NAME), QString::fromStdString(text));
+        return 2;
+    };
     std::unique_ptr<zandor::FileTrace> trace;
     if (!options.trace.empty()) {
         trace = std::make_unique<zandor::FileTrace>(options.trace);
-        if (!trace->ok()) {
-            std::fprintf(stderr, "%s: cannot write the trace file %s\n", ZANDOR_PROGRAM_NAME, options.trace.c_str());
-            return 2;
-        }
+        if (!trace->ok())
+            return refuse(trace->openError());
     }
 
     zandor::PortChoice port;
-    if (!zandor::OpenPortSpec(options.port, options.vcd, true, port, &error)) {
-        std::fprintf(stderr, "%s: --port %s: %s\n", ZANDOR_PROGRAM_NAME, options.port.c_str(), error.c_str());
-        return 2;
-    }
+    if (!zandor::OpenPortSpec(options.port, options.vcd, true, port, &error))
+        return refuse("--port " + options.port + ": " + error);
     std::string startupProblem;
     if (!port.problem.empty()) {
         std::fprintf(stderr, "%s: %s; running on the simulated board\n", ZANDOR_PROGRAM_NAME, port.problem.c_str());
@@ -119,17 +148,18 @@ int main(int argc, char** argv)
     config.contact = ZANDOR_CONTACT;
     config.startupProblem = startupProblem;
 
+    // Watched before the window is made: the start-up's own boxes (the
+    // pull-up warning, a port that could not be opened) give way to a signal too.
     zandor::InstallStopSignals();
+    zandor::TForm1* shown = nullptr;
+    QSocketNotifier stop(zandor::StopSignalFd(), QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, &app, [&shown] { EndOnSignal(shown); });
     zandor::TForm1 form(config);
     dialogs.setParent(&form);
-    // A signal while the window waits closes it; during a chip command the
-    // command stops first, with the board left idle, and then the window closes.
-    QSocketNotifier stop(zandor::StopSignalFd(), QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, &form, [&form] {
-        if (!form.commandRunning())
-            form.close();
-    });
     zandor::ReportChipFileFailures(port.io.get(), &form, dialogs);
+    if (zandor::StopSignal() != 0)
+        return 0;   // ended during the start-up: the board was left as the probe left it
+    shown = &form;
     form.show();
     const int status = QApplication::exec();
     if (auto* board = dynamic_cast<zandor::SimulatedBoard*>(port.io.get())) {

@@ -12,21 +12,27 @@ ProbeDecision ChipSession::startUp(double mhz, bool readingSwitchedOff)
     port_.timing().DelayCounter = 0;
     port_.timing().setFromMhz(mhz, profile_.unit);
     const ProbeDecision d = DecideProbe(ProbePort(port_), readingSwitchedOff);
+    port_.atStopPoint();
     state_.BidiMode = d.bidiMode();
     return d;
 }
 
 // A command's stretch of real-time scheduling, on ports where the program
-// really waits.
+// really waits. When it ends (the closing sequence has run, on every way
+// out) the trace and the board's records are written out.
 class RealtimeRun {
 public:
-    explicit RealtimeRun(ChipSession& s) : section_(s.port_.waitsForReal())
+    explicit RealtimeRun(ChipSession& s) : port_(s.port_), section_(s.port_.waitsForReal())
     {
         if (section_.wanted() && !section_.granted() && s.realtimeNote_.empty())
             s.realtimeNote_ = RealtimeAdvice();
     }
+    ~RealtimeRun() { port_.atStopPoint(); }
+    RealtimeRun(const RealtimeRun&) = delete;
+    RealtimeRun& operator=(const RealtimeRun&) = delete;
 
 private:
+    Port& port_;
     RealtimeSection section_;
 };
 
@@ -40,7 +46,10 @@ WalkHooks ChipSession::hooks(Stage stage, CommandUi& ui)
 {
     WalkHooks h;
     h.progress = [stage, &ui](uint32_t done, uint32_t total) { ui.progress(stage, done, total); };
-    h.stop = [&ui] { return ui.stopRequested(); };
+    h.stop = [this, &ui] {
+        port_.atStopPoint();
+        return ui.stopRequested();
+    };
     return h;
 }
 
@@ -144,6 +153,7 @@ std::vector<uint8_t> ChipSession::readSignature(const DevicePart& part, CommandU
     if (ui.stopRequested())
         throw StopRequested();
     ChipContext ctx = context();
+    RealtimeRun rt(*this);
     return ReadSignature(ctx, part);
 }
 

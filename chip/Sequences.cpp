@@ -1,5 +1,6 @@
 // The sequences that frame and serve the chip commands. One port primitive
-// a line, with the step number of the board's step tables beside it.
+// a line, with the step number of the tables in docs/board-protocol.md
+// beside it.
 #include "chip/Sequences.h"
 
 #include "chip/ChipCommands.h"
@@ -41,10 +42,21 @@ void OpeningSteps1to9(Port& port)
     port.SetControlDrive(0x07);  // 9
 }
 
-// 0x80 on the 0x05 strobe, then the port idles: 0x00 on the data register,
-// the rest value with the direction bit set, so the data lines are released.
+// 0x80 on the 0x05 strobe switches the 12 V off and ends every chip mode;
+// then the port idles: 0x00 on the data register, the rest value with the
+// direction bit set, so the data lines are released.
+//
+// After a byte read (the end of a verification or read-out, a verification
+// stopped at a differing byte, a signature read, lock bit 3 of the 40-pin
+// chips) the data lines are still released, and a 40-pin chip may still be
+// driving them: the 0x80 would stay in the PC's register and latch B would
+// take whatever stands on the lines, leaving the 12 V on. So the lines are
+// driven first (which also ends the chip's output); everywhere else the
+// sequence is unchanged.
 void ClosingSequence(Port& port)
 {
+    if (port.dataLinesReleased())
+        port.SetControlDrive(0x07);   // 0
     port.WriteData(0x80);        // 1
     port.Delay(1);               // 2
     port.SetControl(0x05);       // 3

@@ -183,7 +183,7 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
     if (!o.trace.empty()) {
         trace = std::make_unique<FileTrace>(o.trace);
         if (!trace->ok()) {
-            console.error("cannot write the trace file " + o.trace);
+            console.error(trace->openError());
             return kTrouble;
         }
     }
@@ -220,7 +220,14 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
             return kTrouble;
         }
     }
-    const int status = RunChipCommand(o, session, prepared, console);
+    int status = RunChipCommand(o, session, prepared, console);
+    // A trace or board record that could not be written: the run did more
+    // than the files show.
+    session.port.atStopPoint();
+    if (const std::string failures = session.port.takeRecordFailures(); !failures.empty()) {
+        console.error(failures);
+        status = kTrouble;
+    }
     // The simulated chip is kept in its file (file=): a run whose chip could
     // not be saved did not do what it said.
     if (auto* board = dynamic_cast<SimulatedBoard*>(port.io.get())) {

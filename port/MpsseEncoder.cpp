@@ -170,6 +170,16 @@ bool MpsseEncoder::takeTimedDelay(uint32_t, uint32_t steps, int64_t nominalNs)
     return true;
 }
 
+std::string MpsseEncoder::atStopPoint()
+{
+    if (broken_)
+        return "";
+    safeMark_ = buffer_.size();
+    if (queuedSinceSendNs_ >= maxQueuedNs_)
+        flush();
+    return "";
+}
+
 void MpsseEncoder::holdUntilNs(int64_t ns)
 {
     if (ns > streamNs_)

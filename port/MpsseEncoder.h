@@ -68,6 +68,9 @@ public:
     int64_t clockNs() override { return streamNs_; }
     void holdUntilNs(int64_t ns) override;
     bool waitsForReal() const override { return false; }
+    // Between bytes: the board may hold here as long as the PC takes, so the
+    // stream may be cut here; it is sent when enough adapter time is queued.
+    std::string atStopPoint() override;
     std::string describe() const override { return description_; }
     std::string traceNote() const override;
 

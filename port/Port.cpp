@@ -47,6 +47,24 @@ void Port::Sleep(uint32_t ms)
         SleepMs(ms);
 }
 
+void Port::atStopPoint()
+{
+    auto keep = [this](const std::string& failure) {
+        if (!failure.empty() && recordFailures_.find(failure) == std::string::npos)
+            recordFailures_ += (recordFailures_.empty() ? "" : "\n") + failure;
+    };
+    if (trace_)
+        keep(trace_->flush());
+    keep(io_->atStopPoint());
+}
+
+std::string Port::takeRecordFailures()
+{
+    std::string failures;
+    failures.swap(recordFailures_);
+    return failures;
+}
+
 void Port::Wait(const zandor::Wait& w)
 {
     switch (w.kind) {

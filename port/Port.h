@@ -29,6 +29,10 @@ public:
     void Delay(uint32_t n);
     void Sleep(uint32_t ms);
     void Wait(const zandor::Wait& w);
+    // True while the direction bit releases the data lines (control bit 5):
+    // then a byte written to the data register does not reach the board.
+    // Not traced: it reads the register, it drives nothing.
+    bool dataLinesReleased() { return (io_->readControl() & 0x20) != 0; }
 
     Timing& timing() { return *timing_; }
     int64_t clockNs() { return io_->clockNs(); }
@@ -36,12 +40,19 @@ public:
     bool waitsForReal() const { return io_->waitsForReal(); }
     // A "# ..." line in the trace: what the program noticed on the way.
     void comment(const std::string& text) { traceLine("# " + text); }
+    // Between bytes and at the end of a command: the trace and the backend
+    // write out what they held back during the timed steps. A failure is
+    // kept for the front-end (takeRecordFailures), once per cause.
+    void atStopPoint();
+    // What could not be written since the last call, one cause a line.
+    std::string takeRecordFailures();
 
 private:
     void traceLine(const std::string& s) { if (trace_) trace_->line(s); }
     PortIo* io_;
     Timing* timing_;
     TraceSink* trace_;
+    std::string recordFailures_;
 };
 
 } // namespace zandor

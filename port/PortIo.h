@@ -43,6 +43,12 @@ public:
     // scheduling priority worth it.
     virtual bool waitsForReal() const { return false; }
 
+    // A point between bytes (and the end of a command) where nothing is
+    // timed: the backend writes out what it held back while the steps were
+    // timed (the simulated board's log and value-change dump). Returns what
+    // could not be written ("" when all went well).
+    virtual std::string atStopPoint() { return ""; }
+
     // One line for the information box, e.g. "parport0 at 0x378" or
     // "simulated board, AT89C2051 in the socket".
     virtual std::string describe() const = 0;

@@ -12,21 +12,34 @@ class TraceSink {
 public:
     virtual ~TraceSink() = default;
     virtual void line(const std::string& text) = 0;
+    // Writes out the lines held back; called at the stop points between
+    // bytes and at the end of a command, where nothing is timed. Returns
+    // why the write failed ("" when it did not).
+    virtual std::string flush() { return ""; }
 };
 
-// Writes each line to a file and flushes it at once, so that the trace
-// survives a hang or a crash of the program.
+// Writes the trace to a file. The lines are held in memory while the board
+// steps are timed (writing inside a programming pulse would stretch it) and
+// written out at every stop point, so that the file is complete up to the
+// last byte done even when the program is killed.
 class FileTrace : public TraceSink {
 public:
     explicit FileTrace(const std::string& path);
     ~FileTrace() override;
     FileTrace(const FileTrace&) = delete;
     FileTrace& operator=(const FileTrace&) = delete;
-    bool ok() const { return file_ != nullptr; }
+    bool ok() const { return fd_ >= 0; }
+    // Why the file could not be opened ("" when it was).
+    const std::string& openError() const { return openError_; }
     void line(const std::string& text) override;
+    std::string flush() override;
 
 private:
-    std::FILE* file_ = nullptr;
+    std::string path_;
+    int fd_ = -1;
+    std::string held_;      // lines not yet written
+    std::string openError_;
+    bool failed_ = false;   // a write failed: said once, then the trace stops
 };
 
 // Keeps the lines in memory; used by tests and by comparisons of traffic.

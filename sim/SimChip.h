@@ -44,6 +44,10 @@ public:
     uint8_t lockBits() const { return lockBits_; }   // bit0 = lock bit 1, bit1 = lock bit 2, bit2 = lock bit 3
     void setLockBits(uint8_t bits);
 
+    // The mode the pins select now, and whether a PROG pulse is being held.
+    ChipMode mode() const { return mode_; }
+    bool pulseHeld() const { return pulse_.active; }
+
     // Set by every change of memory or lock bits, cleared by whoever saved them.
     bool dirty() const { return dirty_; }
     void clearDirty() { dirty_ = false; }

@@ -7,8 +7,10 @@ namespace zandor::sim {
 
 SimLog::~SimLog()
 {
-    if (file_)
+    if (file_) {
+        flush();
         std::fclose(file_);
+    }
 }
 
 bool SimLog::open(const std::string& path, std::string* error)
@@ -19,6 +21,8 @@ bool SimLog::open(const std::string& path, std::string* error)
             *error = "sim: cannot write the log " + path + ": " + std::strerror(errno);
         return false;
     }
+    path_ = path;
+    std::setvbuf(file_, nullptr, _IOFBF, size_t{1} << 20);
     return true;
 }
 
@@ -27,7 +31,16 @@ void SimLog::event(int64_t ns, const std::string& text)
     if (!file_)
         return;
     std::fprintf(file_, "%14.6f ms  %s\n", static_cast<double>(ns) / 1e6, text.c_str());
-    std::fflush(file_);
+}
+
+std::string SimLog::flush()
+{
+    if (!file_ || failed_)
+        return "";
+    if (std::fflush(file_) == 0 && !std::ferror(file_))
+        return "";
+    failed_ = true;
+    return "sim: the log " + path_ + " could not be written: " + std::strerror(errno);
 }
 
 std::string Hex(unsigned value, int digits)

@@ -6,8 +6,10 @@
 namespace zandor::sim {
 
 // The readable log of what the chip did (log=PATH): one event a line, with
-// the model's clock in front, flushed as it goes so that it survives a crash
-// of the program. Without a path it takes the events and drops them.
+// the model's clock in front. The lines are held back while the program's
+// steps are timed and written at its stop points (flush), so that the log
+// is complete up to the last byte done even when the program is killed.
+// Without a path it takes the events and drops them.
 class SimLog {
 public:
     SimLog() = default;
@@ -18,9 +20,13 @@ public:
     bool open(const std::string& path, std::string* error);
     bool active() const { return file_ != nullptr; }
     void event(int64_t ns, const std::string& text);
+    // Writes out what is held back; why that failed ("" when it did not).
+    std::string flush();
 
 private:
     std::FILE* file_ = nullptr;
+    std::string path_;
+    bool failed_ = false;
 };
 
 // Two or more upper-case hex digits, for addresses and bytes in messages.

@@ -68,6 +68,7 @@ struct SimulatedBoard::Impl {
     uint32_t pulses = 0;                // PROG pulses begun, for fault=stall
     static constexpr int64_t kStallNs = 2000000;
     bool vpp12 = false;
+    bool latched = false;               // a latch took a byte since power-up
 
     struct {
         int d, nStrobe, nAutoFd, nInit, nSelectIn, dir, latchA, latchB, vpp12;
@@ -151,7 +152,6 @@ struct SimulatedBoard::Impl {
             vcd.set(sig.latchA, latchA, now);
             vcd.set(sig.latchB, latchB, now);
             vcd.set(sig.vpp12, vpp12, now);
-            vcd.flush();
         }
     }
 
@@ -164,10 +164,14 @@ struct SimulatedBoard::Impl {
         const ControlPins after = PinsOfControl(control);
         const Decoder was = DecoderOf(before);
         const Decoder is = DecoderOf(after);
-        if (is != was && is == Decoder::ClockA)
+        if (is != was && is == Decoder::ClockA) {
             latchA = standing;
-        if (is != was && is == Decoder::ClockB)
+            latched = true;
+        }
+        if (is != was && is == Decoder::ClockB) {
             latchB = standing;
+            latched = true;
+        }
         const bool pulseStarts = before.nSelectIn && !after.nSelectIn;
         if (pulseStarts && dropper.active() && dropper.drop()) {
             dropping = true;
@@ -265,6 +269,11 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
         impl->chip.clearDirty();
     }
     impl->start();
+    // The board's first lines reach the log before any command runs.
+    if (const std::string failure = impl->log.flush(); !failure.empty()) {
+        message = failure;
+        return fail();
+    }
     return std::unique_ptr<SimulatedBoard>(new SimulatedBoard(std::move(impl)));
 }
 
@@ -277,6 +286,9 @@ SimulatedBoard::~SimulatedBoard()
     std::string error;
     if (!impl_->saveChip(&error))
         impl_->log.event(now, error);
+    // The last word of the log: how the program left the board.
+    std::string why;
+    impl_->log.event(now, idleAndSafe(&why) ? "board left idle and safe" : "board left NOT idle and safe: " + why);
     impl_->vcd.finish(now);
 }
 
@@ -311,6 +323,14 @@ void SimulatedBoard::writeControl(uint8_t value)
 {
     impl_->clock.portAccess();
     impl_->writeControl(value);
+}
+
+std::string SimulatedBoard::atStopPoint()
+{
+    std::string failures = impl_->log.flush();
+    if (const std::string vcd = impl_->vcd.flush(); !vcd.empty())
+        failures += (failures.empty() ? "" : "\n") + vcd;
+    return failures;
 }
 
 bool SimulatedBoard::takeSleep(uint32_t ms) { return impl_->clock.takeSleep(ms); }
@@ -374,6 +394,28 @@ SimulatedBoard::Signals SimulatedBoard::signals() const
                    s.latchA,
                    s.latchB,
                    Vpp12On(s.latchB)};
+}
+
+bool SimulatedBoard::idleAndSafe(std::string* why) const
+{
+    const Impl& b = *impl_;
+    const BoardSignals s = b.boardSignals();
+    std::string wrong;
+    if (Vpp12On(s.latchB))
+        wrong = "the 12 V are on (latch B " + Hex(s.latchB, 2) + ")";
+    else if (DecoderOf(s.control) != Decoder::Rest)
+        wrong = "a latch clock or the reset is held (control " + Hex(b.control, 2) + ")";
+    else if (!s.control.nSelectIn)
+        wrong = "PROG is held low (control " + Hex(b.control, 2) + ")";
+    else if (!b.opt.noChip && b.chip.pulseHeld())
+        wrong = "a programming pulse is in progress";
+    else if (!b.opt.noChip && b.latched && b.chip.mode() != ChipMode::None
+             && !(b.type->socket() == Socket::Pin20
+                  && (b.chip.mode() == ChipMode::ReadCode || b.chip.mode() == ChipMode::ReadSignature)))
+        wrong = std::string("the chip is in mode ") + ModeName(b.chip.mode());
+    if (why)
+        *why = wrong;
+    return wrong.empty();
 }
 
 } // namespace zandor

@@ -23,7 +23,8 @@ namespace zandor {
 //                  waits move the model clock and take no wall time (1 ns a Delay step)
 //   log=PATH       readable log of what the chip did
 //   vcd=PATH       value-change dump of the data lines, the control pins and the direction bit
-//   fault=KIND     stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed> (may be given more than once)
+//   fault=KIND     stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed>, stall:<first>:<count>
+//                  (may be given more than once)
 class SimulatedBoard : public PortIo {
 public:
     // Returns nullptr and sets *error on a bad option or a file that cannot be used.
@@ -42,6 +43,7 @@ public:
     void holdUntilNs(int64_t ns) override;
     bool waitsForReal() const override;
     std::string describe() const override;   // "simulated board, AT89C2051 in the socket"
+    std::string atStopPoint() override;       // writes out the log and the dump
 
     // For tests and tools.
     const std::string& chipName() const;
@@ -71,6 +73,17 @@ public:
         bool vpp12;           // the 12 V switch
     };
     Signals signals() const;
+
+    // True when the board stands as every command must leave it: the 12 V
+    // off, no latch clocked and no reset held (control lines at rest), PROG
+    // high with no pulse in progress, and the chip in no mode that changes it.
+    // A 40-pin chip is in no mode at all (latch B holds 0x80); a 20-pin chip
+    // may still be in a read mode at 5 V, which only shows a byte. Latches
+    // that took no byte since power-up hold FF and count as idle (on an
+    // AT89C51-5V those FF select lock bit 1 at 5 V, which only a PROG pulse
+    // would act on; no program pulses outside a command). Otherwise false,
+    // with what is wrong in *why.
+    bool idleAndSafe(std::string* why = nullptr) const;
 
 private:
     struct Impl;

@@ -19,6 +19,8 @@ bool VcdWriter::open(const std::string& path, std::string* error)
             *error = "sim: cannot write the value-change dump " + path + ": " + std::strerror(errno);
         return false;
     }
+    path_ = path;
+    std::setvbuf(file_, nullptr, _IOFBF, size_t{1} << 20);
     return true;
 }
 
@@ -96,10 +98,14 @@ void VcdWriter::set(int signal, uint32_t value, int64_t ns)
     writeValue(s);
 }
 
-void VcdWriter::flush()
+std::string VcdWriter::flush()
 {
-    if (file_)
-        std::fflush(file_);
+    if (!file_ || failed_)
+        return "";
+    if (std::fflush(file_) == 0 && !std::ferror(file_))
+        return "";
+    failed_ = true;
+    return "sim: the value-change dump " + path_ + " could not be written: " + std::strerror(errno);
 }
 
 void VcdWriter::finish(int64_t ns)

@@ -9,9 +9,10 @@ namespace zandor::sim {
 // A value-change dump (IEEE 1364 VCD) with a 1 ns timescale, for GTKWave or
 // PulseView. Signals are declared first, then begin() writes the header and
 // the initial values; set() records a change at a time no earlier than the
-// last one. The header goes to the file at once and each batch of changes
-// with flush(), so a program that is killed leaves a dump that ends after
-// its last complete time step.
+// last one. The header goes to the file at once; the changes are held back
+// while the program's steps are timed and written with flush() at its stop
+// points, so a program that is killed leaves a dump that ends after the
+// last byte it finished.
 class VcdWriter {
 public:
     VcdWriter() = default;
@@ -26,8 +27,9 @@ public:
     int declare(const std::string& scope, const std::string& name, int width, uint32_t initial);
     void begin();
     void set(int signal, uint32_t value, int64_t ns);
-    // Hands the changes recorded since the last flush to the file.
-    void flush();
+    // Hands the changes recorded since the last flush to the file; why that
+    // failed ("" when it did not).
+    std::string flush();
     // Closes the dump with a last timestamp, so the last values have a length.
     void finish(int64_t ns);
 
@@ -41,6 +43,8 @@ private:
     void writeValue(const Signal& s);
 
     std::FILE* file_ = nullptr;
+    std::string path_;
+    bool failed_ = false;
     std::vector<Signal> signals_;
     bool begun_ = false;
     int64_t lastNs_ = 0;

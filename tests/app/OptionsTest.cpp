@@ -7,8 +7,12 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/AppOptions.h"
 #include "backends/PortBackends.h"
+#include "tests/app/AppFixture.h"
 
 using namespace zandor;
 
@@ -49,8 +53,40 @@ TEST(Options, ProgramsAnswerWithoutADisplay)
         EXPECT_EQ(std::system(("env -u DISPLAY " + bin + " --help >/dev/null").c_str()), 0) << program;
         const int rc = std::system(("QT_QPA_PLATFORM=offscreen " + bin + " --frobnicate 2>/dev/null").c_str());
         EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << program;
-        const int bad = std::system(("QT_QPA_PLATFORM=offscreen " + bin + " --port sim:chip=Z80 2>/dev/null").c_str());
-        EXPECT_TRUE(WIFEXITED(bad) && WEXITSTATUS(bad) == 2) << program;
+    }
+}
+
+// A port, trace or board record that cannot be used ends the window program
+// before the board is touched, with status 2, on standard error and in a box
+// (started from a desktop entry, it has no terminal).
+TEST(Options, StartUpRefusalsAreToldInABoxBeforeTheBoardIsTouched)
+{
+    zt::TempDir dir;
+    const std::string bin = std::string(ZANDOR_BIN_DIR) + "/zandor";
+    const std::string missing = dir.file("no/such/folder/");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--port sim:chip=Z80", "unknown chip 'Z80'"},
+        {"--port sim:time=virtual --trace " + missing + "t.txt", "cannot write the trace file " + missing + "t.txt"},
+        {"--port sim:time=virtual,log=" + missing + "l.txt", "cannot write the log " + missing + "l.txt"},
+        {"--port sim:time=virtual --vcd " + missing + "d.vcd", "cannot write the value-change dump " + missing},
+    };
+    for (const auto& [args, told] : cases) {
+        SCOPED_TRACE(args);
+        const std::string report = dir.file("report");
+        std::remove(report.c_str());
+        const std::string command = "QT_QPA_PLATFORM=offscreen LD_PRELOAD=" + std::string(ZANDOR_WINDOW_DRIVER) +
+                                    " ZANDOR_DRIVE_REPORT=" + report + " timeout 60 " + bin + " " + args +
+                                    " 2>" + dir.file("err");
+        const int rc = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << rc;
+        std::ifstream r(report), e(dir.file("err"));
+        std::stringstream boxes, err;
+        boxes << r.rdbuf();
+        err << e.rdbuf();
+        EXPECT_NE(boxes.str().find("box: "), std::string::npos) << boxes.str();
+        EXPECT_NE(boxes.str().find(told), std::string::npos) << boxes.str();
+        EXPECT_NE(err.str().find(told), std::string::npos) << err.str();
+        EXPECT_EQ(boxes.str().find("start:"), std::string::npos) << "no window was made";
     }
 }
 

@@ -32,3 +32,87 @@ TEST(Signals, IdleWindowClosesCleanly)
         EXPECT_EQ(dump.back(), '\n') << "the dump ends on a complete line";
     }
 }
+
+namespace {
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Starts the window with the test driver, which works through `drive` and
+// holds the first box whose text holds `hold` open; once that box is up,
+// sends `sig`. Returns the exit status, or -1 when the window did not end
+// within 30 s of the signal (or the box never came).
+int SignalWhileBoxIsUp(const zt::TempDir& dir, const std::string& args, const std::string& drive,
+                       const std::string& hold, const char* sig)
+{
+    const std::string report = dir.file("report");
+    const std::string bin = std::string(ZANDOR_BIN_DIR) + "/zandor";
+    const std::string script =
+        "QT_QPA_PLATFORM=offscreen LD_PRELOAD=" + std::string(ZANDOR_WINDOW_DRIVER) + " ZANDOR_DRIVE='" + drive +
+        "' ZANDOR_DRIVE_HOLD='" + hold + "' ZANDOR_DRIVE_REPORT=" + report + " " + bin + " " + args +
+        " 2>/dev/null & p=$!\n"
+        "i=0; while ! grep -q '^held: ' " + report + " 2>/dev/null; do\n"
+        "  i=$((i+1)); if [ $i -gt 1200 ] || ! kill -0 $p 2>/dev/null; then kill -KILL $p 2>/dev/null; exit 201; fi\n"
+        "  sleep 0.05\n"
+        "done\n"
+        "kill -" + std::string(sig) + " $p\n"
+        "(sleep 30; kill -KILL $p) 2>/dev/null & w=$!\n"
+        "wait $p; rc=$?; kill $w 2>/dev/null; exit $rc\n";
+    const std::string path = dir.file("run.sh");
+    std::ofstream(path) << script;
+    const int rc = std::system(("sh " + path).c_str());
+    if (!WIFEXITED(rc) || WEXITSTATUS(rc) == 201 || WEXITSTATUS(rc) == 128 + 9)
+        return -1;
+    return WEXITSTATUS(rc);
+}
+
+// The board log's verdict, written when the program lets go of the board.
+void ExpectBoardLeftIdle(const std::string& log)
+{
+    EXPECT_NE(log.find("board left idle and safe"), std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    const size_t on = log.rfind("12 V switched on");
+    if (on != std::string::npos)
+        EXPECT_GT(log.rfind("12 V switched off"), on) << "the 12 V were left on";
+}
+
+} // namespace
+
+// The start-up's pull-up warning is up (a board without pull-ups) when the
+// signal comes: the box gives way and the program ends as it would idle.
+TEST(Signals, EndTheWindowWhileTheStartUpWarningIsUp)
+{
+    zt::TempDir dir;
+    const std::string log = dir.file("board.log");
+    EXPECT_EQ(SignalWhileBoxIsUp(dir, "--port sim:probe=nopullup,time=virtual,log=" + log, "", "pull up resistors",
+                                 "TERM"),
+              0);
+    EXPECT_NE(FileText(dir.file("report")).find("held: I can not correctly detect"), std::string::npos);
+    ExpectBoardLeftIdle(FileText(log));
+}
+
+// A Verify asks about a differing byte when the signal comes: the question
+// is answered No, the verification ends through the closing sequence (12 V
+// off), and the window closes.
+TEST(Signals, EndAVerifyThatAsksAboutADifferingByte)
+{
+    for (const char* sig : {"TERM", "INT"}) {
+        SCOPED_TRACE(sig);
+        zt::TempDir dir;
+        const std::string log = dir.file("board.log"), hex = dir.file("one.hex");
+        std::ofstream(hex) << ":0100000012ED\n:00000001FF\n";
+        // Every programming pulse is lost: after the Write the chip still
+        // holds FF where the file has 12, and the Verify asks about it.
+        const std::string args = "--port sim:chip=AT89C2051,time=virtual,fault=droppulse:100:1,log=" + log;
+        setenv("ZANDOR_DRIVE_OPEN", hex.c_str(), 1);
+        EXPECT_EQ(SignalWhileBoxIsUp(dir, args, "AT89C20511,Open1,Wr,Ve", "Not correct on adress", sig), 0);
+        unsetenv("ZANDOR_DRIVE_OPEN");
+        const std::string report = FileText(dir.file("report"));
+        EXPECT_NE(report.find("held: Not correct on adress (Hex): 0000"), std::string::npos) << report;
+        ExpectBoardLeftIdle(FileText(log));
+    }
+}

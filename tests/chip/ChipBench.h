@@ -123,11 +123,16 @@ inline void ExpectTraffic(const Seq& actual, const Seq& expected)
     EXPECT_EQ(actual.size(), expected.size()) << "traffic lengths differ";
 }
 
-// ---- The sequences, as the board's step tables give them ----
+// ---- The sequences, as docs/board-protocol.md gives them ----
 
 inline const Seq kOpening1to9 = {"C 07", "DELAY 1", "W 80", "DELAY 1", "C 05", "DELAY 1", "C 07", "DELAY 1", "D 07"};
 inline const Seq kOpening = Cat({kOpening1to9, {"DELAY 20"}});
 inline const Seq kClosing = {"W 80", "DELAY 1", "C 05", "DELAY 1", "D 07", "W 00", "C 27"};
+// A closing sequence that begins while the data lines are released (after a
+// byte read, after lock bit 3 of the 40-pin chips) drives them first, so
+// that its 0x80 reaches latch B and the 12 V go off.
+inline const Seq kDriveBeforeClosing = {"D 07"};
+inline const Seq kClosingReleased = Cat({kDriveBeforeClosing, kClosing});
 
 inline const Seq kErase20 = {"W 40", "DELAY 1", "C 06", "DELAY 20", "C 07", "DELAY 20", "W 00", "DELAY 1",
                              "C 05", "DELAY 1", "C 07", "DELAY 20", "SLEEP 2", "C 0B", "SLEEP 15", "D 07"};

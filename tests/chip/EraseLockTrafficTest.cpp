@@ -89,7 +89,9 @@ TEST_P(EraseLock, LockBitsInOrderWithTheirMessage)
             const LockResult r = LockChip(b.ctx, ChipType(c.type), c.bit1, c.bit2, c.bit3);
             EXPECT_TRUE(r.anyBit);
             EXPECT_EQ(r.message, c.message);
-            ExpectTraffic(b.trace.lines, Cat({{"D 07"}, c.bits, kClosing}));
+            // Lock bit 3 ends with the data lines released.
+            const bool released = c.bit3 && !ChipType(c.type).is20Pin();
+            ExpectTraffic(b.trace.lines, Cat({{"D 07"}, c.bits, released ? kClosingReleased : kClosing}));
         }
     }
 }

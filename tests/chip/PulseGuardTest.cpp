@@ -31,6 +31,7 @@ struct Rig {
     }
     std::string log()
     {
+        board->atStopPoint();
         std::ifstream in(dir.file("board.log"));
         std::stringstream ss;
         ss << in.rdbuf();

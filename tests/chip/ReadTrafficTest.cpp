@@ -112,7 +112,7 @@ TEST_P(Read, Pin40Traffic)
             Append(expected, kReadPrefix);
             Append(expected, ReadByte40(H(a), H(0xB0 | (a >> 8)), "FF"));
         }
-        Append(expected, kClosing);
+        Append(expected, kClosingReleased);   // the last byte read leaves the lines released
         ExpectTraffic(b.trace.lines, expected);
         // The address stays at 0x0FFF once it is reached.
         EXPECT_EQ(b.state.AddrHigh, 0x0F);

@@ -42,7 +42,7 @@ TEST(SignatureTraffic, Pin40IsTheReadOutWithUpperNibble8From030)
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1E, 0x51, 0x05}));
     ExpectTraffic(b.trace.lines, Cat({{"D 07"}, kReadPrefix, ReadByte40("30", "80", "1E"), kReadPrefix,
                                         ReadByte40("31", "80", "51"), kReadPrefix, ReadByte40("32", "80", "05"),
-                                        kClosing}));
+                                        kClosingReleased}));
 }
 
 TEST(SignatureTraffic, ReadOutKeepsItsModeBytes)

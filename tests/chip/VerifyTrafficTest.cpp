@@ -78,12 +78,12 @@ TEST_P(Verify, Pin20ReadsAtTheCounterWithBitsReversed)
 TEST_P(Verify, Pin40AddressesEveryByteWithUpperNibbleB)
 {
     for (const char* type : {"AT89C51-12V", "AT89C51-5V"}) {
-        expectVerify(type, {":010ABC005ADF", ":00000001FF"}, {0x5A}, VerByte40("BC", "BA", "5A"));
+        expectVerify(type, {":010ABC005ADF", ":00000001FF"}, {0x5A}, Cat({VerByte40("BC", "BA", "5A"), kDriveBeforeClosing}));
         expectVerify(type, {":020AFF001122C2", ":00000001FF"}, {0x11, 0x22},
-                     Cat({VerByte40("FF", "BA", "11"), VerByte40("00", "BB", "22")}));
+                     Cat({VerByte40("FF", "BA", "11"), VerByte40("00", "BB", "22"), kDriveBeforeClosing}));
         // Bit order unchanged on 40 pins.
         expectVerify(type, {":0200000001A05D", ":00000001FF"}, {0x01, 0xA0},
-                     Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0")}));
+                     Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), kDriveBeforeClosing}));
         EXPECT_EQ(verifyFailed, 0);
     }
 }
@@ -93,7 +93,8 @@ TEST_P(Verify, DifferingByteAsksWithAddressChipAndFileByte)
     std::vector<Asked> asked;
     // 0x0123 reads FF while the file has 02; Yes goes on.
     const int64_t count = expectVerify("AT89C51-12V", {":020123000203D5", ":00000001FF"}, {0xFF, 0x03},
-                                       Cat({VerByte40("23", "B1", "FF"), VerByte40("24", "B1", "03")}), {true}, &asked);
+                                       Cat({VerByte40("23", "B1", "FF"), VerByte40("24", "B1", "03"), kDriveBeforeClosing}),
+                                       {true}, &asked);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(verifyFailed, 1);
     ASSERT_EQ(asked.size(), 1u);
@@ -104,7 +105,8 @@ TEST_P(Verify, DifferingByteAsksWithAddressChipAndFileByte)
     // Only 12 address bits reach the chip: a record at 1ABC reads the byte
     // at 0ABC, and the question names 1ABC.
     asked.clear();
-    expectVerify("AT89C51-5V", {":011ABC0077B2", ":00000001FF"}, {0x00}, VerByte40("BC", "BA", "00"), {true}, &asked);
+    expectVerify("AT89C51-5V", {":011ABC0077B2", ":00000001FF"}, {0x00}, Cat({VerByte40("BC", "BA", "00"), kDriveBeforeClosing}),
+                 {true}, &asked);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].address, 0x1ABC);
     EXPECT_EQ(asked[0].chip, 0x00);
@@ -121,16 +123,18 @@ TEST_P(Verify, DifferingByteAsksWithAddressChipAndFileByte)
 }
 
 // Yes goes on with the byte; No ends the walk at once: the closing sequence
-// follows the read of the differing byte (no counter step, no byte end). The count that is returned
+// follows the read of the differing byte (no counter step, no byte end), driving the released data
+// lines first so that the 12 V go off. The count that is returned
 // tells a No in the middle of a record (not 0) from one at its last byte (0).
 TEST_P(Verify, AnswersAtDifferingBytes)
 {
     const std::vector<std::string> lines = {":03000000010203F7", ":01001000559A", ":00000001FF"};
     // 20 pins: file bytes 01 02 03 are read as raw 80 40 C0.
-    EXPECT_EQ(expectVerify("AT89C2051", lines, {0x80, 0x00}, Cat({VerByte20("80"), VerRead20("00")}), {false}), 1);
+    EXPECT_EQ(expectVerify("AT89C2051", lines, {0x80, 0x00}, Cat({VerByte20("80"), VerRead20("00"), kDriveBeforeClosing}), {false}),
+              1);
     EXPECT_EQ(verifyFailed, 1);
     EXPECT_EQ(expectVerify("AT89C2051", lines, {0x80, 0x40, 0x00},
-                           Cat({VerByte20("80"), VerByte20("40"), VerRead20("00")}), {false}),
+                           Cat({VerByte20("80"), VerByte20("40"), VerRead20("00"), kDriveBeforeClosing}), {false}),
               0);
     // Yes in the middle goes on to the next record.
     EXPECT_EQ(expectVerify("AT89C2051", lines, {0x80, 0x00, 0xC0, 0xAA},
@@ -147,10 +151,11 @@ TEST_P(Verify, AnswersAtDifferingBytes)
     EXPECT_EQ(verifyFailed, 1);
     // 40 pins.
     EXPECT_EQ(expectVerify("AT89C51-12V", lines, {0x01, 0xFF},
-                           Cat({VerByte40("00", "B0", "01"), VerRead40("01", "B0", "FF")}), {false}),
+                           Cat({VerByte40("00", "B0", "01"), VerRead40("01", "B0", "FF"), kDriveBeforeClosing}), {false}),
               1);
     EXPECT_EQ(expectVerify("AT89C51-5V", lines, {0x01, 0x02, 0xFF},
-                           Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "02"), VerRead40("02", "B0", "FF")}),
+                           Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "02"), VerRead40("02", "B0", "FF"),
+                                kDriveBeforeClosing}),
                            {false}),
               0);
 }

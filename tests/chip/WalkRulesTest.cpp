@@ -53,7 +53,8 @@ TEST_P(WalkRules, RecordsOfOtherTypesAreSkipped)
     expectVerify("AT89C2051", lines, {0x80, 0x05, 0xFF},
                  Cat({VerByte20("80"), VerByte20("05"), Times(14, kVerCounterStep), VerByte20("FF")}));
     expectVerify("AT89C51-5V", lines, {0x01, 0xA0, 0xFF},
-                 Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), VerByte40("10", "B0", "FF")}));
+                 Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), VerByte40("10", "B0", "FF"),
+                      kDriveBeforeClosing}));
 }
 
 // A 20-pin record below the chip's counter: the set-up runs again, bringing
@@ -91,7 +92,8 @@ TEST_P(WalkRules, LengthZeroLineThatIsNoEndLineIsSkipped)
     expectProgram("AT89C51-5V", lines,
                   Cat({kRecordStart, ProgByte40("00", "B0", "01", true), ProgByte40("01", "B0", "A0", true)}));
     expectVerify("AT89C2051", lines, {0x80, 0x05}, Cat({VerByte20("80"), VerByte20("05")}));
-    expectVerify("AT89C51-12V", lines, {0x01, 0xA0}, Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0")}));
+    expectVerify("AT89C51-12V", lines, {0x01, 0xA0},
+                 Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), kDriveBeforeClosing}));
 }
 
 // A walk that stops on a pair that is no number leaves the board idle (the
@@ -112,7 +114,8 @@ TEST_P(WalkRules, ErrorRunsTheClosingSequenceAndRethrows)
         {"AT89C2051", {":0200000001A05D", ":01001000G0F0", ":00000001FF"}, "'$G0' is not a valid integer value",
          Cat({kRecordStart, ProgByte20("80", true), ProgByte20("05", true), Times(14, kCounterStep), kRecordStart}),
          Cat({VerByte20("80"), VerByte20("05"), Times(14, kVerCounterStep), kVerPrefix, {"C 27", "DELAY 10 / DELAY 1",
-                                                                                       "R FF", "DELAY 1"}}),
+                                                                                       "R FF", "DELAY 1"},
+              kDriveBeforeClosing}),
          2},
         // A text without an end line: the pair after its last line is empty.
         {"AT89C4051", {":0200000001A05D"}, "'$' is not a valid integer value",
@@ -120,11 +123,11 @@ TEST_P(WalkRules, ErrorRunsTheClosingSequenceAndRethrows)
          0},
         {"AT89C51-12V", {":0200000001A05D"}, "'$' is not a valid integer value",
          Cat({kRecordStart, ProgByte40("00", "30", "01", true), ProgByte40("01", "30", "A0", true)}),
-         Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0")}), 0},
+         Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), kDriveBeforeClosing}), 0},
         // An address pair that is no number: nothing of the line reaches the board.
         {"AT89C51-5V", {":0200000001A05D", ":01XX1000FFF0", ":00000001FF"}, "'$XX' is not a valid integer value",
          Cat({kRecordStart, ProgByte40("00", "B0", "01", true), ProgByte40("01", "B0", "A0", true)}),
-         Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0")}), 2},
+         Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), kDriveBeforeClosing}), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.message);

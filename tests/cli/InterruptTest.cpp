@@ -4,11 +4,15 @@
 // exit status 128 + the signal. A signal during the start-up stops the
 // command before it sends anything to the chip.
 //
-// The runs in real time take a clock of 500 MHz: one delay unit then stays
-// well inside the chip's 110 us programming pulse also in a sanitizer
-// build, whose count-down is several times slower.
+// The write runs on the simulated board in virtual time and writes its
+// trace into a pipe that the test reads: the trace is written between
+// bytes, so zandor-cli waits there whenever the test stops reading. The
+// signal thus comes in the middle of the write however busy the machine is.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -16,7 +20,7 @@
 
 namespace {
 
-pid_t Spawn(std::vector<std::string> strings)
+pid_t Spawn(std::vector<std::string> strings, const std::string& errFile)
 {
     strings.insert(strings.begin(), zt::CliPath());
     std::vector<char*> argv;
@@ -26,21 +30,52 @@ pid_t Spawn(std::vector<std::string> strings)
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&fa);
     return pid;
 }
 
-int Wait(pid_t pid)
+// The exit status; a run that was killed or ended otherwise than expected
+// says why, with what zandor-cli wrote to standard error.
+int Wait(pid_t pid, const std::string& errFile)
 {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }
-    EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status) << "; zandor-cli said: "
+                                   << zt::ReadText(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Reads the trace pipe line by line.
+class TraceReader {
+public:
+    explicit TraceReader(const std::string& fifo) : in_(std::fopen(fifo.c_str(), "r")) {}
+    ~TraceReader()
+    {
+        if (in_)
+            std::fclose(in_);
+    }
+    bool ok() const { return in_ != nullptr; }
+    // Reads up to `n` more lines (fewer at the end of the trace).
+    void read(size_t n)
+    {
+        char buf[256];
+        for (size_t i = 0; i < n && std::fgets(buf, sizeof buf, in_); ++i) {
+            std::string line(buf);
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            lines.push_back(line);
+        }
+    }
+    void readAll() { read(SIZE_MAX); }
+    std::vector<std::string> lines;
+
+private:
+    std::FILE* in_;
+};
 
 } // namespace
 
@@ -49,30 +84,31 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM}) {
         SCOPED_TRACE(strsignal(sig));
         zt::Scratch dir;
-        zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0, 1024)));
-        const std::string trace = dir.file("t.txt"), log = dir.file("board.log");
-        const pid_t pid = Spawn({"--chip", "AT89C1051", "--port", "sim:time=real,log=" + log, "--mhz", "500",
-                                 "--trace", trace, "-q", "write", dir.file("image.hex")});
-        // Once a few bytes have gone to the board (real waits: about 5 s for
-        // the whole image), the signal comes.
-        size_t lines = 0;
-        bool ended = false;
-        while (!ended && (lines = zt::ReadLines(trace).size()) < 400) {
-            int status = 0;
-            ended = waitpid(pid, &status, WNOHANG) == pid;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_FALSE(ended) << "zandor-cli ended before the signal";
+        zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0, 2048)));
+        const std::string fifo = dir.file("trace"), log = dir.file("board.log"), err = dir.file("err.txt");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const pid_t pid = Spawn({"--chip", "AT89C2051", "--port", "sim:time=virtual,log=" + log, "--mhz", "500",
+                                 "--trace", fifo, "-q", "write", dir.file("image.hex")},
+                                err);
+        TraceReader trace(fifo);
+        ASSERT_TRUE(trace.ok());
+        // A few hundred bytes into the write (about 25 lines a byte), stop
+        // reading: zandor-cli soon waits at a stop point with the pipe full.
+        trace.read(8000);
+        ASSERT_EQ(trace.lines.size(), 8000u) << "zandor-cli ended early: " << zt::ReadText(err);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         kill(pid, sig);
-        EXPECT_EQ(Wait(pid), 128 + sig);
+        trace.readAll();
+        EXPECT_EQ(Wait(pid, err), 128 + sig) << zt::ReadText(err);
 
-        const auto t = zt::ReadLines(trace);
-        ASSERT_GT(t.size(), lines);
+        const auto& t = trace.lines;
+        ASSERT_GE(t.size(), 7u);
         const std::vector<std::string> closing{"W 80", "DELAY 1", "C 05", "DELAY 1", "D 07", "W 00", "C 27"};
         EXPECT_EQ(std::vector<std::string>(t.end() - 7, t.end()), closing);
-        EXPECT_LT(t.size(), 1024u * 20u) << "the write did not run to its end";
+        EXPECT_LT(std::count(t.begin(), t.end(), "C 0F"), 2048) << "the write did not run to its end";
         const std::string board = zt::ReadText(log);
         EXPECT_GT(board.rfind("12 V switched off"), board.rfind("12 V switched on")) << board;
+        EXPECT_NE(board.find("board left idle and safe"), std::string::npos);
     }
 }
 
@@ -82,10 +118,11 @@ TEST(CliInterrupt, SignalDuringStartUpSendsNothingToTheChip)
     const std::string chip = dir.file("board.chip"), trace = dir.file("t.txt");
     // No --mhz: the start-up measures the clock for half a second.
     const pid_t pid = Spawn({"--chip", "AT89C2051", "--port", "sim:time=virtual,file=" + chip, "--trace", trace,
-                             "lock", "1,2"});
+                             "lock", "1,2"},
+                            dir.file("err.txt"));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     kill(pid, SIGINT);
-    EXPECT_EQ(Wait(pid), 130);
+    EXPECT_EQ(Wait(pid, dir.file("err.txt")), 130);
     for (const auto& line : zt::ReadLines(trace))
         EXPECT_NE(line, "W CC") << "a lock bit went to the chip";
     EXPECT_EQ(zt::LoadChip(chip).lockBits, 0);

@@ -3,14 +3,20 @@
 // items and buttons named in $ZANDOR_DRIVE (object names, comma-separated)
 // one after the other, and writes what the window shows before and after
 // each to $ZANDOR_DRIVE_REPORT. A message box that opens is written down
-// ("box: ...") and closed. The test reads the report.
+// ("box: ...") and closed, but for the first one whose text holds
+// $ZANDOR_DRIVE_HOLD: that one is written down as "held: ..." and left
+// open (for a test that sends a signal while a box is up). An open-file
+// dialog takes the file named in $ZANDOR_DRIVE_OPEN. The test reads the
+// report.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -69,8 +75,32 @@ bool Fire(QWidget* form, const QString& name)
 
 void CloseBoxes()
 {
+    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        const QString name = qEnvironmentVariable("ZANDOR_DRIVE_OPEN");
+        Report(QStringLiteral("file dialog: ") + name);
+        if (name.isEmpty()) {
+            files->reject();
+        } else {
+            // Typed into the name field, as a user would: the dialog checks
+            // and takes it at once, whatever its folder view has loaded.
+            if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(name);
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        }
+        return;
+    }
+    static QMessageBox* held = nullptr;
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        Report(QStringLiteral("box: ") + box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (box == held)
+            return;
+        const QString text = box->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString hold = qEnvironmentVariable("ZANDOR_DRIVE_HOLD");
+        if (!held && !hold.isEmpty() && text.contains(hold)) {
+            held = box;
+            Report(QStringLiteral("held: ") + text);
+            return;
+        }
+        Report(QStringLiteral("box: ") + text);
         box->done(QMessageBox::Ok);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -67,18 +68,39 @@ TEST(Trace, RecordsEveryPrimitiveInItsFormat)
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"W 8C", "C 27", "R 5A", "D 07", "DELAY 20", "SLEEP 3"}));
 }
 
-TEST(Trace, FileTraceIsOnDiskAfterEachLine)
+// The lines wait in memory while the steps are timed and reach the file at
+// each stop point: a crash leaves the trace up to the last one.
+TEST(Trace, FileTraceIsOnDiskAfterEachStopPoint)
 {
     const std::string path = ::testing::TempDir() + "/zandor-trace.txt";
     FileTrace trace(path);
     ASSERT_TRUE(trace.ok());
     trace.line("W 00");
+    EXPECT_EQ(trace.flush(), "");
+    trace.line("C 0F");   // inside a pulse: not written yet
     // Read while the trace is still open: a crash right now would leave this.
     std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "W 00");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "W 00\n");
     std::remove(path.c_str());
+}
+
+// A trace that cannot be opened says why; one whose writes fail says so at
+// the next stop point, once.
+TEST(Trace, FileTraceFailuresAreTold)
+{
+    FileTrace missing(::testing::TempDir() + "/no/such/folder/t.txt");
+    EXPECT_FALSE(missing.ok());
+    EXPECT_NE(missing.openError().find("cannot write the trace file"), std::string::npos) << missing.openError();
+
+    FileTrace full("/dev/full");
+    ASSERT_TRUE(full.ok());
+    full.line("W 00");
+    const std::string failure = full.flush();
+    EXPECT_NE(failure.find("the trace file /dev/full could not be written"), std::string::npos) << failure;
+    full.line("W 01");
+    EXPECT_EQ(full.flush(), "") << "told once";
 }
 
 struct MhzCase {

@@ -1,6 +1,8 @@
 #pragma once
-// The program's board sequences, step by step as the sequence tables give
-// them, for driving the simulated board in the tests. One primitive a line.
+// The program's board sequences, step by step as docs/board-protocol.md
+// gives them, for driving the simulated board in the tests. One primitive a
+// line, written here apart from chip/ so that the board is checked against
+// the protocol, not against the program's own code.
 
 #include <cstdint>
 #include <memory>

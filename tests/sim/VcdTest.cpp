@@ -202,6 +202,7 @@ TEST(ValueChangeDump, DumpAndLogSurviveAKill)
                 Probe(rig.p());
                 Opening(rig.p());
                 ProgramSetup20(rig.p());
+                rig.p().atStopPoint();   // the records reach their files between bytes
             }
             raise(SIGKILL);
             _exit(0);
