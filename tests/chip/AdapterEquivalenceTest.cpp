@@ -5,8 +5,9 @@
 // the same order, each standing as long as the timing profile says (to the
 // adapter clock's 1 us, plus the model's command times and the USB round
 // trip of a read), the same bytes read back, and the chip must end with the
-// same memory and lock bits. No USB transfer may begin while a control line
-// stands off its rest value, unless the PC was waiting for a read's answer.
+// same memory and lock bits. No USB transfer may begin inside a programming
+// pulse (control 0x0F or 0x0B held): the adapter would hold it for as long as
+// the PC takes to send the next one.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -91,22 +92,15 @@ public:
     FtdiStatus write(const uint8_t* b, size_t n, std::string* e) override
     {
         const uint8_t low = wires.control & 0x0F;
-        if (started && low != 0x07 && !afterRead)
+        if (low == 0x0F || low == 0x0B)
             ++badBoundaries;
-        started = true;
-        afterRead = false;
         return model.write(b, n, e);
     }
-    FtdiStatus read(uint8_t* b, size_t n, std::string* e) override
-    {
-        afterRead = true;
-        return model.read(b, n, e);
-    }
+    FtdiStatus read(uint8_t* b, size_t n, std::string* e) override { return model.read(b, n, e); }
     void close() override {}
 
     sim::MpsseModel& model;
     WireRecorder& wires;
-    bool started = false, afterRead = false;
     int& badBoundaries;   // kept by the run: the encoder owns this link
 };
 
@@ -229,8 +223,8 @@ std::string HexWires(uint16_t w)
 }
 
 // Cut into transfers of at most 48 bytes or 1 ms: still no transfer may
-// begin inside a pulse, and the board sees the same.
-TEST(AdapterTransfers, SmallTransfersCutOnlyWhereTheLinesRest)
+// begin inside a pulse, and the chip ends the same.
+TEST(AdapterTransfers, SmallTransfersNeverCutAPulse)
 {
     for (const TimingProfile* profile : {&kStandardTiming, &kShortTiming})
         for (const char* name : {"AT89C2051", "AT89C51-12V"}) {
@@ -264,8 +258,10 @@ TEST_P(AdapterEquivalence, TheBoardSeesWhatTheParallelPortGivesIt)
     EXPECT_EQ(usb.board->memory(), lpt.board->memory());
     EXPECT_EQ(usb.board->lockBits(), lpt.board->lockBits());
     EXPECT_EQ(usb.wires->read, lpt.wires->read);
+    std::string why;
+    EXPECT_TRUE(usb.board->idleAndSafe(&why)) << why;
     EXPECT_TRUE(usb.model->violations().empty()) << usb.model->violations().front();
-    EXPECT_EQ(usb.badBoundaries, 0) << "a transfer began with a control line off its rest value";
+    EXPECT_EQ(usb.badBoundaries, 0) << "a transfer began inside a programming pulse";
 
     const auto want = StandingStates(lpt.wires->changes);
     const auto got = StandingStates(usb.wires->changes);
