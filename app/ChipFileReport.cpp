@@ -5,21 +5,20 @@
 #include <memory>
 
 #include "app/Dialogs.h"
-#include "sim/SimulatedBoard.h"
+#include "port/PortIo.h"
 
 namespace zandor {
 
 void ReportChipFileFailures(PortIo* io, QObject* context, Dialogs& dialogs)
 {
-    auto* board = dynamic_cast<SimulatedBoard*>(io);
-    if (!board)
+    if (!io)
         return;
     // The failure comes in the middle of the command's port traffic (when
     // the 12 V go off); the box waits for the command to end, and one box
     // tells of any number of failed saves of the same command.
     auto pending = std::make_shared<bool>(false);
     QPointer<QObject> window(context);
-    board->onSaveFailure([window, pending, &dialogs](const std::string& text) {
+    io->onKeepFailure([window, pending, &dialogs](const std::string& text) {
         if (*pending || !window)
             return;
         *pending = true;

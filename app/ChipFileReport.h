@@ -10,8 +10,8 @@ namespace zandor {
 class Dialogs;
 class PortIo;
 
-// Does nothing unless `io` is the simulated board. `context` lives as long
-// as the window; the box is shown from its event loop.
+// Does nothing on a backend that keeps nothing. `context` lives as long as
+// the window; the box is shown from its event loop.
 void ReportChipFileFailures(PortIo* io, QObject* context, Dialogs& dialogs);
 
 } // namespace zandor

@@ -40,29 +40,36 @@ public:
         return f.config_.dialogs->MessageDlg(MismatchMessage(address, chipByte, fileByte), Dialogs::DlgType::Error);
     }
 
-    void stageEnds(Stage stage, bool completed) override
+    // The stage's closing message comes after the view is back and before
+    // the controls are; inside Clear-Write-Verify the run has one of its own.
+    void stageEnds(Stage stage, const StageEnd& end) override
     {
+        const bool single = f.state.CwvRunning == 0;
         switch (stage) {
         case Stage::Write:
             reloadView();
             f.write->setText(QStringLiteral("Write Chip"));
+            if (end.completed && single)
+                f.config_.dialogs->ShowMessage(kFileWasBurn);
             break;
         case Stage::Verify:
             reloadView();
+            // The verdict comes only when the walk reached the end of a
+            // record: a No in the middle of one ends the run without it.
+            if (end.completed && end.reachedEnd && single)
+                f.config_.dialogs->ShowMessage(end.differs ? kVerifyNotCorrect : kCheckSuccessful);
             break;
         case Stage::Read:
             f.syncView();
             f.blockInput(false);
             f.read->setEnabled(true);
-            if (!completed)
+            if (!end.completed)
                 f.read->setText(QStringLiteral("Read Chip"));
             break;
         default:
             break;
         }
     }
-
-    void message(const std::string& text) override { f.config_.dialogs->ShowMessage(text); }
 
     // A signal asked the program to end: the run stops after the byte in
     // hand, with the board left idle, and the window closes.
@@ -124,6 +131,7 @@ void TForm1::clearClick()
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
         session_.erase(*part, view);
+        config_.dialogs->ShowMessage(ChipClearMessage(std::string(part->name)));
     }
 }
 
@@ -190,7 +198,8 @@ void TForm1::lockClick()
 {
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
-        session_.lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view);
+        const LockResult r = session_.lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view);
+        config_.dialogs->ShowMessage(r.anyBit ? r.message : std::string(kNoLockBit));
     }
 }
 
@@ -205,6 +214,7 @@ void TForm1::CwvClick()
     CommandView view(*this);
     view.plan = &plan;
     session_.clearWriteVerify(*part, plan, &image, view);
+    config_.dialogs->ShowMessage(kTaskComplete);
 }
 
 } // namespace zandor

@@ -52,13 +52,13 @@ void TForm1::Def12Click()
         createMarker("89c51_12.dat");   // a marker that cannot be written changes nothing
         setChecked(AT89C5112V1);
         cpu->setText(QStringLiteral("AT89C51-12V"));
-        Def12->setText(QStringLiteral("&Set no default processor"));
+        setCaption(Def12, "Set no default processor");
     } else {
         removeMarker("89c51_12.dat");
         if (checkedDevice_ == AT89C5112V1 || checkedDevice_ == AT89C515V1)
             setChecked(nullptr);
         cpu->setText(QString::fromLatin1(kNoSelect.data(), kNoSelect.size()));
-        Def12->setText(QStringLiteral("&Set AT89C51-12V as def."));
+        setCaption(Def12, "Set AT89C51-12V as def.");
     }
 }
 
@@ -67,10 +67,10 @@ void TForm1::Disabled1Click()
     if (plainCaption(Disabled1) == QLatin1String("Disabled Bidi.")) {
         createMarker("Zandorxx.dat");
         applyBidiOff();
-        Disabled1->setText(QStringLiteral("&Enabled Bidi."));
+        setCaption(Disabled1, "Enabled Bidi.");
     } else {
         removeMarker("Zandorxx.dat");
-        Disabled1->setText(QStringLiteral("&Disabled Bidi."));
+        setCaption(Disabled1, "Disabled Bidi.");
         state.BidiMode = 1;
         Test1->setEnabled(true);
         Cwv->setText(QStringLiteral("Clear-Write-Verify "));

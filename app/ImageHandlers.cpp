@@ -1,6 +1,7 @@
 // Open, Save, and the disassembly and hex views.
 #include <filesystem>
 
+#include "app/FileDialogStart.h"
 #include "app/TForm1.h"
 #include "image/Errors.h"
 #include "image/IntelHexCheck.h"
@@ -14,11 +15,12 @@ void TForm1::SpeedButton1Click()
     loader.Checksum = 0x10000;
     loader.ByteTotal = 0;
     Dialogs::FileDialogSetup setup;
-    setup.filter = std::string(kOpenFilter);
-    setup.initialDir = ProgramDir;
+    setup.filter = OpenDialogFilter();
+    setup.initialDir = dialogStart_.folder();
     const auto chosen = config_.dialogs->OpenFile(setup);
     if (!chosen)
         return;
+    dialogStart_.used(*chosen);
     ImageFile = *chosen;
     image.loadFile(ImageFile);   // shown when the check has something to say, or when it is done
     Disa->setEnabled(true);
@@ -73,8 +75,8 @@ void TForm1::saveClick()
     const bool listing = !Disa->isEnabled();
     Dialogs::FileDialogSetup setup;
     setup.defaultExt = "";
-    setup.filter = std::string(SaveFilter(listing));
-    setup.initialDir = ProgramDir;
+    setup.filter = SaveDialogFilter(listing);
+    setup.initialDir = dialogStart_.folder();
     std::string target;
     for (;;) {
         const auto chosen = config_.dialogs->SaveFile(setup);
@@ -88,6 +90,7 @@ void TForm1::saveClick()
         break;
     }
     image.saveFile(target);
+    dialogStart_.used(target);
     setWindowTitle(QString::fromStdString(target));
 }
 

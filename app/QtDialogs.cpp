@@ -45,29 +45,34 @@ std::string QtDialogs::InputBox(const std::string& caption, const std::string& p
     return ok ? s.toStdString() : initial;
 }
 
-QString QtDialogs::qtFilter(const std::string& filter)
+QStringList QtDialogs::qtFilters(const std::string& filter)
 {
-    // "Description (*.x)|*.X": the pattern after the bar is the one that counts.
-    const QString f = QString::fromStdString(filter);
-    const int bar = f.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return f;
-    QString description = f.left(bar);
-    const QString pattern = f.mid(bar + 1);
-    const int paren = description.indexOf(QLatin1Char('('));
-    if (paren >= 0)
-        description = description.left(paren).trimmed();
-    QStringList patterns{pattern};
-    if (pattern.toLower() != pattern)
-        patterns << pattern.toLower();
-    else if (pattern.toUpper() != pattern)
-        patterns << pattern.toUpper();
-    return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    // "Description (*.x)|*.X|...": in each pair the patterns after the bar
+    // (separated by ';') are the ones that count. File names on Linux have
+    // case, so each pattern is offered in upper and lower case.
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    if (parts.size() < 2)
+        return {QString::fromStdString(filter)};
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const int paren = description.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            description = description.left(paren).trimmed();
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            for (const QString& p : {pattern, pattern.toLower(), pattern.toUpper()})
+                if (!patterns.contains(p))
+                    patterns << p;
+        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
 }
 
 std::optional<std::string> QtDialogs::OpenFile(const FileDialogSetup& setup)
 {
-    QFileDialog d(parent_, QString(), QString::fromStdString(setup.initialDir), qtFilter(setup.filter));
+    QFileDialog d(parent_, QString(), QString::fromStdString(setup.initialDir));
+    d.setNameFilters(qtFilters(setup.filter));
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
@@ -77,7 +82,8 @@ std::optional<std::string> QtDialogs::OpenFile(const FileDialogSetup& setup)
 
 std::optional<std::string> QtDialogs::SaveFile(const FileDialogSetup& setup)
 {
-    QFileDialog d(parent_, QString(), QString::fromStdString(setup.initialDir), qtFilter(setup.filter));
+    QFileDialog d(parent_, QString(), QString::fromStdString(setup.initialDir));
+    d.setNameFilters(qtFilters(setup.filter));
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setOption(QFileDialog::DontConfirmOverwrite, true);   // the window asks its own question
     d.setDefaultSuffix(QString::fromStdString(setup.defaultExt));

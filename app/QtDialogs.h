@@ -15,8 +15,8 @@ public:
     std::optional<std::string> SaveFile(const FileDialogSetup& setup) override;
     void ErrorBox(const std::string& text) override;
 
-    // "Hex File (*.hex)|*.hex" as a Qt name filter.
-    static QString qtFilter(const std::string& filter);
+    // "Hex File (*.hex)|*.hex|All files (*)|*" as Qt name filters, one a pair.
+    static QStringList qtFilters(const std::string& filter);
 
 private:
     QWidget* parent_ = nullptr;

@@ -27,6 +27,7 @@ TForm1::TForm1(FormConfig config, QWidget* parent)
         places_.programDir = places_.markerDir = places_.scratchDir = config_.programDir;
         places_.d51 = config_.programDir + "d51.exe";
     }
+    dialogStart_ = DialogStart(places_.portable, config_.programDir, places_.env.home);
     buildControls();
     buildMenus();
     dressWindow();
@@ -117,14 +118,14 @@ void TForm1::FormCreate()
         Disabled1->setEnabled(false);   // reading can never be switched on
     }
     if (d.switchedOff) {
-        Disabled1->setText(QStringLiteral("&Enabled Bidi."));
+        setCaption(Disabled1, "Enabled Bidi.");
         applyBidiOff();
     }
 
     if (markerExists("89c51_12.dat")) {
         checkedDevice_ = AT89C5112V1;
         cpu->setText(QStringLiteral("AT89C51-12V"));
-        Def12->setText(QStringLiteral("&Set no default processor"));
+        setCaption(Def12, "Set no default processor");
     }
     applyChecks();
 

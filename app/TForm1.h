@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/Dialogs.h"
-#include "chip/ChipCommands.h"
+#include "app/FileDialogStart.h"
 #include "chip/ChipSession.h"
 #include "chip/ChipState.h"
 #include "image/ImageText.h"
@@ -22,10 +22,6 @@
 #include "port/Timing.h"
 
 namespace zandor {
-
-// Menu items whose captions are set with their access key carry this
-// property; the others get theirs from assignAccessKeys.
-inline constexpr char kOwnAccessKey[] = "ownAccessKey";
 
 // What the window is given at start: where it lives, its timing profile, the
 // port it drives and how it talks to the user.
@@ -114,10 +110,13 @@ public:
     // which keeps its caption colour although it is disabled.
     void blockInput(bool on, QToolButton* running = nullptr);
     bool inputBlocked() const { return inputBlocked_; }
-    // Gives every item of `menu` an access key of its own: an item whose
-    // caption was set with its key keeps it, every other item takes the
-    // first letter or digit of its caption that no item above has taken.
+    // Gives every item of `menu` an access key of its own, the first letter
+    // or digit of its caption that no item above has taken. An item keeps
+    // its key when its caption changes ("Disabled Bidi." and "Enable&d
+    // Bidi.": Alt+F, D either way), so the keys of the others never move.
     static void assignAccessKeys(QMenu* menu);
+    // Sets a menu item's caption, with the item's access key.
+    static void setCaption(QAction* item, const char* caption);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -166,6 +165,7 @@ private:
     void applyChecks();
     FormConfig config_;
     StatePaths places_;
+    DialogStart dialogStart_{true, {}, {}};   // where Open and Save start
     std::unique_ptr<Port> port_;
     ChipSession session_;
     int running_ = 0;

@@ -253,6 +253,12 @@ void TForm1::buildControls()
     RichEdit1 = new QPlainTextEdit;
     place(RichEdit1, "RichEdit1", 8, 80, 345, 334);
     RichEdit1->setReadOnly(true);
+    // A stop of the Tab order, as the framework's rich-text view: reached by
+    // Tab, it has a caret that the arrow and page keys move (Ctrl+Home and
+    // Ctrl+End to either end), and Tab goes on to the next control.
+    RichEdit1->setFocusPolicy(Qt::StrongFocus);
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    RichEdit1->setTabChangesFocus(true);
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -303,8 +309,7 @@ void TForm1::buildMenus()
     Save1 = item(File1, "Save1", "Save");
     N1 = separator(File1, "N1");
     Test1 = item(File1, "Test1", "Test Port");
-    Disabled1 = item(File1, "Disabled1", "&Disabled Bidi.");
-    Disabled1->setProperty(kOwnAccessKey, true);   // both its captions are set with their key
+    Disabled1 = item(File1, "Disabled1", "Disabled Bidi.");
     Exit2 = separator(File1, "Exit2");
     Exit1 = item(File1, "Exit1", "Exit");
 
@@ -342,8 +347,8 @@ void TForm1::buildMenus()
     for (QAction* a : {Save1, Hexa1, dis51, Wr, Ve})
         a->setEnabled(false);
 
-    // The keys are given when the menus are built and again whenever one
-    // opens, since two captions change while the program runs.
+    // The keys are given when the menus are built; two captions change
+    // while the program runs, and each item keeps its key through them.
     for (QMenu* m : {File1, View1, Action1, Device1}) {
         assignAccessKeys(m);
         connect(m, &QMenu::aboutToShow, this, [m] { assignAccessKeys(m); });

@@ -3,7 +3,7 @@
 
 #include "app/TForm1.h"
 #include "image/Errors.h"
-#include "port/ResistorTest.h"
+#include "port/ResistorAdvice.h"
 
 namespace zandor {
 

@@ -36,41 +36,63 @@ void TForm1::keepBlankTitleBlank()
         w->setTitle(QStringLiteral("\u200B"));
 }
 
+namespace {
+
+// The property that holds the key an item was given.
+constexpr char kAccessKey[] = "accessKey";
+
+bool usableKey(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+} // namespace
+
 void TForm1::assignAccessKeys(QMenu* menu)
 {
+    QList<QAction*> items;
     QSet<QChar> taken;
-    auto keyOf = [](const QString& caption) {
-        for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-            if (caption[i] != QLatin1Char('&'))
-                continue;
-            if (caption[i + 1] != QLatin1Char('&'))
-                return caption[i + 1].toUpper();
-            ++i;   // "&&" is a plain ampersand
-        }
-        return QChar();
-    };
-    const QList<QAction*> items = menu->actions();
-    for (QAction* a : items)
-        if (!a->isSeparator() && a->property(kOwnAccessKey).toBool())
-            if (const QChar k = keyOf(a->text()); !k.isNull())
-                taken.insert(k);
-    for (QAction* a : items) {
-        if (a->isSeparator() || a->property(kOwnAccessKey).toBool())
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
             continue;
+        items << a;
+        const QString key = a->property(kAccessKey).toString();
+        if (!key.isEmpty())
+            taken.insert(key[0]);
+    }
+    for (QAction* a : items) {
         QString caption = plainCaption(a);
-        for (qsizetype i = 0; i < caption.size(); ++i) {
-            const QChar c = caption[i].toUpper();
-            const bool usable = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                                (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-            if (usable && !taken.contains(c)) {
-                taken.insert(c);
-                caption.insert(i, QLatin1Char('&'));
-                break;
+        const QString key = a->property(kAccessKey).toString();
+        // The item's own key, wherever it stands in the caption of the day.
+        qsizetype at = key.isEmpty() ? -1 : caption.indexOf(key, 0, Qt::CaseInsensitive);
+        if (at < 0) {
+            // First time, or a caption without that letter: the first letter
+            // or digit that no other item has.
+            if (!key.isEmpty())
+                taken.remove(key[0]);
+            for (qsizetype i = 0; i < caption.size() && at < 0; ++i) {
+                const QChar c = caption[i].toUpper();
+                if (usableKey(c) && !taken.contains(c))
+                    at = i;
+            }
+            if (at >= 0) {
+                taken.insert(caption[at].toUpper());
+                a->setProperty(kAccessKey, QString(caption[at].toUpper()));
             }
         }
+        if (at >= 0)
+            caption.insert(at, QLatin1Char('&'));
         if (caption != a->text())
             a->setText(caption);
     }
+}
+
+void TForm1::setCaption(QAction* item, const char* caption)
+{
+    item->setText(QString::fromLatin1(caption));
+    for (QObject* owner : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(owner))
+            assignAccessKeys(menu);
 }
 
 namespace {

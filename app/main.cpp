@@ -19,7 +19,6 @@
 #include "port/StopSignals.h"
 #include "port/Trace.h"
 #include "backends/PortFactory.h"
-#include "sim/SimulatedBoard.h"
 
 #ifndef ZANDOR_PROGRAM_NAME
 #define ZANDOR_PROGRAM_NAME "zandor"
@@ -162,11 +161,9 @@ int main(int argc, char** argv)
     shown = &form;
     form.show();
     const int status = QApplication::exec();
-    if (auto* board = dynamic_cast<zandor::SimulatedBoard*>(port.io.get())) {
-        if (std::string problem; !board->keepChipFile(&problem)) {
-            std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, problem.c_str());
-            return 2;
-        }
+    if (const std::string problem = port.io->finish(); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, problem.c_str());
+        return 2;
     }
     return status;
 }

@@ -1,6 +1,7 @@
 // Clear Chip: the opening sequence, the erase of the chip's family, the
 // closing sequence. Nothing is read back; the same in zandor and zandor2.
-#include "chip/ChipCommands.h"
+#include "chip/ChipErase.h"
+
 #include "chip/Sequences.h"
 
 namespace zandor {

@@ -1,7 +1,8 @@
 // Lock Chip: each ticked lock bit gets a sequence of its own, in the order
 // 1, 2, 3, each after steps 1 to 9 of the opening sequence; one closing
 // sequence ends the run. Nothing is read back; the same in zandor and zandor2.
-#include "chip/ChipCommands.h"
+#include "chip/ChipLock.h"
+
 #include "chip/Sequences.h"
 
 namespace zandor {
@@ -52,8 +53,6 @@ void LockBit3(Port& port, uint8_t bitByte)
 LockResult LockChip(ChipContext& ctx, const DevicePart& part, bool bit1, bool bit2, bool bit3)
 {
     Port& port = ctx.port;
-    // A tick for bit 3 counts only on the types that have it (the box may be
-    // hidden but still ticked after a change of type).
     bit3 = bit3 && part.hasLockBit3;
     std::string text1, text2, text3;
 

@@ -2,7 +2,9 @@
 // byte as soon as its pair is read. 40-pin chips get the full address of
 // every byte; 20-pin chips get their counter stepped to each record and one
 // counter step after each byte, and take their bytes bit-reversed.
-#include "chip/RecordWalk.h"
+#include "chip/ChipProgram.h"
+
+#include "chip/ImageWalk.h"
 #include "chip/Sequences.h"
 
 #include <cstdio>
@@ -127,56 +129,59 @@ void ProgramByte40(ChipContext& ctx, const DevicePart& part, RecordSource& sourc
     }
 }
 
+// Programming on the board: a record begins with the rest value held for
+// one unit, each byte is programmed as it comes, the 20-pin counter is
+// moved with the programming's counter step.
+class ProgramSteps : public WalkSteps {
+public:
+    ProgramSteps(ChipContext& ctx, const DevicePart& part) : ctx_(ctx), part_(part) {}
+
+    void counterStep() override { CounterStep(ctx_.port, ctx_.profile); }
+    void counterRestart() override { WriteSetup20(ctx_.port); }
+    void recordStart() override
+    {
+        ctx_.port.SetControl(0x07);
+        ctx_.port.Delay(1);
+    }
+    bool byte(RecordSource& source, uint16_t address) override
+    {
+        if (part_.is20Pin())
+            ProgramByte20(ctx_, source, address);
+        else
+            ProgramByte40(ctx_, part_, source);
+        return true;
+    }
+
+private:
+    ChipContext& ctx_;
+    const DevicePart& part_;
+};
+
 } // namespace
 
-void RunProgram(ChipContext& ctx, const DevicePart& part, RecordSource& source, const WalkHooks& hooks,
-                uint32_t total)
+void RunProgram(ChipContext& ctx, const DevicePart& part, RecordSource& source, CommandUi& ui, uint32_t total)
 {
     Port& port = ctx.port;
     ChipState& st = ctx.state;
-
-    RecordSteps steps;
-    steps.counterStep = [&] { CounterStep(port, ctx.profile); };
-    steps.counterRestart = [&] { WriteSetup20(port); };
-    steps.bytes = [&](uint16_t length) {
-        port.SetControl(0x07);
-        port.Delay(1);
-        const auto start = static_cast<uint16_t>((st.AddrHigh << 8) + st.AddrLow);
-        for (uint16_t i = 0; i < length; ++i) {
-            if (part.is20Pin())
-                ProgramByte20(ctx, source, static_cast<uint16_t>(start + i));
-            else
-                ProgramByte40(ctx, part, source);
-            StopPoint(hooks);   // after the byte's waits: never inside a pulse
-        }
-        return true;
-    };
+    ProgramSteps steps(ctx, part);
 
     st.CounterLow = 0;
     st.CounterHigh = 0;
-    StopPoint(hooks);   // before the first byte goes to the board
+    StopPoint(port, ui);   // before the first byte goes to the board
     ClosedAfter(port, st, [&] {
         OpeningSequence(port);
         if (part.is20Pin())
             WriteSetup20(port);
-        WalkRecords(st, part, source, steps, hooks, total);
+        WalkRecords(ctx, part, source, steps, ui, Stage::Write, total);
     });
     st.CounterLow = 0;
     st.CounterHigh = 0;
 }
 
-void ProgramImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks)
-{
-    const uint32_t total = hooks.progress ? WalkByteTotal(image) : 0;
-    TextRecords source(image);
-    RunProgram(ctx, part, source, hooks, total);
-}
-
-void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view,
-                 const WalkHooks& hooks)
+void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
 {
     PlannedRecords source(plan, view);
-    RunProgram(ctx, part, source, hooks, plan.byteTotal);
+    RunProgram(ctx, part, source, ui, plan.byteTotal);
 }
 
 } // namespace zandor

@@ -1,7 +1,8 @@
 // Read Chip: reads the whole code memory and writes it into the image text
 // as Intel HEX, 16 bytes a record in address order, then the end record.
 // The same in zandor and zandor2.
-#include "chip/ChipCommands.h"
+#include "chip/ChipRead.h"
+
 #include "chip/Sequences.h"
 
 namespace zandor {
@@ -22,7 +23,7 @@ void AdvanceReadAddress(ChipState& st)
 
 } // namespace
 
-void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks)
+void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, CommandUi& ui)
 {
     Port& port = ctx.port;
     ChipState& st = ctx.state;
@@ -37,7 +38,7 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const 
     st.AddrHigh = 0;
     uint16_t records = 0;
 
-    StopPoint(hooks);   // before the first access of the board
+    StopPoint(port, ui);   // before the first access of the board
     ClosedAfter(port, st, [&] {
         port.SetControlDrive(0x07);
         if (part.is20Pin())
@@ -78,9 +79,8 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const 
             // type 00).
             image.appendLine(":10" + address + "00" + data + Hex2(static_cast<unsigned>(st.Checksum) & 0xFF));
             st.Checksum = 0xFFF0;
-            if (hooks.progress)
-                hooks.progress(static_cast<uint32_t>(records) * 16, memory);
-            StopPoint(hooks);
+            ui.progress(Stage::Read, static_cast<uint32_t>(records) * 16, memory);
+            StopPoint(port, ui);
         }
         image.appendLine(":00000001FF");
     });

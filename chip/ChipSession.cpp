@@ -1,7 +1,10 @@
 #include "chip/ChipSession.h"
 
+#include "chip/ChipErase.h"
+#include "chip/ChipProgram.h"
+#include "chip/ChipRead.h"
 #include "chip/ChipSignature.h"
-#include "chip/Messages.h"
+#include "chip/ChipVerify.h"
 
 namespace zandor {
 
@@ -42,17 +45,6 @@ void ChipSession::clearCounter()
     state_.CounterHigh = 0;
 }
 
-WalkHooks ChipSession::hooks(Stage stage, CommandUi& ui)
-{
-    WalkHooks h;
-    h.progress = [stage, &ui](uint32_t done, uint32_t total) { ui.progress(stage, done, total); };
-    h.stop = [this, &ui] {
-        port_.atStopPoint();
-        return ui.stopRequested();
-    };
-    return h;
-}
-
 void ChipSession::erase(const DevicePart& part, CommandUi& ui)
 {
     if (ui.stopRequested())
@@ -60,8 +52,6 @@ void ChipSession::erase(const DevicePart& part, CommandUi& ui)
     ChipContext ctx = context();
     RealtimeRun rt(*this);
     EraseChip(ctx, part);
-    if (state_.CwvRunning == 0)
-        ui.message(ChipClearMessage(std::string(part.name)));
 }
 
 void ChipSession::write(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
@@ -71,19 +61,16 @@ void ChipSession::write(const DevicePart& part, const WalkPlan& plan, ImageText*
     try {
         ChipContext ctx = context();
         RealtimeRun rt(*this);
-        ProgramPlan(ctx, part, plan, view, hooks(Stage::Write, ui));
+        ProgramPlan(ctx, part, plan, view, ui);
     } catch (...) {
-        ui.stageEnds(Stage::Write, false);
+        ui.stageEnds(Stage::Write, StageEnd{});
         clearCounter();
-        state_.CwvRunning = 0;
         state_.VerifyFailed = 0;
         ui.stageClosed(Stage::Write, false);
         throw;
     }
-    ui.stageEnds(Stage::Write, true);
     clearCounter();
-    if (state_.CwvRunning == 0)
-        ui.message(kFileWasBurn);
+    ui.stageEnds(Stage::Write, StageEnd{true});
     ui.stageClosed(Stage::Write, true);
 }
 
@@ -91,30 +78,21 @@ VerifyOutcome ChipSession::verify(const DevicePart& part, const WalkPlan& plan, 
 {
     ui.stageBegins(Stage::Verify);
     clearCounter();
-    WalkHooks h = hooks(Stage::Verify, ui);
-    h.mismatch = [&ui](uint16_t address, uint8_t chipByte, uint8_t fileByte) {
-        return ui.mismatch(address, chipByte, fileByte);
-    };
     int64_t count = 0;
     try {
         ChipContext ctx = context();
         RealtimeRun rt(*this);
-        count = VerifyPlan(ctx, part, plan, view, h);
+        count = VerifyPlan(ctx, part, plan, view, ui);
     } catch (...) {
-        ui.stageEnds(Stage::Verify, false);
+        ui.stageEnds(Stage::Verify, StageEnd{});
         state_.VerifyFailed = 0;
-        state_.CwvRunning = 0;
         ui.stageClosed(Stage::Verify, false);
         throw;
     }
-    ui.stageEnds(Stage::Verify, true);
     VerifyOutcome outcome;
     outcome.differs = state_.VerifyFailed != 0;
     outcome.complete = count == 0;
-    // The verdict comes only when the walk reached the end of a record: a No
-    // in the middle of one ends the run without it.
-    if (outcome.complete && state_.CwvRunning == 0)
-        ui.message(outcome.differs ? kVerifyNotCorrect : kCheckSuccessful);
+    ui.stageEnds(Stage::Verify, StageEnd{true, outcome.differs, outcome.complete});
     state_.VerifyFailed = 0;
     ui.stageClosed(Stage::Verify, true);
     return outcome;
@@ -126,13 +104,13 @@ void ChipSession::read(const DevicePart& part, ImageText& out, CommandUi& ui)
     try {
         ChipContext ctx = context();
         RealtimeRun rt(*this);
-        ReadChip(ctx, part, out, hooks(Stage::Read, ui));
+        ReadChip(ctx, part, out, ui);
     } catch (...) {
-        ui.stageEnds(Stage::Read, false);
+        ui.stageEnds(Stage::Read, StageEnd{});
         ui.stageClosed(Stage::Read, false);
         throw;
     }
-    ui.stageEnds(Stage::Read, true);
+    ui.stageEnds(Stage::Read, StageEnd{true});
     ui.stageClosed(Stage::Read, true);
 }
 
@@ -142,10 +120,7 @@ LockResult ChipSession::lock(const DevicePart& part, bool bit1, bool bit2, bool 
         throw StopRequested();
     ChipContext ctx = context();
     RealtimeRun rt(*this);
-    // A tick for bit 3 counts only on the types that have it.
-    const LockResult r = LockChip(ctx, part, bit1, bit2, bit3 && part.hasLockBit3);
-    ui.message(r.anyBit ? r.message : std::string(kNoLockBit));
-    return r;
+    return LockChip(ctx, part, bit1, bit2, bit3);
 }
 
 std::vector<uint8_t> ChipSession::readSignature(const DevicePart& part, CommandUi& ui)
@@ -160,21 +135,20 @@ std::vector<uint8_t> ChipSession::readSignature(const DevicePart& part, CommandU
 CwvOutcome ChipSession::clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view,
                                          CommandUi& ui)
 {
+    // CwvRunning tells the front-end that the single commands' closing
+    // messages give way to the run's own; it is 0 again on every way out.
+    struct Running {
+        ChipState& st;
+        explicit Running(ChipState& s) : st(s) { st.CwvRunning = 1; }
+        ~Running() { st.CwvRunning = 0; }
+    } running(state_);
     CwvOutcome outcome;
-    state_.CwvRunning = 1;
-    try {
-        erase(part, ui);
-        write(part, plan, view, ui);
-        if (state_.BidiMode == 1) {
-            outcome.verified = true;
-            outcome.verify = verify(part, plan, view, ui);
-        }
-    } catch (...) {
-        state_.CwvRunning = 0;
-        throw;
+    erase(part, ui);
+    write(part, plan, view, ui);
+    if (state_.BidiMode == 1) {
+        outcome.verified = true;
+        outcome.verify = verify(part, plan, view, ui);
     }
-    ui.message(kTaskComplete);
-    state_.CwvRunning = 0;
     return outcome;
 }
 

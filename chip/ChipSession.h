@@ -1,16 +1,18 @@
 #pragma once
 // One command layer for the window and zandor-cli: a chip command from the
-// checked image to the closing sequence. It owns the order of the steps, the
-// shared cells (CwvRunning, VerifyFailed, the counter copy) and the closing
-// messages; it refuses a text before any byte reaches the board, runs the
-// closing sequence on every way out, and tells the front-end what happens
-// through CommandUi.
+// checked image to the closing sequence. It owns the order of the steps and
+// the shared cells (CwvRunning, VerifyFailed, the counter copy); it refuses
+// a text before any byte reaches the board, runs the closing sequence on
+// every way out, and tells the front-end what happens through CommandUi and
+// its results. The words for them are the front-end's.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "chip/ChipCommands.h"
+#include "chip/ChipContext.h"
+#include "chip/ChipLock.h"
 #include "chip/CommandUi.h"
+#include "chip/DevicePart.h"
 #include "chip/WalkPlan.h"
 #include "port/PortProbe.h"
 #include "port/Realtime.h"
@@ -55,8 +57,8 @@ public:
     // The whole code memory into `out` as Intel HEX lines.
     void read(const DevicePart& part, ImageText& out, CommandUi& ui);
     LockResult lock(const DevicePart& part, bool bit1, bool bit2, bool bit3, CommandUi& ui);
-    // Erase, write and, while the port reads back, verify; one closing
-    // message of its own.
+    // Erase, write and, while the port reads back, verify; CwvRunning is 1
+    // meanwhile.
     CwvOutcome clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
 
     // The signature bytes of `part`'s family, read in the chip's
@@ -80,7 +82,6 @@ public:
 
 private:
     ChipContext context() { return ChipContext{port_, state_, profile_, skipErased_}; }
-    WalkHooks hooks(Stage stage, CommandUi& ui);
     void clearCounter();
 
     Port& port_;

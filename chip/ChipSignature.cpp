@@ -2,31 +2,10 @@
 #include "chip/ChipSignature.h"
 
 #include <algorithm>
-#include <array>
 
 #include "chip/Sequences.h"
 
 namespace zandor {
-
-namespace {
-
-const std::array<ChipSignature, 5> kSignatures{{
-    {"AT89C51-12V", 0x030, {0x1E, 0x51, 0xFF}},
-    {"AT89C51-5V", 0x030, {0x1E, 0x51, 0x05}},
-    {"AT89C1051", 0x000, {0x1E, 0x11}},
-    {"AT89C2051", 0x000, {0x1E, 0x21}},
-    {"AT89C4051", 0x000, {0x1E, 0x41}},
-}};
-
-} // namespace
-
-const ChipSignature& SignatureOf(const DevicePart& part)
-{
-    for (const auto& s : kSignatures)
-        if (s.part == part.name)
-            return s;
-    return kSignatures[0];   // not reached: every type of kDeviceParts has a row
-}
 
 std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part)
 {
@@ -76,9 +55,9 @@ SignatureMatch IdentifySignature(std::span<const uint8_t> bytes)
         return {nullptr, "no signature bytes were read"};
     if (!bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; }))
         return {nullptr, std::string(kNoChipAnswers)};
-    for (const auto& s : kSignatures)
-        if (std::equal(bytes.begin(), bytes.end(), s.bytes.begin(), s.bytes.end()))
-            return {FindDevicePart(s.part), std::string(s.part)};
+    for (const auto& part : kDeviceParts)
+        if (std::equal(bytes.begin(), bytes.end(), part.signature.bytes.begin(), part.signature.bytes.end()))
+            return {&part, std::string(part.name)};
     return {nullptr, "unknown signature " + SignatureText(bytes) + " (not one of the five types)"};
 }
 

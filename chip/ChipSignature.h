@@ -8,22 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "chip/ChipCommands.h"
+#include "chip/ChipContext.h"
 #include "chip/DevicePart.h"
 
 namespace zandor {
 
-// Where a type keeps its signature and what it reads there.
-struct ChipSignature {
-    std::string_view part;     // the type's name, as in kDeviceParts
-    uint16_t address;          // first signature byte: 000H (20-pin) or 030H (40-pin)
-    std::vector<uint8_t> bytes;
-};
-
-// The datasheet's signature of a type: AT89C1051/2051/4051 1EH and the type
-// byte (11H, 21H, 41H) at 000H; AT89C51 1EH, 51H and FFH (12 V) or 05H (5 V)
-// at 030H.
-const ChipSignature& SignatureOf(const DevicePart& part);
+// The datasheet's signature of a type (its row of kDeviceParts).
+inline const ChipSignature& SignatureOf(const DevicePart& part) { return part.signature; }
 
 // Reads the signature bytes of `part`'s family from the chip in the socket:
 // the read-out's set-up, byte prefix and byte reads with the mode pins low

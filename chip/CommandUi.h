@@ -1,13 +1,20 @@
 #pragma once
 // How a chip command talks to whoever started it: the window, or zandor-cli.
-// The command layer calls these at fixed points of every run; a front-end
-// adds its captions, enabling and wording and nothing else.
+// The command layer calls these at fixed points of every run and reports
+// what happened; a front-end adds its captions, enabling and its own words
+// (the window its closing messages, zandor-cli its lines) and nothing else.
 #include <cstdint>
-#include <string>
 
 namespace zandor {
 
 enum class Stage { Erase, Write, Verify, Read, Lock };
+
+// How a walking stage ended.
+struct StageEnd {
+    bool completed = false;    // false: it stopped on an error (or a stop request) that follows
+    bool differs = false;      // Verify: at least one byte differed
+    bool reachedEnd = false;   // Verify: the walk reached the end of a record (no No in the middle of one)
+};
 
 class CommandUi {
 public:
@@ -20,14 +27,10 @@ public:
     // A byte that differs during verification: true goes on (Yes), false
     // ends the verification there (No).
     virtual bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) = 0;
-    // A walking stage has ended (`completed` false: it stopped on an error
-    // that follows); the closing sequence has run. Comes before the stage's
-    // closing message.
-    virtual void stageEnds(Stage, bool /*completed*/) {}
-    // A closing message of a command ("File was burn !", ...).
-    virtual void message(const std::string& text) = 0;
-    // After the stage's closing message (or at once when it stopped on an
-    // error): the front-end is its own again.
+    // A walking stage has ended; the closing sequence has run. The window
+    // shows the stage's closing message here.
+    virtual void stageEnds(Stage, const StageEnd&) {}
+    // After stageEnds: the front-end is its own again.
     virtual void stageClosed(Stage, bool /*completed*/) {}
     // Asked before a command's first access of the board and between
     // records: true ends the run there, the board left idle.

@@ -3,8 +3,6 @@
 // beside it.
 #include "chip/Sequences.h"
 
-#include "chip/ChipCommands.h"
-
 namespace zandor {
 
 uint8_t ReverseBits(uint8_t v)

@@ -1,10 +1,9 @@
 #pragma once
-// The pieces of board sequences that several chip commands share (set-ups,
-// counter steps, the byte reads, the 20-pin mode pulse), and the helpers
-// around them. Each is written once, one port primitive a line, numbered
-// like the board's step tables. The opening and closing sequences, which
-// frame every command, are declared with the commands in ChipCommands.h;
-// the waits come from chip/TimingProfile.h.
+// The board sequences that several chip commands share: the opening and
+// closing sequences that frame every command, the set-ups, counter steps,
+// byte reads and the 20-pin mode pulse, and the helpers around them. Each
+// is written once, one port primitive a line, numbered like the tables of
+// docs/board-protocol.md; the waits come from chip/TimingProfile.h.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +20,18 @@ uint8_t ReverseBits(uint8_t v);
 
 // Upper-case hexadecimal, two digits, low 8 bits of v.
 std::string Hex2(unsigned v);
+
+// Brings the board into a known state: 0x80 on the 0x05 strobe (12 V off),
+// the PC driving the data lines. Steps 1 to 10 (the last is Delay 20); the
+// lock bits use steps 1 to 9 before each bit.
+void OpeningSequence(Port& port);
+void OpeningSteps1to9(Port& port);
+
+// Leaves the board idle: 0x80 on the 0x05 strobe (12 V off, every chip mode
+// ended), then the port at rest with the data lines released. When the
+// lines are released as it begins (after a byte read), it drives them first
+// so that the 0x80 reaches the board.
+void ClosingSequence(Port& port);
 
 // Programming, 20-pin: brings the chip's address counter to 0 (0x8C on the
 // 0x06 strobe, control 0x04 held, then 0x80 and 0x00 on two 0x05 strobes).

@@ -145,13 +145,4 @@ std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip)
     return "";
 }
 
-uint32_t WalkByteTotal(const ImageText& image)
-{
-    try {
-        return PlanWalk(image).byteTotal;
-    } catch (const CommandError&) {
-        return 0;
-    }
-}
-
 } // namespace zandor

@@ -45,9 +45,6 @@ WalkPlan PlanWalk(const ImageText& text);
 // "" when every byte lands where the file says.
 std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip);
 
-// The data bytes a walk of the text handles; 0 when it would stop on an error.
-uint32_t WalkByteTotal(const ImageText& text);
-
 class RecordSource {
 public:
     virtual ~RecordSource() = default;

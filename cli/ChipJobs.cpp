@@ -36,9 +36,8 @@ std::string Plural(size_t n, const char* one, const char* many)
 
 
 // The console side of a chip command: the progress bar while a walk runs,
-// every differing byte as one line, and Ctrl-C taken as a stop request. The
-// command layer's closing messages are the window's words: each job says
-// what happened in its own instead.
+// every differing byte as one line, and Ctrl-C taken as a stop request.
+// Each job says what happened in its own words.
 class ConsoleView : public CommandUi {
 public:
     ConsoleView(Console& console, bool stopOnMismatch) : console_(console), stopOnMismatch_(stopOnMismatch) {}
@@ -55,14 +54,13 @@ public:
         console_.run().mismatches.push_back({address, chipByte, fileByte});
         return !stopOnMismatch_;
     }
-    void stageEnds(Stage, bool completed) override
+    void stageEnds(Stage, const StageEnd& end) override
     {
-        if (completed)
+        if (end.completed)
             console_.bar().end();
         else
             console_.bar().clearLine();
     }
-    void message(const std::string&) override {}
     bool stopRequested() override { return StopSignal() != 0; }
 
 private:

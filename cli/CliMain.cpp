@@ -20,7 +20,6 @@
 #include "backends/PortFactory.h"
 #include "cli/AdapterLostReport.h"
 #include "port/MpsseEncoder.h"
-#include "sim/SimulatedBoard.h"
 
 #ifndef ZANDOR_VERSION
 #define ZANDOR_VERSION "unknown"
@@ -230,11 +229,9 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
     }
     // The simulated chip is kept in its file (file=): a run whose chip could
     // not be saved did not do what it said.
-    if (auto* board = dynamic_cast<SimulatedBoard*>(port.io.get())) {
-        if (std::string problem; !board->keepChipFile(&problem)) {
-            console.error(problem);
-            return kTrouble;
-        }
+    if (const std::string problem = port.io->finish(); !problem.empty()) {
+        console.error(problem);
+        return kTrouble;
     }
     return status;
 }

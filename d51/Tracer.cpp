@@ -46,10 +46,21 @@ struct Tag {
         IndexHi,  // the high half of a table address being formed (ADDC A,#value)
         Read,     // a byte read by MOVC from code address value
         Argument, // what a caller left in the register
+        Returned, // what the routine at value returned (in DPL and DPH)
     };
     Kind kind = Unknown;
     std::uint16_t value = 0;
+    // For Index and Read: the size of one entry of the table being indexed,
+    // when code multiplied the index by it (MOV B,#size / MUL AB); 0 if not.
+    std::uint8_t stride = 0;
+    // The RAM byte the value was read from (0: none); a value known on one
+    // path still shows which variable the pointer lives in.
+    std::uint8_t cell = 0;
 };
+
+// Internal RAM above register bank 0 and below the special function
+// registers: where sdcc keeps variables, function pointers among them.
+bool isRamCell(std::uint8_t address) { return address >= 0x08 && address < 0x80; }
 
 struct RegisterState {
     Tag a, b, dpl, dph;
@@ -57,9 +68,11 @@ struct RegisterState {
     std::vector<Tag> stack;
     unsigned dptrIncrements = 0;
     std::optional<std::uint16_t> dptrLoad;  // the MOV DPTR,#data that set DPTR
+    std::map<std::uint8_t, Tag> cells;      // RAM bytes written in this run of code
 
     Tag* direct(std::uint8_t address) {
         if (address < 8) return &r[address];
+        if (isRamCell(address)) return &cells[address];
         switch (address) {
         case 0x82: return &dpl;
         case 0x83: return &dph;
@@ -76,6 +89,11 @@ struct RegisterState {
         const std::vector<Tag> kept = std::move(stack);
         *this = RegisterState{};
         stack = kept;
+    }
+    // The 16-bit constant DPL and DPH hold, if they do.
+    std::optional<std::uint16_t> dptrConstant() const {
+        if (dpl.kind != Tag::Const || dph.kind != Tag::Const) return std::nullopt;
+        return static_cast<std::uint16_t>((dph.value << 8 | dpl.value) + dptrIncrements);
     }
     // The code address DPTR points to when it holds a table address, with
     // or without an index added.
@@ -315,8 +333,12 @@ private:
         for (;;) {
             newEntries_.clear();
             probed_ = false;
+            learned_ = false;
             scan();
-            if (newEntries_.empty() && !probed_) return;
+            for (std::uint16_t routine : std::set<std::uint16_t>(pointerReturners_)) {
+                if (returnersFollowed_.insert(routine).second) followReturnedPointers(routine);
+            }
+            if (newEntries_.empty() && !probed_ && !learned_) return;
             for (std::uint16_t entry : newEntries_) trace(entry);
         }
     }
@@ -340,14 +362,18 @@ private:
         const auto setDirect = [&](std::uint8_t address, Tag tag) {
             if (Tag* t = s.direct(address)) *t = tag;
             if (address == 0x82 || address == 0x83) s.dptrWritten();
+            if (isRamCell(address)) pointerStored(address, s, in.address);
         };
         const auto getDirect = [&](std::uint8_t address) {
             const Tag* t = s.direct(address);
-            return t ? *t : Tag{};
+            if (!isRamCell(address)) return t ? *t : Tag{};
+            Tag read = *t;
+            read.cell = address;
+            return read;
         };
         const auto addTo = [](Tag tag, unsigned value) {
             if (tag.kind == Tag::Const) return Tag{Tag::Const, static_cast<std::uint16_t>((tag.value + value) & 0xFF)};
-            if (tag.kind == Tag::Index) return Tag{Tag::Index, static_cast<std::uint16_t>(tag.value + value)};
+            if (tag.kind == Tag::Index) return Tag{Tag::Index, static_cast<std::uint16_t>(tag.value + value), tag.stride};
             return Tag{Tag::Index, static_cast<std::uint16_t>(value)};
         };
         const auto offsetOf = [](Tag tag) -> unsigned {
@@ -400,13 +426,20 @@ private:
             s.a = s.a.kind == Tag::Const ? Tag{Tag::Index, s.a.value} : Tag{};
         } else if (opcode == 0x04) {  // INC A
             s.a = addTo(s.a, 1);
+        } else if (opcode == 0xA4) {  // MUL AB
+            // MOV B,#size / MUL AB: an index into a table of entries of that size.
+            // The first pass of a loop may know the index: it still indexes.
+            const bool sized = s.b.kind == Tag::Const && s.b.value >= 2 && s.b.value <= 16;
+            const auto first = static_cast<std::uint16_t>(s.a.kind == Tag::Const ? (s.a.value * s.b.value) & 0xFF : 0);
+            s.a = sized ? Tag{Tag::Index, first, static_cast<std::uint8_t>(s.b.value)} : Tag{};
+            s.b = {};
         } else if (opcode == 0x93) {  // MOVC A,@A+DPTR
             if (const std::optional<std::uint16_t> base = s.dptrBase()) {
                 const auto read = static_cast<std::uint16_t>(*base + offsetOf(s.a));
                 // The label goes on the table, or on the very byte when the
                 // offset is known.
                 if (s.dptrIncrements == 0) dataReference(s.a.kind == Tag::Const ? read : *base, s.dptrLoad);
-                s.a = {Tag::Read, read};
+                s.a = {Tag::Read, read, s.dpl.kind == Tag::Index ? s.dpl.stride : std::uint8_t{0}};
             } else {
                 s.a = {};
             }
@@ -432,11 +465,15 @@ private:
         } else if (in.info->flow == Flow::Call) {
             computedCall(in, s);
             s.forget();
+            // sdcc returns 16-bit results, function pointers among them, in DPTR.
+            if (in.target) s.dpl = s.dph = {Tag::Returned, *in.target};
+        } else if (in.info->flow == Flow::Jump && in.target && jumpsThroughDptr(*in.target)) {
+            throughDptr(in.address, s);  // a tail call through a pointer
         } else if (opcode == 0x22) {  // RET
             if (s.stack.size() >= 2) {
                 const Tag high = s.stack[s.stack.size() - 1];
                 const Tag low = s.stack[s.stack.size() - 2];
-                if (low.kind == Tag::Read && high.kind == Tag::Read) addressTable(in.address, low.value, high.value);
+                if (low.kind == Tag::Read && high.kind == Tag::Read) addressTable(in.address, low.value, high.value, strideOf(low, high));
             }
         } else {
             forgetWritten(in, s);
@@ -465,9 +502,13 @@ private:
     }
 
     void computedJump(const Instruction& in, RegisterState& s) {
+        if (s.a.kind == Tag::Const && s.a.value == 0 && !s.dptrBase()) {
+            throughDptr(in.address, s);  // CLR A / JMP @A+DPTR: a jump to the pointer in DPTR
+            return;
+        }
         if (dry_) return;
         if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read) {
-            addressTable(in.address, s.dpl.value, s.dph.value);
+            addressTable(in.address, s.dpl.value, s.dph.value, strideOf(s.dpl, s.dph));
             return;
         }
         const std::optional<std::uint16_t> base = s.dptrBase();
@@ -481,15 +522,162 @@ private:
     }
 
     void computedCall(const Instruction& in, const RegisterState& s) {
-        if (!in.target || dry_) return;
-        if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read && jumpsThroughDptr(*in.target)) {
-            addressTable(in.address, s.dpl.value, s.dph.value);
-        } else if (s.dptrLoad && s.dptrIncrements == 0 &&
-                   ((s.b.kind == Tag::Const && s.b.value == 0x80) || readsCodeThroughDptr(*in.target))) {
+        if (!in.target) return;
+        if (jumpsThroughDptr(*in.target)) {
+            throughDptr(in.address, s);
+            return;
+        }
+        if (dry_) return;
+        if (s.dptrLoad && s.dptrIncrements == 0 &&
+            ((s.b.kind == Tag::Const && s.b.value == 0x80) || readsCodeThroughDptr(*in.target))) {
             // A pointer into code memory handed to a routine: sdcc's generic
             // pointer (B = 80H), or a routine that reads code through DPTR.
             if (const std::optional<std::uint16_t> base = s.dptrBase()) dataReference(*base, s.dptrLoad);
+        } else if (const std::optional<std::uint16_t> pointer = s.dptrConstant();
+                   pointer && s.b.kind != Tag::Const && callsThroughDptrArgument(*in.target)) {
+            // A function handed to a routine that calls it (sdcc passes the
+            // first argument in DPL and DPH).
+            codeConstant(*pointer, "handed at " + hex4(in.address) + " to a routine that calls it");
         }
+    }
+
+    // ---- code addresses held as constants ----------------------------------
+
+    static std::uint8_t strideOf(const Tag& low, const Tag& high) { return low.stride == high.stride ? low.stride : 0; }
+
+    // A call or jump to the address DPTR holds. What DPTR holds tells where
+    // the code address came from: a table read with MOVC, a constant, a
+    // function pointer variable in RAM, what a routine returned, or (while
+    // a routine is looked at on its own) what its caller handed it.
+    void throughDptr(std::uint16_t site, const RegisterState& s) {
+        if (dry_) {
+            if (s.dpl.kind == Tag::Argument && s.dph.kind == Tag::Argument) callsArgumentSeen_ = true;
+            return;
+        }
+        if (s.dpl.cell != 0 && s.dph.cell == s.dpl.cell + 1u) learn(pointerCells_, s.dpl.cell);
+        if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read) {
+            addressTable(site, s.dpl.value, s.dph.value, strideOf(s.dpl, s.dph));
+        } else if (const std::optional<std::uint16_t> pointer = s.dptrConstant()) {
+            codeConstant(*pointer, "called through a pointer at " + hex4(site));
+        } else if (s.dpl.kind == Tag::Returned && s.dph.kind == Tag::Returned && s.dpl.value == s.dph.value) {
+            learn(pointerReturners_, s.dpl.value);
+        }
+    }
+
+    template <class T>
+    void learn(std::set<T>& known, T value) {
+        if (known.insert(value).second) learned_ = true;
+    }
+
+    // A constant written to a RAM byte: when that byte and the next hold a
+    // function pointer, the constant pair is a code address.
+    void pointerStored(std::uint8_t address, RegisterState& s, std::uint16_t site) {
+        if (dry_) return;
+        for (const std::uint8_t low : {static_cast<std::uint8_t>(address - 1), address}) {
+            if (!pointerCells_.count(low)) continue;
+            const auto lo = s.cells.find(low);
+            const auto hi = s.cells.find(static_cast<std::uint8_t>(low + 1));
+            if (lo == s.cells.end() || hi == s.cells.end() || lo->second.kind != Tag::Const || hi->second.kind != Tag::Const) continue;
+            codeConstant(static_cast<std::uint16_t>(hi->second.value << 8 | lo->second.value),
+                         "stored as a function pointer at " + hex4(site));
+        }
+    }
+
+    // A code address that the program holds as a constant (in DPTR, a pair
+    // of RAM bytes, or what a routine returns) and calls through a pointer.
+    // It is followed when it lies in the image, is not known as data and
+    // its code traces cleanly; the listing says how the code was found.
+    void codeConstant(std::uint16_t target, const std::string& how) {
+        if (dry_ || !image_.has(target) || barrier_[target] || tableByte(target) || dataRefs_.count(target)) return;
+        const ByteRole role = map_.roles[target];
+        if (role == ByteRole::Opcode) {
+            constantTargets_.insert(target);
+            return;
+        }
+        if (role != ByteRole::Data || !constantsTried_.insert(target).second) return;
+        if (!probe(target)) return;
+        constantTargets_.insert(target);
+        note(target, how);
+    }
+
+    // Whether the routine calls the address its caller left in DPTR, within
+    // its first straight instructions.
+    bool callsThroughDptrArgument(std::uint16_t routine) {
+        if (auto known = callsArgument_.find(routine); known != callsArgument_.end()) return known->second;
+        RegisterState state;
+        state.dpl = {Tag::Argument, 0};
+        state.dph = {Tag::Argument, 0};
+        const bool wasDry = dry_;
+        dry_ = true;
+        callsArgumentSeen_ = false;
+        std::uint32_t address = routine;
+        for (int count = 0; count < 24 && address < kCodeSpaceSize && map_.roles[address] == ByteRole::Opcode; ++count) {
+            const std::optional<Instruction> in = decode(image_, address);
+            if (!in) break;
+            const Flow flow = in->info->flow;
+            const bool throughPointer = in->target && jumpsThroughDptr(*in->target);
+            if (flow != Flow::Next && flow != Flow::Branch && !throughPointer && in->bytes[0] != 0x73) break;
+            interpret(*in, state);
+            if (callsArgumentSeen_ || (flow != Flow::Next && flow != Flow::Branch)) break;
+            address = in->next();
+        }
+        dry_ = wasDry;
+        const bool calls = callsArgumentSeen_;
+        callsArgument_[routine] = calls;
+        return calls;
+    }
+
+    // A routine whose result the program calls returns function pointers:
+    // the constants it leaves in DPTR at its RET instructions are code
+    // addresses. Its traced code is walked along every branch (calls are
+    // stepped over), keeping what DPTR holds.
+    void followReturnedPointers(std::uint16_t routine) {
+        struct Path {
+            std::uint32_t address;
+            RegisterState state;
+        };
+        std::vector<Path> paths{{routine, RegisterState{}}};
+        std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
+        const bool wasDry = dry_;
+        for (unsigned steps = 0; !paths.empty() && steps < 512; ++steps) {
+            Path path = std::move(paths.back());
+            paths.pop_back();
+            const std::uint32_t address = path.address;
+            if (address >= kCodeSpaceSize || map_.roles[address] != ByteRole::Opcode) continue;
+            const RegisterState& s = path.state;
+            const std::uint32_t dptr = static_cast<std::uint32_t>(s.dpl.kind) << 24 | static_cast<std::uint32_t>(s.dph.kind) << 16 |
+                                       static_cast<std::uint32_t>(s.dph.value & 0xFF) << 8 | (s.dpl.value & 0xFF);
+            if (!seen.insert({address, dptr}).second) continue;
+            const std::optional<Instruction> in = decode(image_, address);
+            if (!in) continue;
+            if (in->bytes[0] == 0x22) {  // RET
+                if (const std::optional<std::uint16_t> pointer = s.dptrConstant()) {
+                    codeConstant(*pointer, "returned as a function pointer at " + hex4(address));
+                } else if (s.dpl.kind == Tag::Returned && s.dph.kind == Tag::Returned && s.dpl.value == s.dph.value) {
+                    learn(pointerReturners_, s.dpl.value);  // it returns what another routine returned
+                }
+                continue;
+            }
+            dry_ = true;
+            interpret(*in, path.state);
+            dry_ = wasDry;
+            switch (in->info->flow) {
+            case Flow::Next:
+            case Flow::Call:
+                paths.push_back({in->next(), path.state});
+                break;
+            case Flow::Branch:
+                if (in->target) paths.push_back({*in->target, path.state});
+                paths.push_back({in->next(), path.state});
+                break;
+            case Flow::Jump:
+                if (in->target && !jumpsThroughDptr(*in->target)) paths.push_back({*in->target, path.state});
+                break;
+            default:
+                break;
+            }
+        }
+        dry_ = wasDry;
     }
 
     // Whether the routine reads code memory at the address its caller left
@@ -574,13 +762,15 @@ private:
     // apart, two tables of single bytes, the first one as long as the gap.
     // Every entry must lead to code that is already traced or traces
     // cleanly; the table ends at the first entry that does not.
-    void addressTable(std::uint16_t site, std::uint16_t low, std::uint16_t high) {
+    void addressTable(std::uint16_t site, std::uint16_t low, std::uint16_t high, std::uint8_t entrySize) {
         if (dry_ || !addressTablesDone_.insert(site).second) return;
         unsigned stride = 1;
         unsigned count = 0;
         if (high == low + 1u || low == high + 1u) {
-            stride = 2;
-            count = 128;
+            // Entries of more than the address (a key and a handler, say)
+            // are as long as the size the index was multiplied by.
+            stride = entrySize > 2 ? entrySize : 2;
+            count = 256 / stride;
         } else {
             count = high > low ? high - low : low - high;
             if (count > 256) return;
@@ -616,6 +806,15 @@ private:
         } else {
             dataRefs_.insert(std::min(low, high));
         }
+        if (stride > 2) {
+            // The other bytes of each entry stay data too.
+            const std::uint32_t first = std::min(low, high);
+            for (unsigned i = 0; i + 1 < accepted; ++i) {
+                for (unsigned k = 2; k < stride; ++k) barrier_[first + i * stride + k] = 1;
+            }
+            note(first, "table of code addresses, one in every " + std::to_string(stride) + " bytes (read at " +
+                            hex4(site) + ")");
+        }
     }
 
     bool tableByte(std::uint32_t address) const { return map_.tableBytes.count(address) != 0; }
@@ -633,8 +832,10 @@ private:
             const std::optional<Instruction> in = decode(image_, address);
             if (in && in->target && map_.roles[*in->target] == ByteRole::Opcode) map_.labels[*in->target] = LabelKind::Code;
         }
-        for (std::uint16_t target : tableTargets_) {
-            if (map_.roles[target] == ByteRole::Opcode) map_.labels[target] = LabelKind::Code;
+        for (const std::set<std::uint16_t>* targets : {&tableTargets_, &constantTargets_}) {
+            for (std::uint16_t target : *targets) {
+                if (map_.roles[target] == ByteRole::Opcode) map_.labels[target] = LabelKind::Code;
+            }
         }
         // Data that code refers to gets a label, unless it is erased flash:
         // a copy loop may point just past the program, where nothing is.
@@ -678,6 +879,14 @@ private:
     bool dry_ = false;
     bool strict_ = false;  // trial traces: data that code reads ends a path  // only following registers: no tables, no references
     std::map<std::uint16_t, bool> readsCode_;
+    std::map<std::uint16_t, bool> callsArgument_;
+    bool callsArgumentSeen_ = false;
+    bool learned_ = false;                       // a scan found a new pointer variable or routine
+    std::set<std::uint8_t> pointerCells_;        // RAM bytes (low halves) that hold function pointers
+    std::set<std::uint16_t> pointerReturners_;   // routines that return function pointers
+    std::set<std::uint16_t> returnersFollowed_;
+    std::set<std::uint16_t> constantsTried_;
+    std::set<std::uint16_t> constantTargets_;    // code reached through constant code addresses
     std::set<std::uint16_t> tablesDone_;
     std::set<std::uint16_t> triedEntries_;
     std::set<std::uint16_t> addressTablesDone_;

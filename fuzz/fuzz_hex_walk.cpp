@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "chip/ChipCommands.h"
+#include "chip/ChipProgram.h"
 #include "chip/ChipSession.h"
+#include "chip/ChipVerify.h"
 #include "chip/DevicePart.h"
 #include "chip/WalkPlan.h"
 #include "image/Errors.h"
@@ -36,6 +37,12 @@ public:
 
 private:
     uint8_t control_ = 0;
+};
+
+// No one to ask: every differing byte is passed over.
+class SilentUi : public CommandUi {
+public:
+    bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
 };
 
 } // namespace
@@ -68,11 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ChipState state;
             ChipContext ctx{port, state, kStandardTiming};
             ImageText view = image;
+            SilentUi ui;
             try {
                 if (verification)
-                    VerifyPlan(ctx, part, plan, &view, WalkHooks{});
+                    VerifyPlan(ctx, part, plan, &view, ui);
                 else
-                    ProgramPlan(ctx, part, plan, &view, WalkHooks{});
+                    ProgramPlan(ctx, part, plan, &view, ui);
             } catch (const CommandError&) {
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zandor {
@@ -48,6 +49,16 @@ public:
     // timed (the simulated board's log and value-change dump). Returns what
     // could not be written ("" when all went well).
     virtual std::string atStopPoint() { return ""; }
+
+    // The program is done with the port: everything held back is written
+    // and what the backend keeps is kept (the simulated chip in its file).
+    // Returns what failed ("" when all went well).
+    virtual std::string finish() { return atStopPoint(); }
+
+    // Told as it happens, with the reason, when the backend could not keep
+    // what it keeps (the simulated chip's file); a window waits for the
+    // command to end before it shows it. Backends that keep nothing never call it.
+    virtual void onKeepFailure(std::function<void(const std::string&)> /*handler*/) {}
 
     // One line for the information box, e.g. "parport0 at 0x378" or
     // "simulated board, AT89C2051 in the socket".

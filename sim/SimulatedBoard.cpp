@@ -6,6 +6,8 @@
 #include "sim/SimulatedBoard.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 #include <utility>
 
@@ -69,6 +71,7 @@ struct SimulatedBoard::Impl {
     static constexpr int64_t kStallNs = 2000000;
     bool vpp12 = false;
     bool latched = false;               // a latch took a byte since power-up
+    bool leftOnPurpose = false;         // a test leaves the board in the middle of a sequence
 
     struct {
         int d, nStrobe, nAutoFd, nInit, nSelectIn, dir, latchA, latchB, vpp12;
@@ -286,9 +289,18 @@ SimulatedBoard::~SimulatedBoard()
     std::string error;
     if (!impl_->saveChip(&error))
         impl_->log.event(now, error);
-    // The last word of the log: how the program left the board.
+    // The last word of the log: how the program left the board. With
+    // ZANDOR_BOARD_AUDIT set (the test runs set it), a board left otherwise
+    // also adds a line to that file, so that a whole test run can be checked.
     std::string why;
-    impl_->log.event(now, idleAndSafe(&why) ? "board left idle and safe" : "board left NOT idle and safe: " + why);
+    const bool safe = idleAndSafe(&why);
+    impl_->log.event(now, safe ? "board left idle and safe" : "board left NOT idle and safe: " + why);
+    if (const char* audit = std::getenv("ZANDOR_BOARD_AUDIT"); audit && *audit && !safe && !impl_->leftOnPurpose) {
+        if (std::FILE* f = std::fopen(audit, "a")) {
+            std::fprintf(f, "%ld %s: %s\n", static_cast<long>(getpid()), describe().c_str(), why.c_str());
+            std::fclose(f);
+        }
+    }
     impl_->vcd.finish(now);
 }
 
@@ -330,6 +342,14 @@ std::string SimulatedBoard::atStopPoint()
     std::string failures = impl_->log.flush();
     if (const std::string vcd = impl_->vcd.flush(); !vcd.empty())
         failures += (failures.empty() ? "" : "\n") + vcd;
+    return failures;
+}
+
+std::string SimulatedBoard::finish()
+{
+    std::string failures = atStopPoint();
+    if (std::string problem; !keepChipFile(&problem))
+        failures += (failures.empty() ? "" : "\n") + problem;
     return failures;
 }
 
@@ -395,6 +415,8 @@ SimulatedBoard::Signals SimulatedBoard::signals() const
                    s.latchB,
                    Vpp12On(s.latchB)};
 }
+
+void SimulatedBoard::leaveNotIdleOnPurpose() { impl_->leftOnPurpose = true; }
 
 bool SimulatedBoard::idleAndSafe(std::string* why) const
 {

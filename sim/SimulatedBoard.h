@@ -44,6 +44,8 @@ public:
     bool waitsForReal() const override;
     std::string describe() const override;   // "simulated board, AT89C2051 in the socket"
     std::string atStopPoint() override;       // writes out the log and the dump
+    std::string finish() override;            // the log, the dump and the chip file (keepChipFile)
+    void onKeepFailure(std::function<void(const std::string&)> handler) override { onSaveFailure(std::move(handler)); }
 
     // For tests and tools.
     const std::string& chipName() const;
@@ -84,6 +86,9 @@ public:
     // would act on; no program pulses outside a command). Otherwise false,
     // with what is wrong in *why.
     bool idleAndSafe(std::string* why = nullptr) const;
+    // For a test that stops a board in the middle of a sequence on purpose:
+    // not counted by the board audit (ZANDOR_BOARD_AUDIT).
+    void leaveNotIdleOnPurpose();
 
 private:
     struct Impl;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <filesystem>
@@ -83,6 +84,18 @@ struct ScriptedDialogs : zandor::Dialogs {
         errors.push_back(text);
     }
 };
+
+#ifdef ZANDOR_WINDOW_DRIVER
+// The shell words that load the test driver into a window program started
+// by a test. A sanitizer build checks that its runtime comes first among
+// the libraries; a preloaded driver comes before it, which is harmless here.
+inline std::string DriverPreload()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS='" + std::string(asan && *asan ? std::string(asan) + ":" : "") +
+           "verify_asan_link_order=0' LD_PRELOAD=" + std::string(ZANDOR_WINDOW_DRIVER);
+}
+#endif
 
 // One QApplication for the whole test program.
 inline QApplication& app()

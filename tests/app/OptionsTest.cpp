@@ -74,7 +74,7 @@ TEST(Options, StartUpRefusalsAreToldInABoxBeforeTheBoardIsTouched)
         SCOPED_TRACE(args);
         const std::string report = dir.file("report");
         std::remove(report.c_str());
-        const std::string command = "QT_QPA_PLATFORM=offscreen LD_PRELOAD=" + std::string(ZANDOR_WINDOW_DRIVER) +
+        const std::string command = "QT_QPA_PLATFORM=offscreen " + zt::DriverPreload() +
                                     " ZANDOR_DRIVE_REPORT=" + report + " timeout 60 " + bin + " " + args +
                                     " 2>" + dir.file("err");
         const int rc = std::system(command.c_str());

@@ -53,7 +53,7 @@ int SignalWhileBoxIsUp(const zt::TempDir& dir, const std::string& args, const st
     const std::string report = dir.file("report");
     const std::string bin = std::string(ZANDOR_BIN_DIR) + "/zandor";
     const std::string script =
-        "QT_QPA_PLATFORM=offscreen LD_PRELOAD=" + std::string(ZANDOR_WINDOW_DRIVER) + " ZANDOR_DRIVE='" + drive +
+        "QT_QPA_PLATFORM=offscreen " + zt::DriverPreload() + " ZANDOR_DRIVE='" + drive +
         "' ZANDOR_DRIVE_HOLD='" + hold + "' ZANDOR_DRIVE_REPORT=" + report + " " + bin + " " + args +
         " 2>/dev/null & p=$!\n"
         "i=0; while ! grep -q '^held: ' " + report + " 2>/dev/null; do\n"
@@ -76,8 +76,9 @@ void ExpectBoardLeftIdle(const std::string& log)
 {
     EXPECT_NE(log.find("board left idle and safe"), std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
     const size_t on = log.rfind("12 V switched on");
-    if (on != std::string::npos)
+    if (on != std::string::npos) {
         EXPECT_GT(log.rfind("12 V switched off"), on) << "the 12 V were left on";
+    }
 }
 
 } // namespace

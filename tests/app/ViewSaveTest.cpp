@@ -112,7 +112,7 @@ TEST_F(ViewFixture, SaveNamesQuestionsAndKinds)
     dir.write("image.txt", "keep");
     f.save->click();
     EXPECT_TRUE(w.dialogs.shown.empty());
-    EXPECT_EQ(w.dialogs.saveSetups.back().filter, "Hex File (*.hex)|*.hex");
+    EXPECT_EQ(w.dialogs.saveSetups.back().filter, "Hex File (*.hex)|*.hex|All files (*)|*");
     EXPECT_EQ(w.dialogs.saveSetups.back().initialDir, dir.dir());
     EXPECT_EQ(w.dialogs.saveSetups.back().defaultExt, "");
     EXPECT_EQ(f.windowTitle().toStdString(), dir.file("image.hex"));
@@ -139,7 +139,7 @@ TEST_F(ViewFixture, SaveNamesQuestionsAndKinds)
     w.dialogs.saveFiles.push_back(dir.file("sub.dir/out.hex"));
     std::filesystem::create_directories(dir.file("sub.dir"));
     f.save->click();
-    EXPECT_EQ(w.dialogs.saveSetups.back().filter, "Dis51 file (*.d51)|*.d51");
+    EXPECT_EQ(w.dialogs.saveSetups.back().filter, "Dis51 file (*.d51)|*.d51|All files (*)|*");
     EXPECT_TRUE(dir.exists("sub.dir/out.d51"));
 }
 

@@ -341,3 +341,37 @@ TEST(WindowChip, ChipFileThatCannotBeSavedGivesAnErrorBox)
         << s.dialogs().errors[0];
     EXPECT_EQ(s.take(), (std::vector<std::string>{"Chip  AT89C2051  is clear", s.dialogs().errors[0]}));
 }
+
+// A command that fails part-way through the window (the pulse guard gives up
+// on a computer that keeps stalling the pulses): the error box says why,
+// the board is idle and safe, and the window is the user's again: captions,
+// enabled controls, no input blocked, the shared cells back at rest, so the
+// next command runs.
+TEST(WindowChip, CommandThatFailsPartWayLeavesTheWindowUsable)
+{
+    for (const char* command : {"write", "cwv"}) {
+        SCOPED_TRACE(command);
+        SimWindow s("AT89C2051", ",fault=stall:3:100");
+        TForm1& f = s.f();
+        s.choose(f.AT89C20511);
+        s.open("p.hex", hexOf(pattern(40)));
+        s.take();
+        (std::string(command) == "write" ? f.write : f.Cwv)->click();
+        ASSERT_EQ(s.dialogs().errors.size(), 1u);
+        EXPECT_NE(s.dialogs().errors[0].find("could not be kept within 110 us"), std::string::npos)
+            << s.dialogs().errors[0];
+        EXPECT_EQ(s.take(), s.dialogs().errors) << "no closing message after the error, in either command";
+        std::string why;
+        EXPECT_TRUE(s.board->idleAndSafe(&why)) << why;
+        EXPECT_FALSE(f.commandRunning());
+        EXPECT_FALSE(f.inputBlocked());
+        EXPECT_TRUE(f.write->isEnabled());
+        EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
+        EXPECT_EQ(f.state.CwvRunning, 0);
+        EXPECT_EQ(f.state.VerifyFailed, 0);
+        EXPECT_EQ(f.state.CounterLow, 0);
+        EXPECT_EQ(f.state.CounterHigh, 0);
+        // The view shows the file again, whole.
+        EXPECT_EQ(f.image.lineCount(), 4u);
+    }
+}

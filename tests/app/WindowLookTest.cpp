@@ -5,6 +5,7 @@
 #include "tests/port/RegisterPort.h"
 
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -232,25 +233,100 @@ TEST_F(LookFixture, TheFailingLineLeadsTheViewWhileItsMessageIsUp)
 }
 
 // Every item takes the first letter or digit that no item above it has
-// taken; "Enabled Bidi." brings its own E, so Exit then takes its x.
-TEST_F(LookFixture, AccessKeysAreDistinctInEveryMenu)
+// taken, and keeps it when its caption changes: "Enabled Bidi." keeps the D
+// of "Disabled Bidi.", so Exit keeps its E (Alt+F, E always exits).
+TEST_F(LookFixture, AccessKeysAreDistinctAndStayWithTheirItems)
 {
-    const auto device = keysOf(f.Device1);
-    EXPECT_EQ(device, (std::vector<QString>{"A", "T", "8", "9", "C", "S"}));
-    EXPECT_EQ(keysOf(f.File1), (std::vector<QString>{"O", "S", "T", "D", "E"}));
+    const std::vector<QString> device{"A", "T", "8", "9", "C", "S"};
+    const std::vector<QString> file{"O", "S", "T", "D", "E"};
+    EXPECT_EQ(keysOf(f.Device1), device);
+    EXPECT_EQ(keysOf(f.File1), file);
     f.Disabled1->trigger();
     EXPECT_EQ(TForm1::plainCaption(f.Disabled1).toStdString(), "Enabled Bidi.");
-    EXPECT_EQ(keysOf(f.File1), (std::vector<QString>{"O", "S", "T", "E", "X"}));
+    EXPECT_EQ(f.Disabled1->text().toStdString(), "Enable&d Bidi.");   // at once, before the menu opens again
+    EXPECT_EQ(f.Exit1->text().toStdString(), "&Exit");
+    EXPECT_EQ(keysOf(f.File1), file);
     f.Disabled1->trigger();
-    EXPECT_EQ(keysOf(f.File1), (std::vector<QString>{"O", "S", "T", "D", "E"}));
+    EXPECT_EQ(f.Disabled1->text().toStdString(), "&Disabled Bidi.");
+    EXPECT_EQ(keysOf(f.File1), file);
     f.Def12->trigger();
     EXPECT_EQ(TForm1::plainCaption(f.Def12).toStdString(), "Set no default processor");
-    EXPECT_EQ(keysOf(f.Device1).back(), "S");
+    EXPECT_EQ(keysOf(f.Device1), device);
     for (QMenu* m : {f.File1, f.View1, f.Action1, f.Device1}) {
         const auto keys = keysOf(m);
         EXPECT_EQ(std::set<QString>(keys.begin(), keys.end()).size(), keys.size()) << m->objectName().toStdString();
         EXPECT_EQ(keys.end(), std::find(keys.begin(), keys.end(), QString())) << m->objectName().toStdString();
     }
+}
+
+// A window started with reading switched off shows "Enabled Bidi." from the
+// start, with the keys of a window that switched it off.
+TEST(WindowLook, AccessKeysOfAWindowStartedWithReadingOff)
+{
+    TempDir dir;
+    dir.touch("Zandorxx.dat");
+    dir.touch("89c51_12.dat");
+    RegisterPort io;
+    Window w(io, dir.dir());
+    EXPECT_EQ(w->Disabled1->text().toStdString(), "Enable&d Bidi.");
+    EXPECT_EQ(w->Exit1->text().toStdString(), "&Exit");
+    EXPECT_EQ(w->Def12->text().toStdString(), "&Set no default processor");
+}
+
+// The view takes part in the Tab order, first, as it has the focus at
+// start; reached by Tab it scrolls by keyboard.
+TEST_F(LookFixture, TabReachesTheViewAndItScrollsByKeyboard)
+{
+    open("big.hex", hexImage(4096));
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(f.isActiveWindow());
+    f.RichEdit1->setFocus(Qt::OtherFocusReason);
+    // Keys from a keyboard the test owns, for the reason TestMouse gives,
+    // handed to the focus widget itself: the application's delivery would
+    // make Qt's default keyboard for its shortcut check.
+    const QInputDevice keyboard(QStringLiteral("test keyboard"), 2, QInputDevice::DeviceType::Keyboard);
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        EXPECT_NE(target, nullptr);
+        if (!target)
+            return;
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, 0, 0, 0, QString(), false, 1, &keyboard);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, 0, 0, 0, QString(), false, 1, &keyboard);
+        static_cast<QObject*>(target)->event(&down);
+        static_cast<QObject*>(target)->event(&up);
+    };
+    std::vector<QWidget*> cycle{QApplication::focusWidget()};
+    for (int i = 0; i < 40; ++i) {
+        press(Qt::Key_Tab);
+        if (QApplication::focusWidget() == cycle.front())
+            break;
+        cycle.push_back(QApplication::focusWidget());
+    }
+    ASSERT_EQ(QApplication::focusWidget(), f.RichEdit1) << "Tab never came back to the view";
+    ASSERT_GE(cycle.size(), 4u);
+    EXPECT_EQ(cycle[0], f.RichEdit1);
+    EXPECT_EQ(cycle[1], f.l1);
+    EXPECT_EQ(cycle[2], f.l2);
+    EXPECT_EQ(cycle[3], f.l3);
+    press(Qt::Key_Tab, Qt::ShiftModifier);   // Shift+Tab goes back from the view to the last stop
+    EXPECT_EQ(QApplication::focusWidget(), cycle.back());
+
+    // Tab from the last stop lands on the view, which then scrolls by keyboard.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.RichEdit1);
+    QScrollBar* bar = f.RichEdit1->verticalScrollBar();
+    bar->setValue(0);
+    press(Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
+    press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(f.RichEdit1->textCursor().atEnd());
+    EXPECT_TRUE(f.RichEdit1->viewport()->rect().contains(f.RichEdit1->cursorRect()));
+    EXPECT_GT(bar->value(), bar->maximum() / 2);
+    press(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), f.RichEdit1);   // the keys did not move the focus
+    f.hide();
 }
 
 TEST_F(LookFixture, LabelsMenusAndPicturesFit)

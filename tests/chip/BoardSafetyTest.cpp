@@ -42,7 +42,6 @@ public:
     bool failAtProgress = false;
 
     bool mismatch(uint16_t, uint8_t, uint8_t) override { return !answerNo; }
-    void message(const std::string&) override {}
     bool stopRequested() override { return stopFromQuestion > 0 && ++questions_ >= stopFromQuestion; }
     void progress(Stage, uint32_t, uint32_t) override
     {

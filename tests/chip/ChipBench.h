@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "chip/ChipCommands.h"
+#include "chip/DevicePart.h"
+#include "tests/chip/TextWalk.h"
 #include "port/Port.h"
 #include "port/PortIo.h"
 #include "port/Timing.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "chip/ChipCommands.h"
+#include "tests/chip/TextWalk.h"
 #include "chip/TimingProfile.h"
 #include "port/Trace.h"
 #include "sim/SimulatedBoard.h"

@@ -7,10 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "chip/ChipCommands.h"
+#include "tests/chip/TextWalk.h"
 #include "sim/SimulatedBoard.h"
 
 using namespace zandor;
+using zandor::test::ReadChip;
 
 TEST(ReadOutPeer, SrecCatReadsTheReadOutBack)
 {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <numeric>
 
-#include "chip/ChipCommands.h"
+#include "tests/chip/TextWalk.h"
 #include "sim/SimulatedBoard.h"
 
 namespace zandor::test {

@@ -212,6 +212,92 @@ TEST(D51Listing, AddressTablesAreFollowed) {
     EXPECT_EQ(instructionAt(listing, 0x63), "MOV P2,#01H") << listing;
 }
 
+// Code addresses held as constants and called through a pointer (CLR A /
+// JMP @A+DPTR, as sdcc's __sdcc_call_dptr): loaded into DPTR before the
+// call, stored in a RAM pair that is called through elsewhere, handed to a
+// routine that calls it, returned by a routine whose result is called. The
+// same kind of constants used otherwise (an XRAM address, a pointer handed
+// to a routine that only writes through it, a RAM pair never called
+// through) stay data, although their bytes decode as code.
+TEST(D51Listing, CodeAddressesHeldAsConstantsAreFollowed) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir,
+                                           "        .org 0\n"
+                                           "        ljmp start\n"
+                                           "        .org 30h\n"
+                                           "calldp: clr a\n"
+                                           "        jmp @a+dptr\n"
+                                           "start:  mov dptr, #first\n"
+                                           "        lcall calldp\n"
+                                           "        jb p3.2, other\n"
+                                           "        mov 30h, #second & 0ffh\n"
+                                           "        mov 31h, #second >> 8\n"
+                                           "        sjmp call\n"
+                                           "other:  mov 34h, #xdat & 0ffh\n"
+                                           "        mov 35h, #xdat >> 8\n"
+                                           "call:   mov dpl, 30h\n"
+                                           "        mov dph, 31h\n"
+                                           "        lcall calldp\n"
+                                           "        mov dptr, #third\n"
+                                           "        lcall twice\n"
+                                           "        mov dpl, r7\n"
+                                           "        lcall pick\n"
+                                           "        lcall calldp\n"
+                                           "        mov dptr, #xdat\n"
+                                           "        movx a, @dptr\n"
+                                           "        mov dptr, #buf\n"
+                                           "        lcall fill\n"
+                                           "        sjmp start\n"
+                                           "twice:  mov r6, dpl\n"
+                                           "        mov r5, dph\n"
+                                           "        lcall calldp\n"
+                                           "        mov dpl, r6\n"
+                                           "        mov dph, r5\n"
+                                           "        ljmp calldp\n"
+                                           "pick:   mov a, dpl\n"
+                                           "        jz pick1\n"
+                                           "        mov dptr, #fourth\n"
+                                           "        ret\n"
+                                           "pick1:  mov dptr, #fifth\n"
+                                           "        ret\n"
+                                           "fill:   clr a\n"
+                                           "        movx @dptr, a\n"
+                                           "        ret\n"
+                                           "first:  mov p1, #1\n"
+                                           "        ret\n"
+                                           "second: mov p1, #2\n"
+                                           "        ret\n"
+                                           "third:  mov p1, #3\n"
+                                           "        ret\n"
+                                           "fourth: mov p1, #4\n"
+                                           "        ret\n"
+                                           "fifth:  mov p1, #5\n"
+                                           "        ret\n"
+                                           "xdat:   .db 75h, 90h, 06h, 22h\n"
+                                           "buf:    .db 75h, 90h, 07h, 22h\n");
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+    const std::vector<ListingLine> lines = parseListing(listing);
+    auto at = [&](std::uint32_t address) { return instructionAt(listing, address); };
+    // first .. fifth follow fill (0086H-0088H), four bytes each.
+    for (std::uint32_t address = 0x89, n = 1; n <= 5; address += 4, ++n) {
+        EXPECT_EQ(at(address), "MOV P1,#0" + std::to_string(n) + "H") << listing;
+        const ListingLine* line = lineAt(lines, address);
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->label.empty()) << listing;
+    }
+    for (const char* note : {"; called through a pointer at 0035H", "; stored as a function pointer at 003EH",
+                             "; handed at 0055H to a routine that calls it", "; returned as a function pointer at 0081H"}) {
+        EXPECT_NE(listing.find(note), std::string::npos) << note << "\n" << listing;
+    }
+    // xdat (009DH) and buf (00A1H) are data.
+    for (const ListingLine& line : lines) {
+        if (line.hasAddress && line.address >= 0x9D) {
+            EXPECT_EQ(line.mnemonic, ".DB") << line.text;
+        }
+    }
+}
+
 TEST(D51Listing, UnreachedBytesAreData) {
     ScratchDir dir;
     // 0030H: SJMP to itself; the MOV A,#12H / RET after it is never reached.

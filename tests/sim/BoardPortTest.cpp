@@ -29,6 +29,7 @@ const PinCase kPinCases[] = {
 TEST(BoardPort, ControlRegisterDrivesThePinsWithThePcInversions)
 {
     Rig rig("time=virtual");
+    rig.board->leaveNotIdleOnPurpose();   // the registers are poked one by one
     for (const auto& c : kPinCases) {
         SCOPED_TRACE(testing::Message() << "control 0x" << std::hex << int(c.control));
         rig.board->writeControl(c.control);
@@ -143,6 +144,7 @@ TEST(BoardPort, StrobeWithReleasedLinesTakesWhatTheLinesCarry)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
         Rig rig(c.options);
+        rig.board->leaveNotIdleOnPurpose();   // stopped in the middle of the opening
         Probe(rig.p());
         OpeningSteps1to9(rig.p());
         EXPECT_EQ(rig.board->signals().latchB, c.latchB);

@@ -66,8 +66,13 @@ void Opening(Port& p)
     p.Delay(20);
 }
 
+// A closing that begins with the data lines released (after a byte read, or
+// lock bit 3 of the 40-pin chips) drives them first, or its 0x80 would not
+// reach latch B.
 void Closing(Port& p)
 {
+    if (p.dataLinesReleased())
+        p.SetControlDrive(0x07);
     p.WriteData(0x80);
     p.Delay(1);
     p.SetControl(0x05);

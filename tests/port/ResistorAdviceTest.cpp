@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "port/ResistorTest.h"
+#include "port/ResistorAdvice.h"
 
 using namespace zandor;
 

@@ -1,4 +1,4 @@
-#include "port/ResistorTest.h"
+#include "port/ResistorAdvice.h"
 
 #include <array>
 #include <cerrno>
