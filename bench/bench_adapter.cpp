@@ -58,7 +58,6 @@ public:
 
 struct NoUi : CommandUi {
     bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
-    void message(const std::string&) override {}
 };
 
 // The nominal waits of a stretch of trace, in ns.

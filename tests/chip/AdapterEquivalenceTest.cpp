@@ -106,7 +106,6 @@ public:
 
 struct NoUi : CommandUi {
     bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
-    void message(const std::string&) override {}
 };
 
 std::vector<std::string> Image()
