@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "sim/PortBackends.h"
+#include "backends/PortBackends.h"
 
 namespace zandor {
 

@@ -18,7 +18,7 @@
 #include "image/StatePaths.h"
 #include "port/StopSignals.h"
 #include "port/Trace.h"
-#include "sim/PortFactory.h"
+#include "backends/PortFactory.h"
 
 #ifndef ZANDOR_PROGRAM_NAME
 #define ZANDOR_PROGRAM_NAME "zandor"

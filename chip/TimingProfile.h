@@ -39,14 +39,14 @@ struct TimingProfile {
 };
 
 inline constexpr TimingProfile kStandardTiming{
-    "standard", {10, 10.0},
+    "standard", {10, 10.0, 20000},
     {DelayOf(4), DelayOf(20), SleepOf(1), SleepOf(3)},
     {DelayOf(20), DelayOf(40), DelayOf(4), DelayOf(20), DelayOf(1), DelayOf(10), DelayOf(10), DelayOf(1), DelayOf(4),
      DelayOf(20)},
     SleepOf(1)};
 
 inline constexpr TimingProfile kShortTiming{
-    "short", {1, 1.0},
+    "short", {1, 1.0, 2000},
     {DelayOf(1), DelayOf(1), DelayOf(30), SleepOf(2)},
     {DelayOf(1), DelayOf(2), DelayOf(2), DelayOf(1), DelayOf(1), DelayOf(1), DelayOf(1), DelayOf(1), DelayOf(2),
      DelayOf(1)},

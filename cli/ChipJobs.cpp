@@ -50,6 +50,7 @@ public:
     {
         if (stage == Stage::Write && plan_)
             console_.effects().writeBegins(*plan_);
+        console_.run().stage = StageName(stage);
         console_.detail(2, std::string(StageName(stage)) + ": begins");
         console_.bar().begin(StageName(stage));
     }

@@ -21,7 +21,9 @@
 #include "image/SafeWrite.h"
 #include "port/PortProbe.h"
 #include "port/Trace.h"
-#include "sim/PortFactory.h"
+#include "backends/PortFactory.h"
+#include "cli/AdapterLostReport.h"
+#include "port/MpsseEncoder.h"
 
 #ifndef ZANDOR_VERSION
 #define ZANDOR_VERSION "unknown"
@@ -158,7 +160,7 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& re
     return kSuccess;
 }
 
-int RunChipCommand(const CliOptions& o, Session& s, Prepared& p, Console& console)
+int RunCommandOnBoard(const CliOptions& o, Session& s, Prepared& p, Console& console)
 {
     switch (o.command) {
     case Command::Probe:
@@ -189,6 +191,18 @@ int RunChipCommand(const CliOptions& o, Session& s, Prepared& p, Console& consol
         break;
     }
     return kTrouble;
+}
+
+int RunChipCommand(const CliOptions& o, Session& s, Prepared& p, Console& console)
+{
+    try {
+        return RunCommandOnBoard(o, s, p, console);
+    } catch (const AdapterLost& e) {
+        if (!o.chip)
+            throw;
+        throw std::runtime_error(AdapterLostText(e.what(), console.run().command, console.run().stage, s.state,
+                                                 *o.chip));
+    }
 }
 
 int Run(const CliOptions& o, const CliEnvironment& env, Console& console)

@@ -1,6 +1,6 @@
 #include "cli/CliOptions.h"
 
-#include "sim/PortBackends.h"
+#include "backends/PortBackends.h"
 
 #include <array>
 #include <cctype>

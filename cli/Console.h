@@ -28,6 +28,7 @@ struct RunReport {
     bool signatureRead = false;
     uint32_t disturbedPulses = 0, pulseRetries = 0;
     std::vector<std::string> messages, errors;
+    std::string stage;                  // the walk running last: "write", "verify", "read"
 };
 
 class Console {

@@ -58,3 +58,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/bash-completion/zandor-cli
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${changelog_gz}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The udev rule that lets a user open the USB adapter (FT232H, FT2232H).
+# udev reads it from /usr/lib/udev/rules.d (the Debian package); an install
+# under another prefix leaves it to be copied to /etc/udev/rules.d.
+install(FILES ${CMAKE_SOURCE_DIR}/data/udev/60-zandor-ftdi.rules DESTINATION lib/udev/rules.d)

@@ -35,7 +35,8 @@ void Port::Delay(uint32_t n)
 {
     traceLine("DELAY " + std::to_string(n));
     const uint32_t steps = n * static_cast<uint32_t>(timing_->DelayBase);
-    if (!io_->takeDelay(n, steps))
+    const int64_t nominalNs = static_cast<int64_t>(n) * timing_->UnitNs;
+    if (!io_->takeTimedDelay(n, steps, nominalNs))
         timing_->busyWait(n);
 }
 

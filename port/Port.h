@@ -12,7 +12,11 @@ namespace zandor {
 class Port {
 public:
     Port(PortIo& io, Timing& timing, TraceSink* trace = nullptr)
-        : io_(&io), timing_(&timing), trace_(trace) {}
+        : io_(&io), timing_(&timing), trace_(trace)
+    {
+        if (const std::string note = io.traceNote(); !note.empty())
+            comment(note);
+    }
 
     void WriteData(uint8_t v);
     uint8_t ReadData();

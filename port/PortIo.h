@@ -24,6 +24,13 @@ public:
     // `steps` is the number of count-down steps of a Delay.
     virtual bool takeSleep(uint32_t /*ms*/) { return false; }
     virtual bool takeDelay(uint32_t /*factor*/, uint32_t /*steps*/) { return false; }
+    // The same with the nominal length of the Delay (its factor times the
+    // timing profile's stated delay unit): a backend that times the waits
+    // by a clock of its own (the USB adapter) gives the Delay that length.
+    virtual bool takeTimedDelay(uint32_t factor, uint32_t steps, int64_t /*nominalNs*/)
+    {
+        return takeDelay(factor, steps);
+    }
 
     // The backend's clock in ns, for timing the pulses that the chip limits:
     // the simulated board answers with its own clock (virtual or real), so a
@@ -62,6 +69,9 @@ public:
     // One line for the information box, e.g. "parport0 at 0x378" or
     // "simulated board, AT89C2051 in the socket".
     virtual std::string describe() const = 0;
+    // What the trace should say first about how this backend keeps time
+    // ("" for nothing).
+    virtual std::string traceNote() const { return ""; }
 };
 
 } // namespace zandor

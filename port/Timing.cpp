@@ -22,6 +22,7 @@ void Timing::setFromMhz(double mhz, const DelayUnit& unit)
     if (base > INT32_MAX)
         base = INT32_MAX;
     DelayBase = static_cast<int32_t>(base);
+    UnitNs = unit.nominalNs;
 }
 
 void Timing::busyWait(uint32_t n)

@@ -10,6 +10,8 @@ class Timing {
 public:
     volatile int32_t DelayCounter = 0;
     int32_t DelayBase = 0;
+    // The stated length of one delay unit in ns (DelayUnit::nominalNs).
+    int64_t UnitNs = 0;
 
     // DelayBase := whole MHz x the unit's scale. A clock that truncates to
     // 0 MHz would make the count-down start at 0 and run through 2^32 steps,

@@ -20,6 +20,10 @@ constexpr Wait NoWait() { return Wait{Wait::None, 0}; }
 struct DelayUnit {
     int32_t delayBaseScale;
     double infoDivisor;        // the information box shows DelayBase / this
+    // Its stated length, for a backend that times the waits with a clock of
+    // its own (the USB adapter): one unit of the count-down on a 2 GHz
+    // processor at about 1 ns a step, the figure the simulated board uses.
+    int64_t nominalNs = 0;
 };
 
 } // namespace zandor

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "sim/PortBackends.h"
+#include "sim/SimKeys.h"
 #include "sim/SimChipTypes.h"
 
 namespace zandor::sim {

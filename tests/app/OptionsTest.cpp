@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "app/AppOptions.h"
+#include "backends/PortBackends.h"
 #include "tests/app/AppFixture.h"
-#include "sim/PortBackends.h"
 
 using namespace zandor;
 

@@ -7,7 +7,8 @@
 #include <sstream>
 
 #include "cli/CliOptions.h"
-#include "sim/PortBackends.h"
+#include "backends/PortBackends.h"
+#include "port/FtdiOptions.h"
 #include "sim/SimOptions.h"
 
 using namespace zandor;
@@ -48,15 +49,20 @@ TEST(PortDocs, EveryTextNamesEveryBackendAndKey)
     };
     for (const auto& [name, text] : texts) {
         ASSERT_FALSE(text.empty()) << name;
-        for (const char* word : {"auto", "NAME", "parport0", "sim"})
+        for (const char* word : {"auto", "NAME", "parport0", "sim", "ftdi"})
             EXPECT_NE(text.find(word), std::string::npos) << name << " lacks " << word;
         for (const auto& k : SimKeys())
             EXPECT_NE(text.find(std::string(k.key) + "="), std::string::npos) << name << " lacks " << k.key << "=";
+        for (const auto& k : FtdiKeys())
+            EXPECT_NE(text.find(std::string(k.key) + (*k.values ? "=" : "")), std::string::npos)
+                << name << " lacks the adapter's " << k.key;
     }
     // The shell completion offers every key.
     const std::string completion = ReadSource("data/bash-completion/zandor-cli");
     for (const auto& k : SimKeys())
         EXPECT_NE(completion.find("sim:" + std::string(k.key) + "="), std::string::npos) << k.key;
+    for (const auto& k : FtdiKeys())
+        EXPECT_NE(completion.find("ftdi:" + std::string(k.key) + (*k.values ? "=" : "")), std::string::npos) << k.key;
 
     // The help lists the backends in the table's order.
     const std::string help = PortHelp("note");
@@ -94,6 +100,9 @@ TEST(PortDocs, EachSpecGoesToItsBackend)
     EXPECT_EQ(backendOf("/dev/parport1"), "NAME");
     EXPECT_EQ(backendOf("sim"), "sim[:KEY=VALUE,...]");
     EXPECT_EQ(backendOf("sim:chip=AT89C2051"), "sim[:KEY=VALUE,...]");
-    EXPECT_EQ(backendOf("simulator"), "NAME");   // only "sim" and "sim:..." are the simulated board
+    EXPECT_EQ(backendOf("simulator"), "NAME");
+    EXPECT_EQ(backendOf("ftdi"), "ftdi[:KEY=VALUE,...]");
+    EXPECT_EQ(backendOf("ftdi:sim,chip=AT89C4051"), "ftdi[:KEY=VALUE,...]");
+    EXPECT_EQ(backendOf("ftdix"), "NAME");   // only "sim" and "sim:..." are the simulated board
     EXPECT_EQ(backendOf(""), "");
 }

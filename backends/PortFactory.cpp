@@ -1,6 +1,6 @@
-#include "sim/PortFactory.h"
+#include "backends/PortFactory.h"
 
-#include "sim/PortBackends.h"
+#include "backends/PortBackends.h"
 
 namespace zandor {
 

@@ -1,7 +1,9 @@
-#include "sim/PortBackends.h"
+#include "backends/PortBackends.h"
 
 #include <array>
 
+#include "backends/FtdiBackend.h"
+#include "port/FtdiOptions.h"
 #include "port/HelpText.h"
 #include "port/Ieee1284Port.h"
 #include "sim/SimulatedBoard.h"
@@ -22,7 +24,7 @@ bool IsAuto(const std::string& spec)
 
 bool IsPortName(const std::string& spec)
 {
-    return !spec.empty() && !IsAuto(spec) && !IsSim(spec);
+    return !spec.empty() && !IsAuto(spec) && !IsSim(spec) && !IsFtdiSpec(spec);
 }
 
 bool OpenSim(const std::string& spec, const std::string& vcdPath, bool, PortChoice& out, std::string* error)
@@ -67,44 +69,22 @@ bool OpenReal(const std::string& spec, const std::string& vcdPath, bool fallBack
     return OpenSim("sim", vcdPath, true, out, error);
 }
 
-constexpr std::array<PortBackend, 3> kBackends{{
+constexpr std::array<PortBackend, 4> kBackends{{
     {"auto", IsAuto, OpenReal,
      "the parallel port at base 0x378, else the first port libieee1284 finds (the default)"},
     {"NAME", IsPortName, OpenReal, "the libieee1284 port of that name, such as parport0 or /dev/parport0"},
+    {"ftdi[:KEY=VALUE,...]", IsFtdiSpec, OpenFtdiSpec,
+     "a USB adapter (FT232H, or channel A of an FT2232H) in MPSSE mode, whose own clock times every wait; "
+     "the first one found unless these options choose:"},
     {"sim[:KEY=VALUE,...]", IsSim, OpenSim, "the simulated board, with these options:"},
 }};
 
-constexpr std::array<SimKey, 7> kSimKeys{{
-    {"chip", "NAME", "the chip in the socket: AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 (default) or AT89C4051"},
-    {"file", "PATH", "keep the chip's memory and lock bits in PATH between runs"},
-    {"time", "real|virtual", "real: the program really waits (default); virtual: no wall time passes"},
-    {"probe", "bidi|spp|nopullup",
-     "what the port reads back: bidirectional (default), output-only, or no pull-up resistors"},
-    {"log", "PATH", "write a readable log of what the chip did to PATH"},
-    {"vcd", "PATH", "write a value-change dump of the port lines to PATH (GTKWave, PulseView)"},
-    {"fault", "stuck:D<n>=<0|1>|nochip|droppulse:<percent>:<seed>|stall:<first>:<count>",
-     "a data line held at a level, an empty socket, a share of programming pulses lost, or pulses "
-     "stretched to 2 ms as by a preempted program"},
-}};
 
 } // namespace
 
 std::span<const PortBackend> PortBackends()
 {
     return kBackends;
-}
-
-std::span<const SimKey> SimKeys()
-{
-    return kSimKeys;
-}
-
-std::string SimKeyNames()
-{
-    std::string s;
-    for (const auto& k : kSimKeys)
-        s += (s.empty() ? "" : ", ") + std::string(k.key);
-    return s;
 }
 
 std::string PortHelp(const std::string& autoNote, const std::string& simNote)
@@ -118,8 +98,11 @@ std::string PortHelp(const std::string& autoNote, const std::string& simNote)
         if (sim && !simNote.empty())
             help = "the simulated board (" + simNote + "), with these options:";
         AppendWrapped(out, std::string("    ") + b.spec, 17, help);
+        if (b.matches("ftdi"))
+            for (const auto& k : FtdiKeys())
+                AppendWrapped(out, std::string("      ") + k.key + (*k.values ? "=" : "") + k.values, 25, k.help);
         if (sim)
-            for (const auto& k : kSimKeys)
+            for (const auto& k : SimKeys())
                 AppendWrapped(out, std::string("      ") + k.key + "=" + k.values, 25, k.help);
     }
     return out;

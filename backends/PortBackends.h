@@ -5,7 +5,8 @@
 #include <span>
 #include <string>
 
-#include "sim/PortFactory.h"
+#include "backends/PortFactory.h"
+#include "sim/SimKeys.h"
 
 namespace zandor {
 
@@ -18,17 +19,7 @@ struct PortBackend {
     const char* help;   // how it opens, one sentence
 };
 
-// The simulated board's options: sim:KEY=VALUE,...
-struct SimKey {
-    const char* key;
-    const char* values;
-    const char* help;
-};
-
 std::span<const PortBackend> PortBackends();
-std::span<const SimKey> SimKeys();
-// "chip, file, time, probe, log, vcd, fault"
-std::string SimKeyNames();
 
 // The --port paragraph of a --help text, wrapped to 80 columns. `autoNote`
 // says what the program does when auto opens no port, `simNote` what else

@@ -1,0 +1,189 @@
+// The USB adapter backend through the adapter model: a 2 KB write, its
+// verification and a read-out of the AT89C2051, with both timings. For each:
+// the adapter time over the wait budget (the timing profile's nominal waits
+// of the command; goal for writes at most 1.01), the USB transfers, the read
+// round trips and what they cost at the model's stated latency, and the
+// longest and shortest programming pulse the board saw. Each run is made
+// twice with the model paced by this PC (every transfer reaches the adapter
+// no earlier than the program sent it): idle, and with a busy loop on every
+// processor. The pulses come from the stream, so they stay the same.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "chip/ChipSession.h"
+#include "chip/DevicePart.h"
+#include "port/MpsseEncoder.h"
+#include "port/Trace.h"
+#include "sim/MpsseModel.h"
+#include "sim/SimulatedBoard.h"
+
+using namespace zandor;
+
+namespace {
+
+// Between the model and the board: how long the programming pulses (control
+// 0x0F) stood, by the board's clock.
+class PulseMeter : public PortIo {
+public:
+    explicit PulseMeter(PortIo& b) : board(b) {}
+    uint8_t readData() override { return board.readData(); }
+    void writeData(uint8_t v) override { board.writeData(v); }
+    uint8_t readControl() override { return board.readControl(); }
+    void writeControl(uint8_t v) override
+    {
+        const bool on = (v & 0x0F) == 0x0F;
+        const int64_t now = board.clockNs();
+        if (on && !pulseOn)
+            began = now;
+        if (!on && pulseOn) {
+            longest = std::max(longest, now - began);
+            shortest = std::min(shortest, now - began);
+        }
+        pulseOn = on;
+        board.writeControl(v);
+    }
+    int64_t clockNs() override { return board.clockNs(); }
+    void holdUntilNs(int64_t ns) override { board.holdUntilNs(ns); }
+    std::string describe() const override { return "pulse meter"; }
+
+    PortIo& board;
+    bool pulseOn = false;
+    int64_t began = 0, longest = 0, shortest = INT64_MAX;
+};
+
+struct NoUi : CommandUi {
+    bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
+};
+
+// The nominal waits of a stretch of trace, in ns.
+int64_t Budget(const std::vector<std::string>& lines, int64_t unitNs)
+{
+    int64_t ns = 0;
+    for (const auto& l : lines) {
+        if (l.rfind("DELAY ", 0) == 0)
+            ns += std::stoll(l.substr(6)) * unitNs;
+        else if (l.rfind("SLEEP ", 0) == 0)
+            ns += std::stoll(l.substr(6)) * 1000000;
+    }
+    return ns;
+}
+
+std::vector<std::string> Image2k()
+{
+    std::vector<std::string> lines;
+    uint32_t seed = 11;
+    for (unsigned a = 0; a < 2048; a += 16) {
+        unsigned sum = 16 + (a >> 8) + (a & 0xFF);
+        char head[16];
+        std::snprintf(head, sizeof head, ":10%04X00", a);
+        std::string line = head;
+        for (int i = 0; i < 16; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned b = (seed >> 16) & 0xFF;
+            char h[4];
+            std::snprintf(h, sizeof h, "%02X", b);
+            line += h;
+            sum += b;
+        }
+        char c[4];
+        std::snprintf(c, sizeof c, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+        lines.push_back(line + c);
+    }
+    lines.push_back(":00000001FF");
+    return lines;
+}
+
+void RunProfile(const TimingProfile& profile, bool loaded)
+{
+    std::string error;
+    auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual", &error);
+    PulseMeter meter(*board);
+    auto model = std::make_unique<sim::MpsseModel>(meter);
+    sim::MpsseModel& m = *model;
+    m.pacedByHost(true);
+    std::string detail;
+    m.open(FtdiDevice{}, &detail);
+    MpsseEncoder encoder(std::move(model), MpssePins{}, "model");
+    if (!encoder.start(&error)) {
+        std::printf("start failed: %s\n", error.c_str());
+        return;
+    }
+    Timing timing;
+    MemoryTrace trace;
+    Port port(encoder, timing, &trace);
+    ChipState state;
+    ChipSession session(port, state, profile);
+    NoUi ui;
+    session.startUp(2000.0, false);
+    ImageText text;
+    text.setLines(Image2k());
+    const WalkPlan plan = PlanWalk(text);
+    session.erase(*FindDevicePart("AT89C2051"), ui);
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const DevicePart& part = *FindDevicePart("AT89C2051");
+    ImageText out;
+    const Step steps[] = {
+        {"write 2 KB", [&] { session.write(part, plan, nullptr, ui); }},
+        {"verify 2 KB", [&] { session.verify(part, plan, nullptr, ui); }},
+        {"read 2 KB", [&] { session.read(part, out, ui); }},
+    };
+    for (const Step& s : steps) {
+        trace.lines.clear();
+        meter.longest = 0;
+        meter.shortest = INT64_MAX;
+        const int64_t t0 = m.nowNs();
+        const uint64_t x0 = m.transfers(), r0 = m.roundTrips();
+        s.run();
+        encoder.flush();
+        const int64_t took = m.nowNs() - t0;
+        const int64_t budget = Budget(trace.lines, profile.unit.nominalNs);
+        const uint64_t trips = m.roundTrips() - r0;
+        std::printf("%-8s %-5s %-12s %9.1f ms %9.1f ms %7.4f %9llu %8llu %9.1f ms", profile.name,
+                    loaded ? "busy" : "idle", s.name, took / 1e6, budget / 1e6, double(took) / double(budget),
+                    static_cast<unsigned long long>(m.transfers() - x0), static_cast<unsigned long long>(trips),
+                    trips * sim::MpsseModel::kRoundTripNs / 1e6);
+        if (meter.longest > 0)
+            std::printf("  %5.1f..%5.1f us", meter.shortest / 1e3, meter.longest / 1e3);
+        std::printf("\n");
+    }
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("USB adapter through the adapter model (AT89C2051, 2 KB; delay unit: standard %lld us, short %lld us;\n"
+                "round trip %lld us; %lld ns a command)\n",
+                static_cast<long long>(kStandardTiming.unit.nominalNs / 1000),
+                static_cast<long long>(kShortTiming.unit.nominalNs / 1000),
+                static_cast<long long>(sim::MpsseModel::kRoundTripNs / 1000),
+                static_cast<long long>(sim::MpsseModel::kCommandNs));
+    std::printf("%-8s %-5s %-12s %12s %12s %7s %9s %8s %12s  %s\n", "timing", "load", "command", "adapter time",
+                "wait budget", "ratio", "transfers", "reads", "read trips", "PROG pulse");
+    for (bool loaded : {false, true}) {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> spinners;
+        if (loaded)
+            for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+                spinners.emplace_back([&stop] {
+                    volatile uint64_t n = 0;
+                    while (!stop.load(std::memory_order_relaxed))
+                        n = n + 1;
+                });
+        for (const TimingProfile* p : {&kStandardTiming, &kShortTiming})
+            RunProfile(*p, loaded);
+        stop = true;
+        for (auto& t : spinners)
+            t.join();
+    }
+    return 0;
+}

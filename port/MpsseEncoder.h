@@ -1,0 +1,120 @@
+#pragma once
+// The parallel-port registers over an FTDI adapter in MPSSE mode. Every
+// PortIo call becomes MPSSE commands in a buffer: register writes set the
+// pins (0x80 for the control lines on ADBUS, 0x82 for the data lines on
+// ACBUS), waits become clock-only commands (0x8E/0x8F) that the adapter
+// times with its own clock, reads become get-bits (0x83) and send-immediate
+// (0x87). The buffer goes to the adapter when a read needs its answer, when
+// the board is left idle, and otherwise only where the control lines stand
+// at rest, so that a programming pulse or any other wait that is bounded
+// never straddles two USB transfers: the adapter runs each of them from its
+// FIFO with exact timing, whatever the PC does meanwhile.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "port/FtdiLink.h"
+#include "port/PortIo.h"
+
+namespace zandor {
+
+// The adapter stopped answering in the middle of a run (unplugged, or its
+// USB link broke). The board holds whatever the adapter last set.
+class AdapterLost : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Which ADBUS pins carry the four control lines (Strobe, Auto Feed, Init,
+// Select In, in the order of control bits 0 to 3), and how the pins drive.
+// The data lines D0..D7 are ACBUS0..7.
+struct MpssePins {
+    std::array<uint8_t, 4> control{4, 5, 6, 7};
+    bool openDrain = false;   // drive only low; highs come from the board's pull-ups
+};
+
+class MpsseEncoder : public PortIo {
+public:
+    // The adapter clock: 60 MHz / ((1 + 29) x 2) = 1 MHz, 1 us a clock.
+    static constexpr uint16_t kClockDivisor = 29;
+    static constexpr int64_t kClockNs = 1000;
+    // Sent at once when this many bytes are queued (one USB transfer).
+    static constexpr size_t kMaxTransfer = 4096;
+    // ... or when this much adapter time is queued, so that progress and
+    // stop requests keep up with the chip.
+    static constexpr int64_t kMaxQueuedNs = 200'000'000;
+
+    MpsseEncoder(std::unique_ptr<FtdiLink> link, MpssePins pins, std::string description);
+    ~MpsseEncoder() override;   // sends what is still queued
+    MpsseEncoder(const MpsseEncoder&) = delete;
+    MpsseEncoder& operator=(const MpsseEncoder&) = delete;
+
+    // Synchronises with the command processor (a bad command must come back
+    // as 0xFA and the command), sets the clock and puts the lines in the
+    // state a parallel port has at power-up: control 0x07, data 0x00 driven.
+    bool start(std::string* error);
+
+    uint8_t readData() override;
+    void writeData(uint8_t value) override;
+    uint8_t readControl() override { return control_; }
+    void writeControl(uint8_t value) override;
+    bool takeSleep(uint32_t ms) override;
+    bool takeDelay(uint32_t factor, uint32_t steps) override;
+    bool takeTimedDelay(uint32_t factor, uint32_t steps, int64_t nominalNs) override;
+    // The adapter's time: the clocks queued so far.
+    int64_t clockNs() override { return streamNs_; }
+    void holdUntilNs(int64_t ns) override;
+    bool waitsForReal() const override { return false; }
+    // Between bytes: the board may hold here as long as the PC takes, so the
+    // stream may be cut here; it is sent when enough adapter time is queued.
+    std::string atStopPoint() override;
+    std::string describe() const override { return description_; }
+    std::string traceNote() const override;
+
+    struct Counts {
+        uint64_t transfers = 0;    // USB writes
+        uint64_t roundTrips = 0;   // reads that waited for the adapter's answer
+        uint64_t bytes = 0;        // command bytes sent
+    };
+    const Counts& counts() const { return counts_; }
+    // Smaller transfers than a real adapter needs, for checking where the
+    // stream is cut.
+    void setTransferLimits(size_t bytes, int64_t ns)
+    {
+        maxTransfer_ = bytes;
+        maxQueuedNs_ = ns;
+    }
+    // Sends what is queued now.
+    void flush();
+
+private:
+    void clocks(int64_t ns);
+    void emit(std::initializer_list<uint8_t> bytes);
+    void emitControlPins();
+    void emitDataPins();
+    void send(size_t n);
+    void atRestMark();
+    [[noreturn]] void lost(const std::string& detail);
+    uint8_t adbusPins() const;
+    bool released() const { return (control_ & 0x20) != 0; }
+
+    std::unique_ptr<FtdiLink> link_;
+    MpssePins pins_;
+    std::string description_;
+    std::vector<uint8_t> buffer_;
+    size_t safeMark_ = 0;          // the buffer may be cut here
+    int64_t streamNs_ = 0;
+    int64_t queuedSinceSendNs_ = 0;
+    uint8_t data_ = 0x00;
+    uint8_t control_ = 0x07;
+    bool broken_ = false;
+    std::string lostText_;
+    size_t maxTransfer_ = kMaxTransfer;
+    int64_t maxQueuedNs_ = kMaxQueuedNs;
+    Counts counts_;
+};
+
+} // namespace zandor

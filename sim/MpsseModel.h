@@ -1,0 +1,105 @@
+#pragma once
+// A model of an FT232H in MPSSE mode with the programming board on its pins,
+// written from FTDI's published command set (application notes AN_108 and
+// AN_135), for checking the USB adapter backend without an adapter. It takes
+// the USB transfers the backend sends, runs their commands one after the
+// other on its own clock and drives the simulated board's wires at the times
+// the stream gives, so that everything the board checks (pulse widths,
+// latching, 12 V, the chip's memory, the log and VCD) applies to the stream.
+//
+// The adapter as modelled:
+//   - a 60 MHz base clock, divided by 5 or not (0x8B/0x8A), then by
+//     (1 + divisor) x 2 (0x86); 0x8E n runs n + 1 clocks, 0x8F n (n + 1) x 8,
+//     half as long again with three-phase clocking (0x8C) on;
+//   - every command takes kCommandNs on top of its clocks;
+//   - an empty FIFO holds every pin as it is: between transfers nothing
+//     changes, however long the PC takes;
+//   - a read's answer reaches the PC kRoundTripNs after the adapter sent
+//     it (0x87), and the next transfer cannot start before that;
+//   - an unknown command is answered 0xFA and the command (AN_135).
+// The board sees a parallel port: ACBUS0..7 are D0..D7 (inputs: the data
+// lines released, control bit 5), four ADBUS pins are Strobe, Auto Feed,
+// Init and Select In, with the port's inversion of Strobe, Auto Feed and
+// Select In. It shares no code with the backend it checks.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port/FtdiLink.h"
+#include "port/PortIo.h"
+
+namespace zandor::sim {
+
+class MpsseModel : public FtdiLink {
+public:
+    static constexpr int64_t kBaseClockHz = 60'000'000;
+    static constexpr int64_t kCommandNs = 100;
+    static constexpr int64_t kRoundTripNs = 250'000;
+
+    // `board` is driven through its registers; `controlPins` are the ADBUS
+    // pins of Strobe, Auto Feed, Init and Select In.
+    MpsseModel(PortIo& board, std::array<uint8_t, 4> controlPins = {4, 5, 6, 7});
+    // The same, keeping the board.
+    MpsseModel(std::unique_ptr<PortIo> board, std::array<uint8_t, 4> controlPins = {4, 5, 6, 7});
+
+    std::vector<FtdiDevice> devices(std::string* error) override;
+    FtdiStatus open(const FtdiDevice& device, std::string* detail) override;
+    FtdiStatus write(const uint8_t* bytes, size_t n, std::string* detail) override;
+    FtdiStatus read(uint8_t* bytes, size_t n, std::string* detail) override;
+    void close() override {}
+
+    PortIo& board() { return *board_; }
+    // The adapter leaves the bus at its n-th transfer (from 1): that
+    // transfer and everything after it fail.
+    void unplugAt(uint64_t n) { unplugAt_ = n; }
+    // The PC as it really runs: a transfer reaches the adapter no earlier
+    // than the wall time the program took since the last one came back
+    // (which waited until the adapter had run it). Off: a PC that is never
+    // late.
+    void pacedByHost(bool on) { pacedByHost_ = on; }
+    int64_t nowNs() const { return now_; }
+    uint64_t transfers() const { return transfers_; }
+    uint64_t roundTrips() const { return roundTrips_; }
+    // What the board could not have seen from a parallel port, or what the
+    // adapter would not do: part of the data lines released, loopback or
+    // adaptive clocking on, a read never asked for. Empty when all was well.
+    const std::vector<std::string>& violations() const { return violations_; }
+
+private:
+    size_t run(const uint8_t* p, size_t n);   // bytes used; 0: the command is not complete yet
+    void setLow(uint8_t value, uint8_t direction);
+    void setHigh(uint8_t value, uint8_t direction);
+    void clocks(int64_t count);
+    void at();                                // the board's clock to the model's
+    uint8_t controlRegister() const;
+    void violation(const std::string& text);
+
+    std::unique_ptr<PortIo> owned_;
+    PortIo* board_;
+    std::array<uint8_t, 4> pins_;
+    std::vector<uint8_t> pending_;            // a command cut by the end of a transfer
+    std::deque<uint8_t> answers_;
+    int64_t now_ = 0;
+    int64_t hostReadyNs_ = 0;                 // the PC has the last answer
+    uint16_t divisor_ = 0xFFFF;               // the adapter's values after a reset
+    bool divideBy5_ = true;
+    bool threePhase_ = false;
+    bool adaptive_ = false;
+    bool loopback_ = false;
+    uint8_t lowValue_ = 0, lowDirection_ = 0;
+    uint8_t highValue_ = 0, highDirection_ = 0;
+    bool opened_ = false;
+    uint64_t transfers_ = 0;
+    uint64_t roundTrips_ = 0;
+    uint64_t unplugAt_ = 0;
+    bool pacedByHost_ = false;
+    bool returned_ = false;
+    std::chrono::steady_clock::time_point lastReturn_;
+    std::vector<std::string> violations_;
+};
+
+} // namespace zandor::sim
