@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/ChipFileReport.h"
 #include "app/QtDialogs.h"
 #include "app/TForm1.h"
+#include "app/WindowGone.h"
 #include "image/RunAndWait.h"
 #include "image/StatePaths.h"
 #include "port/StopSignals.h"
@@ -160,6 +162,8 @@ int main(int argc, char** argv)
         return 0;   // ended during the start-up: the board was left as the probe left it
     shown = &form;
     form.show();
+    // A window destroyed under the program ends it as a stop signal would.
+    zandor::WatchForDestroyedWindow(form, [] { std::raise(SIGTERM); });
     const int status = QApplication::exec();
     if (const std::string problem = port.io->finish(); !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, problem.c_str());

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/app/AppFixture.h"
 
@@ -116,4 +117,59 @@ TEST(Signals, EndAVerifyThatAsksAboutADifferingByte)
         EXPECT_NE(report.find("held: Not correct on adress (Hex): 0000"), std::string::npos) << report;
         ExpectBoardLeftIdle(FileText(log));
     }
+}
+
+// The window manager (here xdotool) destroys the main window during a
+// Write: the write stops at its next byte through the closing sequence, no
+// box is left over without a window, and the program ends. Needs a real X
+// server (Xvfb) and xdotool; skipped without them.
+TEST(Signals, EndAWriteWhoseWindowIsDestroyed)
+{
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    zt::TempDir dir;
+    const std::string hex = dir.file("big.hex"), log = dir.file("board.log"), report = dir.file("report");
+    {
+        std::ofstream out(hex);
+        for (unsigned a = 0; a < 2048; a += 16) {
+            char line[64];
+            unsigned sum = 0x10 + (a >> 8) + (a & 0xFF);
+            std::snprintf(line, sizeof line, ":10%04X00", a);
+            std::string text = line;
+            for (unsigned i = 0; i < 16; ++i) {
+                const unsigned b = (a + i) * 7 % 255;
+                std::snprintf(line, sizeof line, "%02X", b);
+                text += line;
+                sum += b;
+            }
+            std::snprintf(line, sizeof line, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
+            out << text << line;
+        }
+        out << ":00000001FF\n";
+    }
+    const std::string display = ":" + std::to_string(90 + getpid() % 50);
+    const std::string bin = std::string(ZANDOR_BIN_DIR) + "/zandor";
+    const std::string script =
+        "Xvfb " + display + " -screen 0 1024x768x24 >/dev/null 2>&1 & x=$!\n"
+        "trap 'kill $x 2>/dev/null' EXIT\n"
+        "sleep 1\n"
+        "export DISPLAY=" + display + "\n"
+        "unset QT_QPA_PLATFORM\n"
+        + zt::DriverPreload() + " ZANDOR_DRIVE_OPEN=" + hex + " ZANDOR_DRIVE='AT89C20511,Open1,Wr' ZANDOR_DRIVE_REPORT=" +
+        report + " " + bin + " --port sim:chip=AT89C2051,time=real,log=" + log + " >/dev/null 2>&1 & p=$!\n"
+        "i=0; while ! grep -q '12 V switched on' " + log + " 2>/dev/null; do\n"
+        "  i=$((i+1)); if [ $i -gt 600 ] || ! kill -0 $p 2>/dev/null; then kill -KILL $p 2>/dev/null; exit 201; fi\n"
+        "  sleep 0.05\n"
+        "done\n"
+        "for w in $(xdotool search --pid $p); do xdotool windowclose $w 2>/dev/null; done\n"
+        "(sleep 30; kill -KILL $p) 2>/dev/null & w=$!\n"
+        "wait $p; rc=$?; kill $w 2>/dev/null; exit $rc\n";
+    std::ofstream(dir.file("run.sh")) << script;
+    const int rc = std::system(("sh " + dir.file("run.sh")).c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    ASSERT_NE(WEXITSTATUS(rc), 201) << "the write never began";
+    EXPECT_EQ(WEXITSTATUS(rc), 0) << "the program did not end by itself";
+    const std::string boxes = FileText(report);
+    EXPECT_EQ(boxes.find("File was burn"), std::string::npos) << "a box without a window: " << boxes;
+    ExpectBoardLeftIdle(FileText(log));
 }
