@@ -18,16 +18,9 @@ namespace {
 // encoder as a real adapter.
 bool OpenModel(const FtdiOptions& o, const std::string& vcdPath, PortChoice& out, std::string* error)
 {
-    std::string opts = o.simOptions;
-    if (!vcdPath.empty())
-        opts += (opts.empty() ? "" : ",") + std::string("vcd=") + vcdPath;
-    std::string err;
-    auto board = SimulatedBoard::create(opts, &err);
-    if (!board) {
-        if (error)
-            *error = err;
+    auto board = CreateSimulatedBoard(o.simOptions, vcdPath, error);
+    if (!board)
         return false;
-    }
     auto model = std::make_unique<sim::MpsseModel>(std::move(board), o.pins.control);
     model->unplugAt(o.unplugAt);
     FtdiOpenResult r = OpenFtdiAdapter(o, std::move(model));
@@ -43,14 +36,9 @@ bool OpenModel(const FtdiOptions& o, const std::string& vcdPath, PortChoice& out
 
 bool FallBackToSim(const std::string& vcdPath, PortChoice& out, std::string* error)
 {
-    std::string opts = vcdPath.empty() ? std::string() : "vcd=" + vcdPath;
-    std::string err;
-    auto board = SimulatedBoard::create(opts, &err);
-    if (!board) {
-        if (error)
-            *error = err;
+    auto board = CreateSimulatedBoard("", vcdPath, error);
+    if (!board)
         return false;
-    }
     out.io = std::move(board);
     out.simulated = true;
     return true;

@@ -29,16 +29,9 @@ bool IsPortName(const std::string& spec)
 
 bool OpenSim(const std::string& spec, const std::string& vcdPath, bool, PortChoice& out, std::string* error)
 {
-    std::string opts = spec.size() > 4 ? spec.substr(4) : std::string();
-    if (!vcdPath.empty())
-        opts += (opts.empty() ? "" : ",") + std::string("vcd=") + vcdPath;
-    std::string err;
-    auto board = SimulatedBoard::create(opts, &err);
-    if (!board) {
-        if (error)
-            *error = err;
+    auto board = CreateSimulatedBoard(spec.size() > 4 ? spec.substr(4) : std::string(), vcdPath, error);
+    if (!board)
         return false;
-    }
     out.io = std::move(board);
     out.simulated = true;
     return true;
@@ -81,6 +74,18 @@ constexpr std::array<PortBackend, 4> kBackends{{
 
 
 } // namespace
+
+std::unique_ptr<SimulatedBoard> CreateSimulatedBoard(std::string options, const std::string& vcdPath,
+                                                     std::string* error)
+{
+    if (!vcdPath.empty())
+        options += (options.empty() ? "" : ",") + std::string("vcd=") + vcdPath;
+    std::string err;
+    auto board = SimulatedBoard::create(options, &err);
+    if (!board && error)
+        *error = err;
+    return board;
+}
 
 std::span<const PortBackend> PortBackends()
 {

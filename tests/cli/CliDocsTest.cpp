@@ -158,9 +158,11 @@ TEST(CliDocs, CompletionAndReadmeNameTheOptionsOfTheTable)
                 skipped.insert(n);
     EXPECT_EQ(skipped, TableNames(true));
     // The values each option completes to, and the chip names.
-    for (const auto& o : OptionTable())
-        if (*o.choices)
+    for (const auto& o : OptionTable()) {
+        if (*o.choices) {
             EXPECT_NE(script.find(std::string("compgen -W '") + o.choices + "'"), std::string::npos) << o.name;
+        }
+    }
     std::string chips;
     for (const auto& p : kDeviceParts)
         chips += (chips.empty() ? "" : " ") + std::string(p.name);

@@ -18,6 +18,7 @@
 #include "chip/TimingProfile.h"
 #include "sim/SimulatedBoard.h"
 #include "tests/ppdev/DoubleSupport.h"
+#include "tests/support/CommandCases.h"
 
 using namespace zandor;
 
@@ -33,34 +34,11 @@ const std::map<Cmd, const char*> kNames{
 
 bool ReadsBack(Cmd c) { return c == Cmd::Read || c == Cmd::Verify || c == Cmd::Blank || c == Cmd::Id || c == Cmd::Update; }
 
-struct Case {
-    Cmd cmd;
-    const DevicePart* chip;
-    const TimingProfile* profile;
-    bool bidiOff;
-};
+using Case = ztest::CommandCase<Cmd>;
 
-std::vector<Case> AllCases()
-{
-    std::vector<Case> cases;
-    for (const auto& [cmd, name] : kNames)
-        for (const auto& chip : kDeviceParts)
-            for (const TimingProfile* profile : {&kStandardTiming, &kShortTiming})
-                for (const bool bidiOff : {false, true})
-                    if (!(bidiOff && ReadsBack(cmd)))
-                        cases.push_back({cmd, &chip, profile, bidiOff});
-    return cases;
-}
+std::vector<Case> AllCases() { return ztest::AllCommandCases(kNames, ReadsBack); }
 
-std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-    std::string chip(info.param.chip->name);
-    for (auto& c : chip)
-        if (c == '-')
-            c = '_';
-    return std::string(kNames.at(info.param.cmd)) + "_" + chip + "_" + info.param.profile->name +
-           (info.param.bidiOff ? "_nobidi" : "");
-}
+std::string CaseName(const testing::TestParamInfo<Case>& info) { return ztest::CommandCaseName(info.param, kNames); }
 
 // Two stretches with a gap, so the 20-pin counter steps over addresses
 // that are not programmed.

@@ -15,6 +15,7 @@
 #include "sim/SimulatedBoard.h"
 #include "tests/app/AppFixture.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/support/CommandCases.h"
 
 using namespace zandor;
 
@@ -22,12 +23,8 @@ namespace {
 
 enum class Cmd { Probe, Erase, Write, Read, Verify, VerifyStop, Blank, Lock, Cwv };
 
-struct Case {
-    Cmd cmd;
-    const DevicePart* chip;
-    const TimingProfile* profile;
-    bool bidiOff;   // window: the user's marker file; zandor-cli: --no-bidi
-};
+// bidiOff: the window's marker file; zandor-cli's --no-bidi.
+using Case = ztest::CommandCase<Cmd>;
 
 const std::map<Cmd, const char*> kNames{
     {Cmd::Probe, "probe"}, {Cmd::Erase, "erase"}, {Cmd::Write, "write"},  {Cmd::Read, "read"}, {Cmd::Verify, "verify"},
@@ -41,27 +38,9 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << kNames.at(c.cmd) << " " << c.chip->name << " " << c.profile->name << (c.bidiOff ? " no-bidi" : "");
 }
 
-std::vector<Case> AllCases()
-{
-    std::vector<Case> cases;
-    for (const auto& [cmd, name] : kNames)
-        for (const auto& chip : kDeviceParts)
-            for (const TimingProfile* profile : {&kStandardTiming, &kShortTiming})
-                for (const bool bidiOff : {false, true})
-                    if (!(bidiOff && ReadsBack(cmd)))
-                        cases.push_back({cmd, &chip, profile, bidiOff});
-    return cases;
-}
+std::vector<Case> AllCases() { return ztest::AllCommandCases(kNames, ReadsBack); }
 
-std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-    std::string chip(info.param.chip->name);
-    for (auto& c : chip)
-        if (c == '-')
-            c = '_';
-    return std::string(kNames.at(info.param.cmd)) + "_" + chip + "_" + info.param.profile->name +
-           (info.param.bidiOff ? "_nobidi" : "");
-}
+std::string CaseName(const testing::TestParamInfo<Case>& info) { return ztest::CommandCaseName(info.param, kNames); }
 
 // The image written and compared: two stretches with a gap between them, so
 // the 20-pin counter is stepped over addresses that are not programmed.
