@@ -232,8 +232,11 @@ int ParportModel::ioctl(int fd, unsigned long request, void* arg)
         Log("ioctl " + name);
     ++ioctls_;
     if (TheConfig().vanishAfter >= 0 && ioctls_ > TheConfig().vanishAfter) {
-        if (!vanished_)
+        if (!vanished_) {
             Log("the port is gone: every ioctl from here on fails with ENODEV");
+            // The board is left as the last access that reached it left it.
+            board().leaveNotIdleOnPurpose();
+        }
         vanished_ = true;
         return fail(ENODEV);
     }

@@ -99,6 +99,7 @@ TEST(MpsseModel, PinsReachTheBoardAsFromAParallelPort)
     };
     for (const auto& c : cases) {
         Rig r(c.pins);
+        r.board->leaveNotIdleOnPurpose();   // the pins are set one value at a time
         uint8_t direction = 0x01;
         for (uint8_t p : c.pins)
             direction = static_cast<uint8_t>(direction | (1u << p));
