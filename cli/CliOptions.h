@@ -47,7 +47,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
 // a comma-separated list of 1, 2 and 3.
 bool ParseLockBits(const std::string& text, bool (&bits)[3], std::string* error);
 
-// Whether the command works on a chip (needs --chip) / reads the chip back.
+// Whether the command reads the chip back (it needs a port that can), and
+// its name on the command line.
 bool ReadsBack(Command c);
 const char* CommandName(Command c);
 
