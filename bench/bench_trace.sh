@@ -7,6 +7,10 @@
 # trace should cost no retries; run it on an idle machine, and on the
 # sanitizer build (its waits and writes are the slowest).
 #
+# The clock is given as 100 MHz (--mhz, MHZ= to change): one delay unit stays well
+# inside the chip's 110 us pulse in a sanitizer build too, whose count-down
+# is several times slower than the normal build's.
+#
 # Usage: bench/bench_trace.sh [BUILD_DIR] [RUNS]
 set -e
 BUILD=${1:-build}
@@ -25,9 +29,11 @@ run() {
     i=0
     while [ $i -lt "$RUNS" ]; do
         start=$(date +%s.%N)
-        out=$("$CLI" -p AT89C1051 -P sim:time=real --exact --json "$@" write "$DIR/1k.hex" 2>/dev/null) || true
+        status=0
+        out=$("$CLI" -p AT89C1051 -P sim:time=real --mhz "${MHZ:-100}" --exact --no-verify --json "$@" write "$DIR/1k.hex" 2>/dev/null) || status=$?
         end=$(date +%s.%N)
         retries=$(printf '%s\n' "$out" | tail -n 1 | python3 -c 'import json,sys; print(json.load(sys.stdin).get("pulse_retries","?"))')
+        [ "$status" -eq 0 ] || retries="$retries, FAILED (exit $status)"
         printf '  retries %s (%.1f s)' "$retries" "$(awk "BEGIN { print $end - $start }")"
         i=$((i + 1))
     done
