@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "Decoder.h"
+#include "Registers.h"
 
 namespace d51 {
 
@@ -36,77 +38,6 @@ enum class Stop : std::uint8_t {
 };
 
 bool isJumpOpcode(std::uint8_t opcode) { return opcode == 0x80 || opcode == 0x02 || (opcode & 0x1F) == 0x01; }
-
-// What the table finder knows about a register while it follows straight code.
-struct Tag {
-    enum Kind : std::uint8_t {
-        Unknown,
-        Const,    // value is the register's content
-        Index,    // an unknown index plus value (ADD A,#value)
-        IndexHi,  // the high half of a table address being formed (ADDC A,#value)
-        Read,     // a byte read by MOVC from code address value
-        Argument, // what a caller left in the register
-        Returned, // what the routine at value returned (in DPL and DPH)
-    };
-    Kind kind = Unknown;
-    std::uint16_t value = 0;
-    // For Index and Read: the size of one entry of the table being indexed,
-    // when code multiplied the index by it (MOV B,#size / MUL AB); 0 if not.
-    std::uint8_t stride = 0;
-    // The RAM byte the value was read from (0: none); a value known on one
-    // path still shows which variable the pointer lives in.
-    std::uint8_t cell = 0;
-};
-
-// Internal RAM above register bank 0 and below the special function
-// registers: where sdcc keeps variables, function pointers among them.
-bool isRamCell(std::uint8_t address) { return address >= 0x08 && address < 0x80; }
-
-struct RegisterState {
-    Tag a, b, dpl, dph;
-    std::array<Tag, 8> r;
-    std::vector<Tag> stack;
-    unsigned dptrIncrements = 0;
-    std::optional<std::uint16_t> dptrLoad;  // the MOV DPTR,#data that set DPTR
-    std::map<std::uint8_t, Tag> cells;      // RAM bytes written in this run of code
-
-    Tag* direct(std::uint8_t address) {
-        if (address < 8) return &r[address];
-        if (isRamCell(address)) return &cells[address];
-        switch (address) {
-        case 0x82: return &dpl;
-        case 0x83: return &dph;
-        case 0xE0: return &a;
-        case 0xF0: return &b;
-        default: return nullptr;
-        }
-    }
-    void dptrWritten() {
-        dptrIncrements = 0;
-        dptrLoad.reset();
-    }
-    void forget() {
-        const std::vector<Tag> kept = std::move(stack);
-        *this = RegisterState{};
-        stack = kept;
-    }
-    // The 16-bit constant DPL and DPH hold, if they do.
-    std::optional<std::uint16_t> dptrConstant() const {
-        if (dpl.kind != Tag::Const || dph.kind != Tag::Const) return std::nullopt;
-        return static_cast<std::uint16_t>((dph.value << 8 | dpl.value) + dptrIncrements);
-    }
-    // The code address DPTR points to when it holds a table address, with
-    // or without an index added.
-    std::optional<std::uint16_t> dptrBase() const {
-        if (dpl.kind == Tag::Const && dph.kind == Tag::Const) {
-            return static_cast<std::uint16_t>((dph.value << 8 | dpl.value) + dptrIncrements);
-        }
-        if (dpl.kind == Tag::Index && (dph.kind == Tag::IndexHi || dph.kind == Tag::Const)) {
-            return static_cast<std::uint16_t>((dph.value << 8 | (dpl.value & 0xFF)) + dptrIncrements);
-        }
-        return std::nullopt;
-    }
-};
 
 class Analyzer {
 public:
@@ -335,6 +266,7 @@ private:
             probed_ = false;
             learned_ = false;
             scan();
+            followInitialValues();
             for (std::uint16_t routine : std::set<std::uint16_t>(pointerReturners_)) {
                 if (returnersFollowed_.insert(routine).second) followReturnedPointers(routine);
             }
@@ -362,23 +294,46 @@ private:
         const auto setDirect = [&](std::uint8_t address, Tag tag) {
             if (Tag* t = s.direct(address)) *t = tag;
             if (address == 0x82 || address == 0x83) s.dptrWritten();
-            if (isRamCell(address)) pointerStored(address, s, in.address);
+            if (isRamCell(address)) pointerStored({Cell::Internal, address}, s, in.address);
         };
         const auto getDirect = [&](std::uint8_t address) {
             const Tag* t = s.direct(address);
             if (!isRamCell(address)) return t ? *t : Tag{};
             Tag read = *t;
-            read.cell = address;
+            read.cell = {Cell::Internal, address};
             return read;
-        };
-        const auto addTo = [](Tag tag, unsigned value) {
-            if (tag.kind == Tag::Const) return Tag{Tag::Const, static_cast<std::uint16_t>((tag.value + value) & 0xFF)};
-            if (tag.kind == Tag::Index) return Tag{Tag::Index, static_cast<std::uint16_t>(tag.value + value), tag.stride};
-            return Tag{Tag::Index, static_cast<std::uint16_t>(value)};
         };
         const auto offsetOf = [](Tag tag) -> unsigned {
             return tag.kind == Tag::Const || tag.kind == Tag::Index ? tag.value : 0u;
         };
+        // A byte of RAM written through MOV @Ri, MOVX @Ri or MOVX @DPTR.
+        const auto store = [&](Cell cell) {
+            if (!cell) return;
+            s.cells[cell] = s.a;
+            if (s.a.kind == Tag::Read && s.dptrConstant() == s.a.value) {
+                // CLR A / MOVC A,@A+DPTR / MOV(X) @Ri,A: a loop that copies code memory into RAM.
+                if (!s.copy || s.copy->site != in.address) s.copy = Copy{cell, s.a.value, in.address};
+            }
+            pointerStored(cell, s, in.address);
+        };
+        const auto load = [&](Cell cell) {
+            Tag read;
+            if (auto known = s.cells.find(cell); cell && known != s.cells.end()) read = known->second;
+            read.cell = cell;
+            return read;
+        };
+        const auto dptrCell = [&]() {
+            const std::optional<std::uint16_t> address = s.dptrConstant();
+            return address ? Cell{Cell::External, *address} : Cell{};
+        };
+        // A check of an index against its bound: on the way on, the index
+        // is below the bound.
+        if (const std::optional<RegisterState::Bound> bound = std::exchange(s.compared, std::nullopt);
+            bound && opcode == bound->branch) {
+            Tag* checked = s.direct(bound->direct);
+            if (checked && checked->kind != Tag::Const) *checked = Tag{Tag::Index, 0, 0, bound->below};
+            return;
+        }
 
         if (opcode == 0x90) {  // MOV DPTR,#data
             s.dpl = {Tag::Const, static_cast<std::uint16_t>(in.values[1] & 0xFF)};
@@ -422,7 +377,13 @@ private:
         } else if (opcode == 0x35 || (opcode >= 0x38 && opcode <= 0x3F)) {  // ADDC A,direct / ADDC A,Rn
             // MOV A,#high / ADDC A,B: the high half of table + index.
             s.a = s.a.kind == Tag::Const ? Tag{Tag::IndexHi, s.a.value} : Tag{};
+        } else if (doubles(in, s)) {  // ADD A,ACC or ADD A,Rn with A = Rn: an index doubled
+            s.a = Tag{Tag::Index, static_cast<std::uint16_t>(s.a.value * 2), 2, s.a.limit};
         } else if (opcode == 0x25 || (opcode >= 0x28 && opcode <= 0x2F)) {  // ADD A,direct / ADD A,Rn
+            if (s.a.kind == Tag::Const && s.a.value != 0) {
+                const auto checked = static_cast<std::uint8_t>(opcode == 0x25 ? in.values[1] : opcode & 7);
+                s.compared = RegisterState::Bound{checked, static_cast<std::uint8_t>(0x100 - s.a.value), 0x40};
+            }
             s.a = s.a.kind == Tag::Const ? Tag{Tag::Index, s.a.value} : Tag{};
         } else if (opcode == 0x04) {  // INC A
             s.a = addTo(s.a, 1);
@@ -431,7 +392,8 @@ private:
             // The first pass of a loop may know the index: it still indexes.
             const bool sized = s.b.kind == Tag::Const && s.b.value >= 2 && s.b.value <= 16;
             const auto first = static_cast<std::uint16_t>(s.a.kind == Tag::Const ? (s.a.value * s.b.value) & 0xFF : 0);
-            s.a = sized ? Tag{Tag::Index, first, static_cast<std::uint8_t>(s.b.value)} : Tag{};
+            const std::uint8_t limit = s.a.kind == Tag::Index && s.a.value == 0 ? s.a.limit : 0;
+            s.a = sized ? Tag{Tag::Index, first, static_cast<std::uint8_t>(s.b.value), limit} : Tag{};
             s.b = {};
         } else if (opcode == 0x93) {  // MOVC A,@A+DPTR
             if (const std::optional<std::uint16_t> base = s.dptrBase()) {
@@ -439,7 +401,8 @@ private:
                 // The label goes on the table, or on the very byte when the
                 // offset is known.
                 if (s.dptrIncrements == 0) dataReference(s.a.kind == Tag::Const ? read : *base, s.dptrLoad);
-                s.a = {Tag::Read, read, s.dpl.kind == Tag::Index ? s.dpl.stride : std::uint8_t{0}};
+                const Tag& index = s.dpl.kind == Tag::Index ? s.dpl : s.a;
+                s.a = index.kind == Tag::Index ? Tag{Tag::Read, read, index.stride, index.limit} : Tag{Tag::Read, read};
             } else {
                 s.a = {};
             }
@@ -447,7 +410,7 @@ private:
             if (s.a.kind == Tag::Const || s.a.kind == Tag::Index) {
                 const auto read = static_cast<std::uint16_t>(in.next() + s.a.value);
                 dataReference(read, std::nullopt);
-                s.a = {Tag::Read, read};
+                s.a = s.a.kind == Tag::Index ? Tag{Tag::Read, read, s.a.stride, s.a.limit} : Tag{Tag::Read, read};
             } else {
                 s.a = {};
             }
@@ -460,6 +423,20 @@ private:
                 s.stack.pop_back();
             }
             setDirect(static_cast<std::uint8_t>(in.values[0]), top);
+        } else if (opcode == 0xB4 || (opcode >= 0xB8 && opcode <= 0xBF)) {  // CJNE A,#data / CJNE Rn,#data
+            const auto checked = static_cast<std::uint8_t>(opcode == 0xB4 ? 0xE0 : opcode & 7);
+            if (in.values[1] != 0) s.compared = RegisterState::Bound{checked, static_cast<std::uint8_t>(in.values[1]), 0x50};
+        } else if (opcode >= 0xD8 && opcode <= 0xDF) {  // DJNZ Rn
+            countCopy(in, s.r[opcode & 7], s);
+            s.r[opcode & 7] = {};
+        } else if (opcode == 0xF0) {  // MOVX @DPTR,A
+            store(dptrCell());
+        } else if (opcode == 0xE0) {  // MOVX A,@DPTR
+            s.a = load(dptrCell());
+        } else if (opcode == 0xF2 || opcode == 0xF3 || opcode == 0xF6 || opcode == 0xF7) {  // MOVX @Ri,A / MOV @Ri,A
+            store(s.throughRegister(opcode, opcode < 0xF6));
+        } else if (opcode == 0xE2 || opcode == 0xE3 || opcode == 0xE6 || opcode == 0xE7) {  // MOVX A,@Ri / MOV A,@Ri
+            s.a = load(s.throughRegister(opcode, opcode < 0xE6));
         } else if (opcode == 0x73) {  // JMP @A+DPTR
             computedJump(in, s);
         } else if (in.info->flow == Flow::Call) {
@@ -473,32 +450,11 @@ private:
             if (s.stack.size() >= 2) {
                 const Tag high = s.stack[s.stack.size() - 1];
                 const Tag low = s.stack[s.stack.size() - 2];
-                if (low.kind == Tag::Read && high.kind == Tag::Read) addressTable(in.address, low.value, high.value, strideOf(low, high));
+                if (low.kind == Tag::Read && high.kind == Tag::Read) addressTable(in.address, low, high);
             }
         } else {
-            forgetWritten(in, s);
+            s.forgetWritten(in);
         }
-    }
-
-    // Anything not followed above: what it writes becomes unknown.
-    static void forgetWritten(const Instruction& in, RegisterState& s) {
-        const Operand first = in.info->operands[0];
-        if (first == Operand::A || first == Operand::AB) s.a = {};
-        if (first == Operand::AB) s.b = {};
-        if (first >= Operand::R0 && first <= Operand::R7) s.r[static_cast<unsigned>(first) - static_cast<unsigned>(Operand::R0)] = {};
-        if (first == Operand::Direct) {
-            const auto address = static_cast<std::uint8_t>(in.values[0]);
-            if (Tag* t = s.direct(address)) *t = {};
-            if (address == 0x82 || address == 0x83) s.dptrWritten();
-        }
-        for (unsigned k = 0; k < 3; ++k) {
-            if (in.info->operands[k] == Operand::Bit) {
-                const auto bit = static_cast<std::uint8_t>(in.values[k]);
-                if ((bit & 0xF8) == 0xE0) s.a = {};
-                if ((bit & 0xF8) == 0xF0) s.b = {};
-            }
-        }
-        if (in.bytes[0] == 0xC6 || in.bytes[0] == 0xC7 || in.bytes[0] == 0xD6 || in.bytes[0] == 0xD7) s.a = {};
     }
 
     void computedJump(const Instruction& in, RegisterState& s) {
@@ -508,7 +464,7 @@ private:
         }
         if (dry_) return;
         if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read) {
-            addressTable(in.address, s.dpl.value, s.dph.value, strideOf(s.dpl, s.dph));
+            addressTable(in.address, s.dpl, s.dph);
             return;
         }
         const std::optional<std::uint16_t> base = s.dptrBase();
@@ -543,8 +499,6 @@ private:
 
     // ---- code addresses held as constants ----------------------------------
 
-    static std::uint8_t strideOf(const Tag& low, const Tag& high) { return low.stride == high.stride ? low.stride : 0; }
-
     // A call or jump to the address DPTR holds. What DPTR holds tells where
     // the code address came from: a table read with MOVC, a constant, a
     // function pointer variable in RAM, what a routine returned, or (while
@@ -554,9 +508,9 @@ private:
             if (s.dpl.kind == Tag::Argument && s.dph.kind == Tag::Argument) callsArgumentSeen_ = true;
             return;
         }
-        if (s.dpl.cell != 0 && s.dph.cell == s.dpl.cell + 1u) learn(pointerCells_, s.dpl.cell);
+        if (s.dpl.cell && s.dph.cell == s.dpl.cell.next()) learn(pointerCells_, s.dpl.cell);
         if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read) {
-            addressTable(site, s.dpl.value, s.dph.value, strideOf(s.dpl, s.dph));
+            addressTable(site, s.dpl, s.dph);
         } else if (const std::optional<std::uint16_t> pointer = s.dptrConstant()) {
             codeConstant(*pointer, "called through a pointer at " + hex4(site));
         } else if (s.dpl.kind == Tag::Returned && s.dph.kind == Tag::Returned && s.dpl.value == s.dph.value) {
@@ -569,17 +523,23 @@ private:
         if (known.insert(value).second) learned_ = true;
     }
 
-    // A constant written to a RAM byte: when that byte and the next hold a
-    // function pointer, the constant pair is a code address.
-    void pointerStored(std::uint8_t address, RegisterState& s, std::uint16_t site) {
+    // A byte written to RAM: when that byte and the next hold a function
+    // pointer, a constant pair is a code address, and a pair of bytes read
+    // with MOVC comes from a table of code addresses.
+    void pointerStored(Cell cell, RegisterState& s, std::uint16_t site) {
         if (dry_) return;
-        for (const std::uint8_t low : {static_cast<std::uint8_t>(address - 1), address}) {
+        for (const Cell low : {Cell{cell.space, static_cast<std::uint16_t>(cell.address - 1)}, cell}) {
             if (!pointerCells_.count(low)) continue;
             const auto lo = s.cells.find(low);
-            const auto hi = s.cells.find(static_cast<std::uint8_t>(low + 1));
-            if (lo == s.cells.end() || hi == s.cells.end() || lo->second.kind != Tag::Const || hi->second.kind != Tag::Const) continue;
-            codeConstant(static_cast<std::uint16_t>(hi->second.value << 8 | lo->second.value),
-                         "stored as a function pointer at " + hex4(site));
+            const auto hi = s.cells.find(low.next());
+            if (lo == s.cells.end() || hi == s.cells.end()) continue;
+            const Tag& l = lo->second;
+            const Tag& h = hi->second;
+            if (l.kind == Tag::Const && h.kind == Tag::Const) {
+                codeConstant(static_cast<std::uint16_t>(h.value << 8 | l.value), "stored as a function pointer at " + hex4(site));
+            } else if (l.kind == Tag::Read && h.kind == Tag::Read) {
+                addressTable(site, l, h);
+            }
         }
     }
 
@@ -757,24 +717,30 @@ private:
         }
     }
 
-    // A table of code addresses read with MOVC: low bytes at low, high bytes
-    // at high. Next to each other they are a table of 2-byte addresses;
-    // apart, two tables of single bytes, the first one as long as the gap.
-    // Every entry must lead to code that is already traced or traces
+    // A table of code addresses read with MOVC: the low byte of an entry
+    // read from lowRead.value, the high byte from highRead.value. Next to
+    // each other they are a table of 2-byte addresses; apart, two tables of
+    // single bytes, the first one as long as the gap. When the code checked
+    // the index against a bound first, the table has that many entries at
+    // most. Every entry must lead to code that is already traced or traces
     // cleanly; the table ends at the first entry that does not.
-    void addressTable(std::uint16_t site, std::uint16_t low, std::uint16_t high, std::uint8_t entrySize) {
+    void addressTable(std::uint16_t site, const Tag& lowRead, const Tag& highRead) {
         if (dry_ || !addressTablesDone_.insert(site).second) return;
+        const std::uint16_t low = lowRead.value;
+        const std::uint16_t high = highRead.value;
         unsigned stride = 1;
         unsigned count = 0;
         if (high == low + 1u || low == high + 1u) {
             // Entries of more than the address (a key and a handler, say)
             // are as long as the size the index was multiplied by.
+            const std::uint8_t entrySize = lowRead.stride == highRead.stride ? lowRead.stride : 0;
             stride = entrySize > 2 ? entrySize : 2;
             count = 256 / stride;
         } else {
             count = high > low ? high - low : low - high;
             if (count > 256) return;
         }
+        if (lowRead.limit != 0 && lowRead.limit == highRead.limit) count = std::min<unsigned>(count, lowRead.limit);
         unsigned accepted = 0;
         for (unsigned i = 0; i < count; ++i) {
             const std::uint32_t lowAt = low + i * stride;
@@ -806,18 +772,83 @@ private:
         } else {
             dataRefs_.insert(std::min(low, high));
         }
+        const std::uint16_t first = std::min(low, high);
+        std::string what = "code address table at " + hex4(first);
+        if (stride == 1) what += " (low bytes) and " + hex4(std::max(low, high)) + " (high bytes)";
+        what += ": " + std::to_string(accepted) + (accepted == 1 ? " entry" : " entries");
         if (stride > 2) {
             // The other bytes of each entry stay data too.
-            const std::uint32_t first = std::min(low, high);
             for (unsigned i = 0; i + 1 < accepted; ++i) {
                 for (unsigned k = 2; k < stride; ++k) barrier_[first + i * stride + k] = 1;
             }
-            note(first, "table of code addresses, one in every " + std::to_string(stride) + " bytes (read at " +
-                            hex4(site) + ")");
+            what += ", one in every " + std::to_string(stride) + " bytes";
         }
+        note(first, what + " (read at " + hex4(site) + ")");
     }
 
     bool tableByte(std::uint32_t address) const { return map_.tableBytes.count(address) != 0; }
+
+    // ---- start-up copies of initial values ---------------------------------
+
+    // ADD A,ACC, or MOV A,Rn / ADD A,Rn: the index in A doubled, as for a
+    // table of 2-byte entries.
+    static bool doubles(const Instruction& in, const RegisterState& s) {
+        if (s.a.kind != Tag::Index || s.a.stride != 0) return false;
+        const std::uint8_t opcode = in.bytes[0];
+        if (opcode == 0x25) return in.values[1] == 0xE0;
+        if (opcode < 0x28 || opcode > 0x2F) return false;
+        const Tag& other = s.r[opcode & 7];
+        return other.kind == Tag::Index && other.value == s.a.value && other.stride == 0 && other.limit == s.a.limit;
+    }
+
+    // DJNZ Rn back into a copy loop: Rn counts its bytes. A second DJNZ to
+    // the same place counts the rounds of 256 (the first counter runs on
+    // from 0), as sdcc's start-up does for long tables.
+    void countCopy(const Instruction& in, const Tag& counter, RegisterState& s) {
+        if (!s.copy || !in.target || *in.target > s.copy->site || counter.kind != Tag::Const) return;
+        const std::uint32_t n = (counter.value & 0xFF) == 0 ? 256 : counter.value & 0xFF;
+        Copy& copy = *s.copy;
+        if (copy.count == 0) {
+            copy.count = n;
+            copy.loop = *in.target;
+        } else if (*in.target == copy.loop) {
+            copy.count += 256 * (n - 1);
+        } else {
+            return;
+        }
+        if (!dry_) copies_[{copy.to, copy.from}] = copy;
+    }
+
+    // A function pointer in RAM whose initial value the start-up code
+    // copies from code memory: the two bytes it copies are a code address.
+    // They are followed like a table of one entry, and listed as such.
+    void followInitialValues() {
+        for (const Cell& pointer : pointerCells_) {
+            for (const auto& [key, copy] : copies_) {
+                if (copy.to.space != pointer.space || pointer.address < copy.to.address) continue;
+                const std::uint32_t offset = pointer.address - copy.to.address;
+                if (offset + 2 > copy.count || !initialValuesDone_.insert({pointer, copy.from}).second) continue;
+                const std::uint32_t lowAt = copy.from + offset;
+                if (!usableTableByte(lowAt) || !usableTableByte(lowAt + 1)) continue;
+                const auto target = static_cast<std::uint16_t>(image_.at(lowAt + 1) << 8 | image_.at(lowAt));
+                if (!image_.has(target) || barrier_[target] || tableByte(target) || dataRefs_.count(target)) continue;
+                barrier_[lowAt] = barrier_[lowAt + 1] = 1;
+                const ByteRole role = map_.roles[target];
+                if (role != ByteRole::Opcode && (role != ByteRole::Data || !probe(target))) {
+                    barrier_[lowAt] = barrier_[lowAt + 1] = 0;
+                    continue;
+                }
+                map_.tableBytes[lowAt] = {target, false};
+                map_.tableBytes[lowAt + 1] = {target, true};
+                tableTargets_.insert(target);
+                const std::string where = (pointer.space == Cell::External ? "external RAM " : "internal RAM ") +
+                                          hex4(pointer.address);
+                note(static_cast<std::uint16_t>(lowAt), "initial value of the function pointer at " + where +
+                                                            ", copied at start-up (" + hex4(copy.site) + ")");
+                probed_ = true;
+            }
+        }
+    }
 
     bool usableTableByte(std::uint32_t address) const {
         return address < kCodeSpaceSize && image_.has(address) && map_.roles[address] == ByteRole::Data &&
@@ -882,7 +913,9 @@ private:
     std::map<std::uint16_t, bool> callsArgument_;
     bool callsArgumentSeen_ = false;
     bool learned_ = false;                       // a scan found a new pointer variable or routine
-    std::set<std::uint8_t> pointerCells_;        // RAM bytes (low halves) that hold function pointers
+    std::set<Cell> pointerCells_;                // RAM bytes (low halves) that hold function pointers
+    std::map<std::pair<Cell, std::uint16_t>, Copy> copies_;  // code memory copied into RAM, by destination and source
+    std::set<std::pair<Cell, std::uint16_t>> initialValuesDone_;
     std::set<std::uint16_t> pointerReturners_;   // routines that return function pointers
     std::set<std::uint16_t> returnersFollowed_;
     std::set<std::uint16_t> constantsTried_;

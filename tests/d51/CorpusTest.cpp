@@ -1,7 +1,9 @@
 // Real programs against the compiler's and the assembler's own listings:
 // sdcc programs with switches, function-pointer tables, __code tables and
 // strings, callbacks kept in variables, passed, returned and in tables of
-// key and handler, and hand-written as31 assembly with the usual computed jumps.
+// key and handler, handlers in external RAM whose initial values the
+// start-up code copies from code memory, and hand-written as31 assembly
+// with the usual computed jumps.
 // sdcc's .rst (and as31's .lst) say which bytes are instructions and which
 // are data; the disassembly must trace at least 95% of the instruction
 // bytes, never take a data byte for code, and re-assemble byte-exact. A
@@ -194,7 +196,8 @@ TEST_P(D51Corpus, TracesTheCodeAndOnlyTheCode) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, D51Corpus,
                          ::testing::Values(Program{"state_machine.c"}, Program{"keypad.c"}, Program{"dispatch.c"},
-                                           Program{"sdcc_demo.c"}, Program{"callbacks.c"}, Program{"idioms.asm"}),
+                                           Program{"sdcc_demo.c"}, Program{"callbacks.c"}, Program{"serial_commands.c"},
+                                           Program{"idioms.asm"}),
                          [](const ::testing::TestParamInfo<Program>& info) {
                              std::string name = fs::path(info.param.source).stem().string();
                              name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
