@@ -108,4 +108,29 @@ struct RegisterState {
 // tag + value, as ADD A,#value leaves it.
 Tag addTo(Tag tag, unsigned value);
 
+// What following an instruction tells the tracer: the table reads, the
+// computed jumps and calls, and the RAM writes it has to look at.
+class RegisterEvents {
+public:
+    // MOVC read code memory at address; load is the MOV DPTR,#data that
+    // pointed there, if one did.
+    virtual void codeRead(std::uint16_t address, std::optional<std::uint16_t> load) = 0;
+    // A code address formed from two bytes read with MOVC, jumped to,
+    // called or kept.
+    virtual void addressPair(std::uint16_t site, const Tag& low, const Tag& high) = 0;
+    virtual void computedJump(const Instruction& in, RegisterState& s) = 0;  // JMP @A+DPTR
+    virtual void call(const Instruction& in, const RegisterState& s) = 0;    // before the registers are forgotten
+    virtual void throughDptr(std::uint16_t site, const RegisterState& s) = 0;
+    virtual bool jumpsThroughDptr(std::uint16_t routine) const = 0;
+    virtual void ramWritten(Cell cell, RegisterState& s, std::uint16_t site) = 0;
+    virtual void copyCounted(const Copy& copy) = 0;
+
+protected:
+    ~RegisterEvents() = default;
+};
+
+// Follows one instruction: what it leaves in the registers and RAM, and
+// what it tells the tracer.
+void follow(const Instruction& in, RegisterState& s, RegisterEvents& events);
+
 }  // namespace d51
