@@ -212,6 +212,233 @@ TEST(D51Listing, AddressTablesAreFollowed) {
     EXPECT_EQ(instructionAt(listing, 0x63), "MOV P2,#01H") << listing;
 }
 
+// Lines of the listing that are instructions (not .DB or .EQU).
+std::vector<std::string> codeLines(const std::string& listing) {
+    std::vector<std::string> found;
+    for (const ListingLine& line : parseListing(listing)) {
+        if (line.hasAddress && line.mnemonic != ".DB" && line.mnemonic != ".EQU") found.push_back(line.text);
+    }
+    return found;
+}
+
+bool listsAsCode(const std::string& listing, const std::string& instruction) {
+    for (const std::string& line : codeLines(listing)) {
+        if (line.find(instruction) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A table of code addresses read with MOVC and called through DPTR, bounded
+// by the check of its index. The two bytes after the table happen to be the
+// address of bytes that decode cleanly (MOV P1,#0EEH / RET) but are data: a
+// table that ran on past the bound would take them for a third entry.
+struct BoundCase {
+    const char* name;
+    const char* check;  // leaves for again unless R7 is below 2
+    const char* index;  // A: R7 times the entry size, B: the carry into the high byte
+    friend void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class D51TableBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(D51TableBound, TableEndsWhereTheIndexCheckSays) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir, std::string("        .org 0\n"
+                                                            "        ljmp start\n"
+                                                            "        .org 30h\n"
+                                                            "calldp: clr a\n"
+                                                            "        jmp @a+dptr\n"
+                                                            "start:  mov r7, sbuf\n") +
+                                                    GetParam().check + GetParam().index +
+                                                    "        add a, #tab & 0ffh\n"
+                                                    "        mov dpl, a\n"
+                                                    "        mov a, #tab >> 8\n"
+                                                    "        addc a, b\n"
+                                                    "        mov dph, a\n"
+                                                    "        clr a\n"
+                                                    "        movc a, @a+dptr\n"
+                                                    "        mov r5, a\n"
+                                                    "        inc dptr\n"
+                                                    "        clr a\n"
+                                                    "        movc a, @a+dptr\n"
+                                                    "        mov dph, a\n"
+                                                    "        mov dpl, r5\n"
+                                                    "        lcall calldp\n"
+                                                    "again:  sjmp start\n"
+                                                    "h0:     mov p1, #0\n"
+                                                    "        ret\n"
+                                                    "h1:     mov p1, #1\n"
+                                                    "        ret\n"
+                                                    "tab:    .db h0 & 0ffh, h0 >> 8, h1 & 0ffh, h1 >> 8\n"
+                                                    "masks:  .db notcode & 0ffh, notcode >> 8\n"
+                                                    "notcode: .db 75h, 90h, 0eeh, 22h\n");
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+    EXPECT_TRUE(listsAsCode(listing, "MOV   P1,#00H")) << listing;
+    EXPECT_TRUE(listsAsCode(listing, "MOV   P1,#01H")) << listing;
+    EXPECT_FALSE(listsAsCode(listing, "MOV   P1,#0EEH")) << listing;
+    EXPECT_NE(listing.find(": 2 entries (read at "), std::string::npos) << listing;
+    std::size_t entryBytes = 0;
+    for (const ListingLine& line : parseListing(listing)) {
+        if (line.mnemonic == ".DB" && line.operands.find("&0FFH") != std::string::npos) ++entryBytes;
+    }
+    EXPECT_EQ(entryBytes, 2u) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, D51TableBound,
+    ::testing::Values(
+        // sdcc: if (i < 2) table[i]();
+        BoundCase{"CjneJnc", "        cjne r7, #2, chk\nchk:    jnc again\n", "        mov a, r7\n        mov b, #2\n        mul ab\n"},
+        // sdcc: the same check written as an addition that carries
+        BoundCase{"AddJc", "        mov a, #0feh\n        add a, r7\n        jc again\n",
+                  "        mov a, r7\n        mov b, #2\n        mul ab\n"},
+        // the index doubled by adding it to itself
+        BoundCase{"Doubled", "        cjne r7, #2, chk\nchk:    jnc again\n",
+                  "        mov a, r7\n        add a, r7\n        mov b, #0\n"}),
+    [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
+// A code address read from a table and kept in a function pointer variable
+// (internal or external RAM) that a later pass of the main loop calls.
+// The entries are followed, bounded by the index check (CJNE A,#3 / JNC).
+struct KeptCase {
+    const char* name;
+    const char* keep;  // stores R5 (low) and R6 (high) in the variable
+    const char* call;  // calls through the variable
+    friend void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class D51TableKept : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(D51TableKept, EntriesAreFollowed) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir, std::string("        .org 0\n"
+                                                            "        ljmp start\n"
+                                                            "        .org 30h\n"
+                                                            "calldp: clr a\n"
+                                                            "        jmp @a+dptr\n"
+                                                            "start:  jnb ri, later\n"
+                                                            "        clr ri\n"
+                                                            "        mov a, sbuf\n"
+                                                            "        cjne a, #3, chk\n"
+                                                            "chk:    jnc later\n"
+                                                            "        mov b, #2\n"
+                                                            "        mul ab\n"
+                                                            "        add a, #tab & 0ffh\n"
+                                                            "        mov dpl, a\n"
+                                                            "        mov a, #tab >> 8\n"
+                                                            "        addc a, b\n"
+                                                            "        mov dph, a\n"
+                                                            "        clr a\n"
+                                                            "        movc a, @a+dptr\n"
+                                                            "        mov r5, a\n"
+                                                            "        inc dptr\n"
+                                                            "        clr a\n"
+                                                            "        movc a, @a+dptr\n"
+                                                            "        mov r6, a\n") +
+                                                    GetParam().keep + "later:\n" + GetParam().call +
+                                                    "        sjmp start\n"
+                                                    "h0:     mov p1, #0\n"
+                                                    "        ret\n"
+                                                    "h1:     mov p1, #1\n"
+                                                    "        ret\n"
+                                                    "h2:     mov p1, #2\n"
+                                                    "        ret\n"
+                                                    "tab:    .db h0 & 0ffh, h0 >> 8, h1 & 0ffh, h1 >> 8, h2 & 0ffh, h2 >> 8\n"
+                                                    "masks:  .db notcode & 0ffh, notcode >> 8\n"
+                                                    "notcode: .db 75h, 90h, 0eeh, 22h\n");
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+    for (const char* handler : {"MOV   P1,#00H", "MOV   P1,#01H", "MOV   P1,#02H"}) {
+        EXPECT_TRUE(listsAsCode(listing, handler)) << handler << "\n" << listing;
+    }
+    EXPECT_FALSE(listsAsCode(listing, "MOV   P1,#0EEH")) << listing;
+    EXPECT_NE(listing.find(": 3 entries (read at "), std::string::npos) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, D51TableKept,
+    ::testing::Values(KeptCase{"InternalRam", "        mov 30h, r5\n        mov 31h, r6\n",
+                               "        mov dpl, 30h\n        mov dph, 31h\n        lcall calldp\n"},
+                      KeptCase{"ExternalRam",
+                               "        mov dptr, #0040h\n        mov a, r5\n        movx @dptr, a\n"
+                               "        inc dptr\n        mov a, r6\n        movx @dptr, a\n",
+                               "        mov dptr, #0040h\n        movx a, @dptr\n        mov r0, a\n        inc dptr\n"
+                               "        movx a, @dptr\n        mov dph, a\n        mov dpl, r0\n        lcall calldp\n"}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+// Function pointers with initial values: the start-up code copies a table
+// of initial values from code memory into RAM (as sdcc's does for external
+// RAM), and the program calls through two pointers in that RAM. The copy
+// covers only the first pointer: its value is followed and listed as an
+// entry; the bytes after the copied ones are data, although they hold the
+// address of bytes that decode cleanly.
+struct InitialCase {
+    const char* name;
+    const char* target;  // points R0 (and P2) at the RAM the values go to
+    const char* store;   // MOV @R0,A or MOVX @R0,A
+    const char* call;    // calls through the first pointer, then the second
+    const char* where;   // how the listing names the first pointer
+    friend void PrintTo(const InitialCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class D51InitialValue : public ::testing::TestWithParam<InitialCase> {};
+
+TEST_P(D51InitialValue, CopiedAtStartUpIsFollowed) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir, std::string("        .org 0\n"
+                                                            "        ljmp start\n"
+                                                            "        .org 30h\n"
+                                                            "calldp: clr a\n"
+                                                            "        jmp @a+dptr\n"
+                                                            "start:  mov r1, #2\n"
+                                                            "        mov r2, #1\n"
+                                                            "        mov dptr, #init\n") +
+                                                    GetParam().target +
+                                                    "copy:   clr a\n"
+                                                    "        movc a, @a+dptr\n" +
+                                                    GetParam().store +
+                                                    "        inc dptr\n"
+                                                    "        inc r0\n"
+                                                    "        djnz r1, copy\n"
+                                                    "        djnz r2, copy\n"
+                                                    "main:\n" +
+                                                    GetParam().call +
+                                                    "        sjmp main\n"
+                                                    "handler: mov p1, #1\n"
+                                                    "        ret\n"
+                                                    "init:   .db handler & 0ffh, handler >> 8, notcode & 0ffh, notcode >> 8\n"
+                                                    "notcode: .db 75h, 90h, 0eeh, 22h\n");
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+    EXPECT_TRUE(listsAsCode(listing, "MOV   P1,#01H")) << listing;
+    EXPECT_FALSE(listsAsCode(listing, "MOV   P1,#0EEH")) << listing;
+    EXPECT_NE(listing.find(std::string("; initial value of the function pointer at ") + GetParam().where +
+                           ", copied at start-up ("),
+              std::string::npos)
+        << listing;
+    std::size_t entryBytes = 0;
+    for (const ListingLine& line : parseListing(listing)) {
+        if (line.mnemonic == ".DB" && line.operands.find("&0FFH") != std::string::npos) ++entryBytes;
+    }
+    EXPECT_EQ(entryBytes, 1u) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memories, D51InitialValue,
+    ::testing::Values(
+        InitialCase{"ExternalRam", "        mov r0, #10h\n        mov p2, #0\n", "        movx @r0, a\n",
+                    "        mov dptr, #0010h\n        movx a, @dptr\n        mov r0, a\n        inc dptr\n"
+                    "        movx a, @dptr\n        mov dph, a\n        mov dpl, r0\n        lcall calldp\n"
+                    "        mov dptr, #0012h\n        movx a, @dptr\n        mov r0, a\n        inc dptr\n"
+                    "        movx a, @dptr\n        mov dph, a\n        mov dpl, r0\n        lcall calldp\n",
+                    "external RAM 0010H"},
+        InitialCase{"InternalRam", "        mov r0, #40h\n", "        mov @r0, a\n",
+                    "        mov dpl, 40h\n        mov dph, 41h\n        lcall calldp\n"
+                    "        mov dpl, 42h\n        mov dph, 43h\n        lcall calldp\n",
+                    "internal RAM 0040H"}),
+    [](const ::testing::TestParamInfo<InitialCase>& info) { return std::string(info.param.name); });
+
 // Code addresses held as constants and called through a pointer (CLR A /
 // JMP @A+DPTR, as sdcc's __sdcc_call_dptr): loaded into DPTR before the
 // call, stored in a RAM pair that is called through elsewhere, handed to a
