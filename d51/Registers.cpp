@@ -154,7 +154,11 @@ void follow(const Instruction& in, RegisterState& s, RegisterEvents& events) {
     if (const std::optional<RegisterState::Bound> bound = std::exchange(s.compared, std::nullopt);
         bound && opcode == bound->branch) {
         Tag* checked = s.direct(bound->direct);
-        if (checked && checked->kind != Tag::Const) *checked = Tag{Tag::Index, 0, 0, bound->below};
+        // A byte read from a table, a constant or the high half of an
+        // address keeps what it is.
+        const bool plain = checked && (checked->kind == Tag::Unknown || checked->kind == Tag::Index ||
+                                       checked->kind == Tag::Returned || checked->kind == Tag::Argument);
+        if (plain) *checked = Tag{Tag::Index, 0, 0, bound->below};
         return;
     }
 

@@ -616,8 +616,8 @@ private:
             dataRefs_.insert(std::min(low, high));
         }
         const std::uint16_t first = std::min(low, high);
-        std::string what = "code address table at " + hex4(first);
-        if (stride == 1) what += " (low bytes) and " + hex4(std::max(low, high)) + " (high bytes)";
+        std::string what = "code address table at ";
+        what += stride == 1 ? hex4(low) + " (low bytes) and " + hex4(high) + " (high bytes)" : hex4(first);
         what += ": " + std::to_string(accepted) + (accepted == 1 ? " entry" : " entries");
         if (stride > 2) {
             // The other bytes of each entry stay data too.
