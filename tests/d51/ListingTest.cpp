@@ -228,10 +228,55 @@ bool listsAsCode(const std::string& listing, const std::string& instruction) {
     return false;
 }
 
+// Lines of the listing that are table entries: the low byte of a named
+// code address.
+std::size_t entryCount(const std::string& listing) {
+    std::size_t count = 0;
+    for (const ListingLine& line : parseListing(listing)) {
+        if (line.mnemonic == ".DB" && line.operands.find("&0FFH") != std::string::npos) ++count;
+    }
+    return count;
+}
+
+// The start of the test programs below: a reset jump and sdcc's way of
+// calling the address in DPTR.
+const std::string kCallDptr = "        .org 0\n"
+                              "        ljmp start\n"
+                              "        .org 30h\n"
+                              "calldp: clr a\n"
+                              "        jmp @a+dptr\n";
+
+// Reads the entry of table tab that A (low) and B (high) index: its low
+// byte into R5, its high byte into A.
+const std::string kReadEntry = "        add a, #tab & 0ffh\n"
+                               "        mov dpl, a\n"
+                               "        mov a, #tab >> 8\n"
+                               "        addc a, b\n"
+                               "        mov dph, a\n"
+                               "        clr a\n"
+                               "        movc a, @a+dptr\n"
+                               "        mov r5, a\n"
+                               "        inc dptr\n"
+                               "        clr a\n"
+                               "        movc a, @a+dptr\n";
+
+// Handlers h0, h1, ... (MOV P1,#n / RET), the table tab of their
+// addresses, and after it two bytes that happen to be the address of bytes
+// that decode cleanly (MOV P1,#0EEH / RET) but are data.
+std::string handlersAndTable(int count) {
+    std::string text;
+    std::string table = "tab:    .db ";
+    for (int n = 0; n < count; ++n) {
+        const std::string h = "h" + std::to_string(n);
+        text += h + ":     mov p1, #" + std::to_string(n) + "\n        ret\n";
+        table += (n > 0 ? ", " : "") + h + " & 0ffh, " + h + " >> 8";
+    }
+    return text + table + "\nmasks:  .db notcode & 0ffh, notcode >> 8\nnotcode: .db 75h, 90h, 0eeh, 22h\n";
+}
+
 // A table of code addresses read with MOVC and called through DPTR, bounded
-// by the check of its index. The two bytes after the table happen to be the
-// address of bytes that decode cleanly (MOV P1,#0EEH / RET) but are data: a
-// table that ran on past the bound would take them for a third entry.
+// by the check of its index: a table that ran on past the bound would take
+// the two bytes after it for a third entry and trace data as code.
 struct BoundCase {
     const char* name;
     const char* check;  // leaves for again unless R7 is below 2
@@ -244,45 +289,19 @@ class D51TableBound : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(D51TableBound, TableEndsWhereTheIndexCheckSays) {
     D51_REQUIRE_TOOL("as31");
     ScratchDir dir;
-    const std::string listing = listSource(dir, std::string("        .org 0\n"
-                                                            "        ljmp start\n"
-                                                            "        .org 30h\n"
-                                                            "calldp: clr a\n"
-                                                            "        jmp @a+dptr\n"
-                                                            "start:  mov r7, sbuf\n") +
-                                                    GetParam().check + GetParam().index +
-                                                    "        add a, #tab & 0ffh\n"
-                                                    "        mov dpl, a\n"
-                                                    "        mov a, #tab >> 8\n"
-                                                    "        addc a, b\n"
-                                                    "        mov dph, a\n"
-                                                    "        clr a\n"
-                                                    "        movc a, @a+dptr\n"
-                                                    "        mov r5, a\n"
-                                                    "        inc dptr\n"
-                                                    "        clr a\n"
-                                                    "        movc a, @a+dptr\n"
+    const std::string listing = listSource(dir, kCallDptr + "start:  mov r7, sbuf\n" + GetParam().check + GetParam().index +
+                                                    kReadEntry +
                                                     "        mov dph, a\n"
                                                     "        mov dpl, r5\n"
                                                     "        lcall calldp\n"
-                                                    "again:  sjmp start\n"
-                                                    "h0:     mov p1, #0\n"
-                                                    "        ret\n"
-                                                    "h1:     mov p1, #1\n"
-                                                    "        ret\n"
-                                                    "tab:    .db h0 & 0ffh, h0 >> 8, h1 & 0ffh, h1 >> 8\n"
-                                                    "masks:  .db notcode & 0ffh, notcode >> 8\n"
-                                                    "notcode: .db 75h, 90h, 0eeh, 22h\n");
+                                                    "again:  sjmp start\n" +
+                                                    handlersAndTable(2));
     ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
     EXPECT_TRUE(listsAsCode(listing, "MOV   P1,#00H")) << listing;
     EXPECT_TRUE(listsAsCode(listing, "MOV   P1,#01H")) << listing;
     EXPECT_FALSE(listsAsCode(listing, "MOV   P1,#0EEH")) << listing;
     EXPECT_NE(listing.find(": 2 entries (read at "), std::string::npos) << listing;
-    std::size_t entryBytes = 0;
-    for (const ListingLine& line : parseListing(listing)) {
-        if (line.mnemonic == ".DB" && line.operands.find("&0FFH") != std::string::npos) ++entryBytes;
-    }
-    EXPECT_EQ(entryBytes, 2u) << listing;
+    EXPECT_EQ(entryCount(listing), 2u) << listing;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -313,41 +332,16 @@ class D51TableKept : public ::testing::TestWithParam<KeptCase> {};
 TEST_P(D51TableKept, EntriesAreFollowed) {
     D51_REQUIRE_TOOL("as31");
     ScratchDir dir;
-    const std::string listing = listSource(dir, std::string("        .org 0\n"
-                                                            "        ljmp start\n"
-                                                            "        .org 30h\n"
-                                                            "calldp: clr a\n"
-                                                            "        jmp @a+dptr\n"
-                                                            "start:  jnb ri, later\n"
-                                                            "        clr ri\n"
-                                                            "        mov a, sbuf\n"
-                                                            "        cjne a, #3, chk\n"
-                                                            "chk:    jnc later\n"
-                                                            "        mov b, #2\n"
-                                                            "        mul ab\n"
-                                                            "        add a, #tab & 0ffh\n"
-                                                            "        mov dpl, a\n"
-                                                            "        mov a, #tab >> 8\n"
-                                                            "        addc a, b\n"
-                                                            "        mov dph, a\n"
-                                                            "        clr a\n"
-                                                            "        movc a, @a+dptr\n"
-                                                            "        mov r5, a\n"
-                                                            "        inc dptr\n"
-                                                            "        clr a\n"
-                                                            "        movc a, @a+dptr\n"
-                                                            "        mov r6, a\n") +
-                                                    GetParam().keep + "later:\n" + GetParam().call +
-                                                    "        sjmp start\n"
-                                                    "h0:     mov p1, #0\n"
-                                                    "        ret\n"
-                                                    "h1:     mov p1, #1\n"
-                                                    "        ret\n"
-                                                    "h2:     mov p1, #2\n"
-                                                    "        ret\n"
-                                                    "tab:    .db h0 & 0ffh, h0 >> 8, h1 & 0ffh, h1 >> 8, h2 & 0ffh, h2 >> 8\n"
-                                                    "masks:  .db notcode & 0ffh, notcode >> 8\n"
-                                                    "notcode: .db 75h, 90h, 0eeh, 22h\n");
+    const std::string listing = listSource(dir, kCallDptr +
+                                                    "start:  jnb ri, later\n"
+                                                    "        clr ri\n"
+                                                    "        mov a, sbuf\n"
+                                                    "        cjne a, #3, chk\n"
+                                                    "chk:    jnc later\n"
+                                                    "        mov b, #2\n"
+                                                    "        mul ab\n" +
+                                                    kReadEntry + "        mov r6, a\n" + GetParam().keep + "later:\n" +
+                                                    GetParam().call + "        sjmp start\n" + handlersAndTable(3));
     ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
     for (const char* handler : {"MOV   P1,#00H", "MOV   P1,#01H", "MOV   P1,#02H"}) {
         EXPECT_TRUE(listsAsCode(listing, handler)) << handler << "\n" << listing;
@@ -387,14 +381,10 @@ class D51InitialValue : public ::testing::TestWithParam<InitialCase> {};
 TEST_P(D51InitialValue, CopiedAtStartUpIsFollowed) {
     D51_REQUIRE_TOOL("as31");
     ScratchDir dir;
-    const std::string listing = listSource(dir, std::string("        .org 0\n"
-                                                            "        ljmp start\n"
-                                                            "        .org 30h\n"
-                                                            "calldp: clr a\n"
-                                                            "        jmp @a+dptr\n"
-                                                            "start:  mov r1, #2\n"
-                                                            "        mov r2, #1\n"
-                                                            "        mov dptr, #init\n") +
+    const std::string listing = listSource(dir, kCallDptr +
+                                                    "start:  mov r1, #2\n"
+                                                    "        mov r2, #1\n"
+                                                    "        mov dptr, #init\n" +
                                                     GetParam().target +
                                                     "copy:   clr a\n"
                                                     "        movc a, @a+dptr\n" +
@@ -417,11 +407,7 @@ TEST_P(D51InitialValue, CopiedAtStartUpIsFollowed) {
                            ", copied at start-up ("),
               std::string::npos)
         << listing;
-    std::size_t entryBytes = 0;
-    for (const ListingLine& line : parseListing(listing)) {
-        if (line.mnemonic == ".DB" && line.operands.find("&0FFH") != std::string::npos) ++entryBytes;
-    }
-    EXPECT_EQ(entryBytes, 1u) << listing;
+    EXPECT_EQ(entryCount(listing), 1u) << listing;
 }
 
 INSTANTIATE_TEST_SUITE_P(
