@@ -1,7 +1,6 @@
 #include "Tracer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <optional>
 #include <set>
