@@ -182,9 +182,11 @@ private:
         case Flow::Branch:
         case Flow::Call:
             pending_.push_back(*in->target);
+            targets_.insert(*in->target);
             break;
         case Flow::Jump:
             pending_.push_back(*in->target);
+            targets_.insert(*in->target);
             return false;
         case Flow::Return:
         case Flow::Indirect:
@@ -380,7 +382,7 @@ private:
             if (l.kind == Tag::Const && h.kind == Tag::Const) {
                 codeConstant(static_cast<std::uint16_t>(h.value << 8 | l.value), "stored as a function pointer at " + hex4(site));
             } else if (l.kind == Tag::Read && h.kind == Tag::Read) {
-                addressTable(site, l, h);
+                addressTable(site, l, h, "stored as a function pointer");
             }
         }
     }
@@ -565,8 +567,10 @@ private:
     // single bytes, the first one as long as the gap. When the code checked
     // the index against a bound first, the table has that many entries at
     // most. Every entry must lead to code that is already traced or traces
-    // cleanly; the table ends at the first entry that does not.
-    void addressTable(std::uint16_t site, const Tag& lowRead, const Tag& highRead) {
+    // cleanly; the table ends at the first entry that does not. The listing
+    // says how the code used the table at site (read, or stored as a
+    // function pointer).
+    void addressTable(std::uint16_t site, const Tag& lowRead, const Tag& highRead, const char* use = "read") {
         if (dry_ || !addressTablesDone_.insert(site).second) return;
         const std::uint16_t low = lowRead.value;
         const std::uint16_t high = highRead.value;
@@ -582,7 +586,8 @@ private:
             count = high > low ? high - low : low - high;
             if (count > 256) return;
         }
-        if (lowRead.limit != 0 && lowRead.limit == highRead.limit) count = std::min<unsigned>(count, lowRead.limit);
+        const bool bounded = lowRead.limit != 0 && lowRead.limit == highRead.limit;
+        if (bounded) count = std::min<unsigned>(count, lowRead.limit);
         unsigned accepted = 0;
         for (unsigned i = 0; i < count; ++i) {
             const std::uint32_t lowAt = low + i * stride;
@@ -595,6 +600,9 @@ private:
             const auto target = static_cast<std::uint16_t>(image_.at(highAt) << 8 | image_.at(lowAt));
             if (!image_.has(target) || barrier_[target] || tableByte(target)) break;
             const ByteRole role = map_.roles[target];
+            // Without a bound, a table of 2-byte entries ends at an entry
+            // that leads into the middle of code traced before.
+            if (role == ByteRole::Opcode && stride > 1 && !bounded && !routineStart(target)) break;
             // Reserve the table bytes before the trial, so that it cannot
             // take them for code.
             barrier_[lowAt] = barrier_[highAt] = 1;
@@ -625,10 +633,26 @@ private:
             }
             what += ", one in every " + std::to_string(stride) + " bytes";
         }
-        note(first, what + " (read at " + hex4(site) + ")");
+        note(first, what + " (" + use + " at " + hex4(site) + ")");
     }
 
     bool tableByte(std::uint32_t address) const { return map_.tableBytes.count(address) != 0; }
+
+    // Whether traced code at address may start a routine: something jumps,
+    // branches or calls there, a table or constant leads there, or the
+    // instruction before it does not run on into it.
+    bool routineStart(std::uint16_t address) const {
+        if (targets_.count(address) || tableTargets_.count(address) || constantTargets_.count(address)) return true;
+        for (std::uint16_t back = 1; back <= 3 && back <= address; ++back) {
+            const std::uint32_t before = address - back;
+            if (map_.roles[before] != ByteRole::Opcode) continue;
+            const std::optional<Instruction> in = decode(image_, before);
+            if (!in || in->length != back) return true;
+            const Flow flow = in->info->flow;
+            return flow != Flow::Next && flow != Flow::Branch && flow != Flow::Call;
+        }
+        return true;
+    }
 
     // ---- start-up copies of initial values ---------------------------------
 
@@ -737,6 +761,7 @@ private:
     std::set<std::uint16_t> triedEntries_;
     std::set<std::uint16_t> addressTablesDone_;
     std::set<std::uint16_t> tableTargets_;
+    std::set<std::uint16_t> targets_;  // where traced jumps, branches and calls lead
     std::set<std::uint16_t> dataRefs_;
     std::set<std::uint16_t> dptrLabels_;
 };

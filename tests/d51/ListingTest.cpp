@@ -317,6 +317,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "        mov a, r7\n        add a, r7\n        mov b, #0\n"}),
     [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 
+// Without a check of the index, a table of 2-byte entries ends before two
+// bytes that lead into the middle of code traced before: code that runs
+// on into an instruction does not start a routine there.
+TEST(D51Listing, UncheckedTableEndsBeforeAnAddressInsideCode) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir, kCallDptr +
+                                                    "start:  mov r7, sbuf\n"
+                                                    "inside: mov a, r7\n"
+                                                    "        mov b, #2\n"
+                                                    "        mul ab\n" +
+                                                    kReadEntry +
+                                                    "        mov dph, a\n"
+                                                    "        mov dpl, r5\n"
+                                                    "        lcall calldp\n"
+                                                    "        sjmp start\n"
+                                                    "h0:     mov p1, #0\n"
+                                                    "        ret\n"
+                                                    "h1:     mov p1, #1\n"
+                                                    "        ret\n"
+                                                    "tab:    .db h0 & 0ffh, h0 >> 8, h1 & 0ffh, h1 >> 8\n"
+                                                    "        .db inside & 0ffh, inside >> 8\n");
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+    EXPECT_TRUE(listsAsCode(listing, "MOV   P1,#01H")) << listing;
+    EXPECT_NE(listing.find(": 2 entries (read at "), std::string::npos) << listing;
+    EXPECT_EQ(entryCount(listing), 2u) << listing;
+}
+
 // A code address read from a table and kept in a function pointer variable
 // (internal or external RAM) that a later pass of the main loop calls.
 // The entries are followed, bounded by the index check (CJNE A,#3 / JNC).
@@ -347,7 +375,7 @@ TEST_P(D51TableKept, EntriesAreFollowed) {
         EXPECT_TRUE(listsAsCode(listing, handler)) << handler << "\n" << listing;
     }
     EXPECT_FALSE(listsAsCode(listing, "MOV   P1,#0EEH")) << listing;
-    EXPECT_NE(listing.find(": 3 entries (read at "), std::string::npos) << listing;
+    EXPECT_NE(listing.find(": 3 entries ("), std::string::npos) << listing;
 }
 
 INSTANTIATE_TEST_SUITE_P(
