@@ -140,6 +140,7 @@ bool ApplyValue(const CliOption& opt, const std::string& value, CliOptions& out,
     case Opt::NoVerify: out.noVerify = true; break;
     case Opt::Exact: out.exact = true; break;
     case Opt::CheckId: out.checkId = true; break;
+    case Opt::NoCheckId: out.noCheckId = true; break;
     case Opt::Json: out.json = true; break;
     case Opt::NoBidi: out.noBidi = true; break;
     case Opt::StopOnMismatch: out.stopOnMismatch = true; break;
@@ -193,6 +194,8 @@ bool CheckCombination(CliOptions& out, const std::vector<const CliOption*>& give
         return Fail(error, "--json and 'read -' both want standard output");
     if (out.quiet && out.verbose > 0)
         return Fail(error, "--quiet and --verbose contradict each other");
+    if (out.checkId && out.noCheckId)
+        return Fail(error, "--check-id and --no-check-id contradict each other");
     return true;
 }
 

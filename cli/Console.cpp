@@ -93,7 +93,7 @@ std::string Hex(unsigned value, int digits)
 std::string RunReportJson(const RunReport& r, int exitStatus, double seconds)
 {
     nlohmann::json j;
-    j["command"] = r.command;
+    j["command"] = r.command.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.command);
     j["chip"] = r.chip.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.chip);
     j["port"] = r.port;
     if (!r.file.empty()) {
