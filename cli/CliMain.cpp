@@ -340,7 +340,7 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
                           "; nothing was done (--no-bidi writes without reading back)");
             return kTrouble;
         }
-        console.error(std::string("warning: ") + kPartialReadBack);
+        console.warning(kPartialReadBack);
     }
     if (ReadsBack(o.command) || o.command == Command::Id || checkId) {
         if (const std::string refusal = ReadBackRefusal(session); !refusal.empty()) {

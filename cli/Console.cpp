@@ -71,6 +71,13 @@ void Console::report(const std::string& text)
     print(messagesToErr_ ? err_ : out_, Lines(text));
 }
 
+void Console::warning(const std::string& text)
+{
+    if (json_)
+        run_.messages.push_back("warning: " + Lines(text));
+    print(err_, "zandor-cli: warning: " + Lines(text));
+}
+
 void Console::error(const std::string& text)
 {
     if (json_)

@@ -179,21 +179,25 @@ TEST(WindowChip, ClearWriteVerifyShowsOneMessage)
     }
 }
 
-// A data line stuck low: the chip takes 0x08 and 0x18 without bit 3, and
-// the verification of Clear-Write-Verify finds them. Whether the user goes
-// on or stops at the first question, the run ends saying the chip does not
-// hold the file.
+// A loose PROG wire swallows every programming pulse: the chip stays erased,
+// and the verification of Clear-Write-Verify finds every byte. Whether the
+// user goes on or stops at the first question, the run ends saying the chip
+// does not hold the file.
 TEST(WindowChip, ClearWriteVerifyThatFindsADifferenceSaysSo)
 {
-    const std::string first = "Not correct on adress (Hex): 0000\rOn chip =00  In file= 08\r Continue ? ";
-    const std::string second = "Not correct on adress (Hex): 0002\rOn chip =10  In file= 18\r Continue ? ";
+    auto question = [](const char* address, const char* file) {
+        return "Not correct on adress (Hex): " + std::string(address) + "\rOn chip =FF  In file= " + file +
+               "\r Continue ? ";
+    };
     struct Case {
         std::deque<bool> answers;
         std::vector<std::string> shown;
     };
-    for (const Case& c : {Case{{true, true}, {first, second, "Verifing not correct !!!"}},
-                          Case{{false}, {first, "Verifing not correct !!!"}}}) {
-        SimWindow s("AT89C2051", ",fault=stuck:D3=0");
+    for (const Case& c : {Case{{true, true, true},
+                               {question("0000", "08"), question("0001", "01"), question("0002", "18"),
+                                "Verifing not correct !!!"}},
+                          Case{{false}, {question("0000", "08"), "Verifing not correct !!!"}}}) {
+        SimWindow s("AT89C2051", ",fault=droppulse:100:1");
         TForm1& f = s.f();
         s.open("a.hex", hexOf({0x08, 0x01, 0x18}));
         s.choose(f.AT89C20511);

@@ -109,7 +109,9 @@ TEST(CliHonestDefaults, EachCaseSaysWhatHappenedAndLeavesTheChipAsItSays)
          "zandor-cli: warning: the port reads back what it writes only partly", true, true},
         {"a chip file that cannot be kept", {"-p", "AT89C2051", "cwv", "@a.hex"},
          "sim:time=virtual,file=@no/such/dir/board.chip", 2,
-         "zandor-cli: --port sim:time=virtual,file=@no/such/dir/board.chip: cannot write the chip file", false,
+         "zandor-cli: --port sim:time=virtual,file=@no/such/dir/board.chip,log=@board.log: cannot write the chip "
+         "file",
+         false,
          false},
         {"a simulated chip that starts erased", {"-p", "AT89C2051", "verify", "@a.hex"}, "sim:time=virtual", 1,
          std::string(zandor::cli::kCheckIdHint) +
@@ -120,8 +122,10 @@ TEST(CliHonestDefaults, EachCaseSaysWhatHappenedAndLeavesTheChipAsItSays)
         SCOPED_TRACE(c.what);
         Files f;
         const auto before = zt::LoadChip(f.chip);
-        std::vector<std::string> args{"--mhz", "2394.9", "--trace", f.trace,
-                                      "--port", InFolder(c.port.empty() ? sim2051 : c.port, f)};
+        // The board's log ends with how the run left it.
+        const std::string log = f.dir.file("board.log");
+        std::vector<std::string> args{"--mhz", "2394.9", "--trace", f.trace, "--port",
+                                      InFolder(c.port.empty() ? sim2051 : c.port, f) + ",log=" + log};
         for (const auto& a : c.args)
             args.push_back(InFolder(a, f));
         const auto r = RunCliProgram(f.dir, args);
@@ -130,6 +134,8 @@ TEST(CliHonestDefaults, EachCaseSaysWhatHappenedAndLeavesTheChipAsItSays)
         EXPECT_TRUE(r.out.find(said) != std::string::npos || r.err.find(said) != std::string::npos)
             << "wanted: " << said << "\nout: " << r.out << "\nerr: " << r.err;
         EXPECT_EQ(!zt::ReadText(f.trace).empty(), c.traffic) << r.err;
+        if (c.traffic)
+            EXPECT_NE(zt::ReadText(log).find("board left idle and safe"), std::string::npos);
         EXPECT_EQ(zt::LoadChip(f.chip).memory != before.memory, c.chipChanged);
         EXPECT_FALSE(zt::fs::exists(f.dir.file("out.hex")));
     }
@@ -225,3 +231,16 @@ TEST(CliHonestDefaults, ReadIntoAClosedPipeEndsQuietly)
 }
 
 } // namespace
+
+// A warning is no error: with --quiet the run that then fails still ends
+// with the one line that says why.
+TEST(CliHonestDefaults, AWarningDoesNotSwallowTheQuietVerdict)
+{
+    Files f;
+    const auto r = RunCliProgram(f.dir, {"-q", "-p", "AT89C2051", "--mhz", "2394.9", "--port",
+                                         "sim:time=virtual,fault=nochip", "verify", f.dir.file("a.hex")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("zandor-cli: warning: the signature reads FF FF"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("zandor-cli: verify: 8 bytes differ, first at 0x0000"), std::string::npos) << r.err;
+}
