@@ -442,8 +442,7 @@ std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console
                ", not " + std::string(part.name) + " (--chip); nothing was done (--no-check-id goes on anyway)";
     // A board whose signature mode does not answer, an empty socket, a chip
     // that keeps no signature: the command may still be what the user wants.
-    console.warning(SignatureWarning(bytes) + "; going on as " + std::string(part.name) +
-                  " (--chip)");
+    console.warning(SignatureWarning(bytes) + "; going on as " + std::string(part.name) + " (--chip)");
     return "";
 }
 

@@ -124,12 +124,16 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
         } else {
             contents = ImageText::ReadFileText(path);
         }
-        // A byte order mark before text (some editors write one); a binary
-        // image keeps every byte it has.
+        // A byte order mark before text (some editors write one) is passed
+        // over; a binary image keeps every byte it has.
         const bool binary = chosen ? *chosen == ImageFormat::Binary
                                    : !fromStdin && FormatOfFileName(path) == ImageFormat::Binary;
-        if (!binary)
-            contents = std::string(ImageText::WithoutByteOrderMark(contents));
+        if (const std::string_view text = ImageText::WithoutByteOrderMark(contents);
+            !binary && text.size() != contents.size()) {
+            const std::optional<ImageFormat> found = FormatOfContents(text);
+            if (found && *found != ImageFormat::Binary)
+                contents = std::string(text);
+        }
         const FormatChoice choice = ChooseFormat(path, contents, chosen);
         if (!choice.refusal.empty())
             return choice.refusal;
