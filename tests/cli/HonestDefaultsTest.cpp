@@ -134,8 +134,9 @@ TEST(CliHonestDefaults, EachCaseSaysWhatHappenedAndLeavesTheChipAsItSays)
         EXPECT_TRUE(r.out.find(said) != std::string::npos || r.err.find(said) != std::string::npos)
             << "wanted: " << said << "\nout: " << r.out << "\nerr: " << r.err;
         EXPECT_EQ(!zt::ReadText(f.trace).empty(), c.traffic) << r.err;
-        if (c.traffic)
+        if (c.traffic) {
             EXPECT_NE(zt::ReadText(log).find("board left idle and safe"), std::string::npos);
+        }
         EXPECT_EQ(zt::LoadChip(f.chip).memory != before.memory, c.chipChanged);
         EXPECT_FALSE(zt::fs::exists(f.dir.file("out.hex")));
     }
