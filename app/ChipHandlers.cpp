@@ -213,8 +213,10 @@ void TForm1::CwvClick()
     const WalkPlan plan = ChipSession::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
-    station_->session.clearWriteVerify(*part, plan, &image, view);
-    config_.dialogs->ShowMessage(kTaskComplete);
+    const CwvOutcome outcome = station_->session.clearWriteVerify(*part, plan, &image, view);
+    // A verification that found a differing byte (or was stopped at one)
+    // is not a completed task: the chip does not hold the file.
+    config_.dialogs->ShowMessage(outcome.verified && outcome.verify.differs ? kVerifyNotCorrect : kTaskComplete);
 }
 
 } // namespace zandor

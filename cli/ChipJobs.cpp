@@ -1,6 +1,8 @@
 #include "cli/ChipJobs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "chip/ChipSignature.h"
 #include "cli/BlankCheck.h"
@@ -48,6 +50,8 @@ public:
 
     void stageBegins(Stage stage) override
     {
+        if (stage == Stage::Verify)
+            firstMismatch_ = console_.run().mismatches.size();
         if (stage == Stage::Write && plan_)
             console_.effects().writeBegins(*plan_);
         console_.run().stage = StageName(stage);
@@ -62,7 +66,8 @@ public:
     }
     bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
     {
-        console_.message(MismatchLine(address, chipByte, fileByte));
+        // Listed when the walk ends: it takes the records in file order,
+        // the user reads them by address.
         console_.run().mismatches.push_back({address, chipByte, fileByte});
         return !stopOnMismatch_;
     }
@@ -74,6 +79,15 @@ public:
             console_.bar().end();
         else
             console_.bar().clearLine();
+        if (stage == Stage::Verify) {
+            auto& found = console_.run().mismatches;
+            std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(firstMismatch_), found.end(),
+                             [](const RunReport::Mismatch& a, const RunReport::Mismatch& b) {
+                                 return a.address < b.address;
+                             });
+            for (size_t i = firstMismatch_; i < found.size(); ++i)
+                console_.message(MismatchLine(found[i].address, found[i].chip, found[i].file));
+        }
         console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
                                "; the closing sequence left the board idle");
     }
@@ -83,7 +97,18 @@ private:
     Console& console_;
     bool stopOnMismatch_;
     const WalkPlan* plan_;
+    size_t firstMismatch_ = 0;   // the verification's first entry in the run's list
 };
+
+// Signature bytes that name no type, in words.
+std::string SignatureWarning(const std::vector<uint8_t>& bytes)
+{
+    const bool allFF = !bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
+    if (allFF)
+        return "the signature reads " + SignatureText(bytes) + ": no chip answers, or the board's signature mode does not";
+    return "the signature " + (bytes.empty() ? std::string("was not read") : "reads " + SignatureText(bytes)) +
+           ", which names none of the five types";
+}
 
 // The data bytes of the checked image by address.
 ByteMap PlanBytes(const WalkPlan& plan)
@@ -133,7 +158,9 @@ std::string WrittenLine(Session& s, const OpenedImage& image, Console& console, 
 }
 
 // The verdict of a verification, with what the differing bytes suggest.
-int VerifyVerdict(const VerifyOutcome& o, const OpenedImage& image, Console& console, const char* command)
+// `wrote`: the command programmed the bytes itself just before.
+int VerifyVerdict(const Session& s, const VerifyOutcome& o, const OpenedImage& image, Console& console,
+                  const char* command, bool wrote)
 {
     const auto& mismatches = console.run().mismatches;
     console.run().bytes = image.plan.byteTotal;
@@ -161,8 +188,13 @@ int VerifyVerdict(const VerifyOutcome& o, const OpenedImage& image, Console& con
             bool all = others == mismatches.size();
             for (const auto& m : mismatches)
                 all = all && m.chip == value;
-            if (all)
-                console.message(value == 0 ? kLockBit2Hint : kCheckIdHint);
+            if (all && value == 0)
+                console.message(kLockBit2Hint);
+            else if (all && wrote)
+                console.message(std::string_view(command) == "cwv" ? kNothingProgrammedAfterEraseHint
+                                                                    : kNothingProgrammedHint);
+            else if (all)
+                console.message(std::string(kCheckIdHint) + (s.boardNote.empty() ? "" : "; " + s.boardNote));
         }
     }
     return kDifferences;
@@ -222,7 +254,7 @@ int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Conso
     console.message(written);
     PulseReport(s, console);
     ConsoleView view(console, stopOnMismatch);
-    const int status = VerifyVerdict(s.chip.verify(part, image.plan, nullptr, view), image, console, "write");
+    const int status = VerifyVerdict(s, s.chip.verify(part, image.plan, nullptr, view), image, console, "write", true);
     if (status == kSuccess) {
         console.run().result = "written and verified";
         return kSuccess;
@@ -249,7 +281,7 @@ int ReadJob(Session& s, const DevicePart& part, ImageText& out, Console& console
 int VerifyJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
 {
     ConsoleView view(console, stopOnMismatch);
-    return VerifyVerdict(s.chip.verify(part, image.plan, nullptr, view), image, console, "verify");
+    return VerifyVerdict(s, s.chip.verify(part, image.plan, nullptr, view), image, console, "verify", false);
 }
 
 int BlankJob(Session& s, const DevicePart& part, Console& console)
@@ -308,7 +340,7 @@ int CwvJob(Session& s, const DevicePart& part, const OpenedImage& image, Console
     }
     console.message("cwv: erased; " + written.substr(5));
     PulseReport(s, console);
-    return VerifyVerdict(o.verify, image, console, "cwv");
+    return VerifyVerdict(s, o.verify, image, console, "cwv", true);
 }
 
 int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console)
@@ -359,7 +391,7 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
     // The read-out showed every other byte equal: the written ones are
     // verified.
     ConsoleView view(console, false);
-    const int status = VerifyVerdict(s.chip.verify(part, changes.plan, nullptr, view), changes, console, "update");
+    const int status = VerifyVerdict(s, s.chip.verify(part, changes.plan, nullptr, view), changes, console, "update", true);
     if (status == kSuccess)
         console.message("update: the other bytes were equal in the read-out");
     console.run().bytes = image.plan.byteTotal;
@@ -390,19 +422,28 @@ int IdJob(Session& s, const DevicePart& part, Console& console)
     return kSuccess;
 }
 
-std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console)
+std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console, const char* command, bool strict)
 {
     ConsoleView view(console, false);
     const std::vector<uint8_t> bytes = s.chip.readSignature(part, view);
     console.run().signature = bytes;
     console.run().signatureRead = true;
     const SignatureMatch match = IdentifySignature(bytes);
-    if (match.part == &part)
+    if (match.part == &part) {
+        console.detail(1, "signature: " + SignatureText(bytes) + ", " + match.text);
         return "";
-    if (!match.part)
-        return "--check-id: " + match.text;
-    return "--check-id: the chip's signature " + SignatureText(bytes) + " names " + match.text + ", not " +
-           std::string(part.name);
+    }
+    if (strict)
+        return !match.part ? "--check-id: " + match.text
+                           : "--check-id: the chip's signature " + SignatureText(bytes) + " names " + match.text +
+                                 ", not " + std::string(part.name);
+    if (match.part)
+        return std::string(command) + ": the chip's signature " + SignatureText(bytes) + " names " + match.text +
+               ", not " + std::string(part.name) + " (--chip); nothing was done (--no-check-id goes on anyway)";
+    // A board whose signature mode does not answer, an empty socket, a chip
+    // that keeps no signature: the command may still be what the user wants.
+    console.warning(SignatureWarning(bytes) + "; going on as " + std::string(part.name) + " (--chip)");
+    return "";
 }
 
 } // namespace zandor::cli

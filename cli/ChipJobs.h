@@ -21,7 +21,15 @@ inline constexpr size_t kBlankListLimit = 16;
 
 // What a read-out of all FF or all 00 may mean.
 inline constexpr const char* kCheckIdHint =
-    "every byte read FF: an empty socket reads the same (--check-id tells them apart)";
+    "every byte read FF: an empty socket reads the same (id tells them apart)";
+// What bytes just written that all read back erased may mean, the likeliest
+// first. After an erase, lock bit 1 is not among them: the erase clears it.
+inline constexpr const char* kNothingProgrammedHint =
+    "every byte written still reads FF: nothing was programmed; likely causes, in order: lock bit 1 is set (cwv "
+    "or update erases it), no 12 V at the board, the wrong chip type (--chip), no chip in the socket";
+inline constexpr const char* kNothingProgrammedAfterEraseHint =
+    "every byte written still reads FF: nothing was programmed; likely causes, in order: no 12 V at the board, "
+    "the wrong chip type (--chip), no chip in the socket";
 inline constexpr const char* kLockBit2Hint =
     "every byte read 00: lock bit 2 may be set (it stops the chip from being read; only an erase clears it)";
 
@@ -53,9 +61,12 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
 // The signature bytes and the type they name. kTrouble when they name none,
 // kDifferences when they name another type than `part`.
 int IdJob(Session& s, const DevicePart& part, Console& console);
-// --check-id: "" when the signature names `part`, else why the command is
-// refused.
-std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console);
+// The signature read before a chip command: "" when `command` may go on,
+// else why not. One that names another type than `part` stops it; one that
+// names no type at all (all FF, all 00, unknown bytes: an empty socket, or a
+// board whose signature mode does not answer) gives one warning and lets it
+// go on, unless `strict` (--check-id): then only `part`'s signature passes.
+std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console, const char* command, bool strict);
 
 // What a read-out tells beyond its bytes: all 00 (lock bit 2), all FF (an
 // empty socket reads the same). "" for anything else.

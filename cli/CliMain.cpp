@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "chip/DevicePart.h"
@@ -34,15 +36,66 @@ namespace zandor::cli {
 namespace {
 
 // Writes data to standard output; "" or why it could not ("No space left
-// on device").
-std::string WriteOut(std::FILE* to, std::string_view data)
+// on device"). `closedPipe`, when given, is set when the reader had gone.
+std::string WriteOut(std::FILE* to, std::string_view data, bool* closedPipe = nullptr)
 {
     errno = 0;
     const bool written = std::fwrite(data.data(), 1, data.size(), to) == data.size();
     if (written && std::fflush(to) == 0 && !std::ferror(to))
         return "";
+    if (closedPipe)
+        *closedPipe = errno == EPIPE;
     return errno != 0 ? std::strerror(errno) : "a write failed";
 }
+
+// The status a shell gives a program that SIGPIPE ended: `read - | head -1`
+// ends as quietly as cat would, once the board is idle.
+constexpr int kClosedPipe = 128 + 13;
+
+// The value of KEY in a simulated board's port spec ("sim:KEY=VALUE,..."),
+// nullopt when the spec is no simulated board's or does not give KEY.
+std::optional<std::string> SimOption(const std::string& port, const std::string& key)
+{
+    if (port != "sim" && port.rfind("sim:", 0) != 0)
+        return std::nullopt;
+    const std::string options = port.size() > 4 ? port.substr(4) : std::string();
+    size_t start = 0;
+    while (start <= options.size()) {
+        const size_t comma = options.find(',', start);
+        const std::string item = options.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item.rfind(key + "=", 0) == 0)
+            return item.substr(key.size() + 1);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return std::nullopt;
+}
+
+// The simulated board keeps its chip in file= by writing a new file beside
+// it and renaming it over: a folder that takes no new file would let a run
+// program the chip and lose it at the end. "" when it can be kept.
+std::string ChipFileRefusal(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (access(dir.c_str(), W_OK | X_OK) != 0)
+        return "cannot write the chip file " + path + ": " + dir + ": " + std::strerror(errno);
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return "cannot write the chip file " + path + ": not a regular file";
+    return "";
+}
+
+// A simulated board without file= starts with an erased chip every run.
+constexpr const char* kSimStartsErased =
+    "the simulated board's chip starts erased every run (file=PATH keeps it between runs)";
+
+// The board answers its probe only partly (neither FF nor 03): without
+// pull-ups nothing read back can be trusted.
+constexpr const char* kPartialReadBack =
+    "the port reads back what it writes only partly: the board's pull-up resistors are missing or the port is "
+    "not bidirectional; reads cannot be trusted";
 
 // The read-out as the window saves its view: CR LF after each line.
 std::string HexText(const ImageText& text)
@@ -51,6 +104,18 @@ std::string HexText(const ImageText& text)
     for (const auto& l : text.lines())
         data += l + "\r\n";
     return data;
+}
+
+// --json among the options (before "--"), whether or not the rest made sense.
+bool AsksForJson(const std::vector<std::string>& args)
+{
+    for (const auto& a : args) {
+        if (a == "--")
+            return false;
+        if (a == "--json")
+            return true;
+    }
+    return false;
 }
 
 // Read FILE: the file is written after the whole chip has been read, so a
@@ -146,7 +211,10 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& re
     // Every file goes through the one safe writer; standard output is
     // written as it is, and a failed write names it.
     if (o.file == "-") {
-        if (const std::string failure = WriteOut(console.out(), data); !failure.empty()) {
+        bool closedPipe = false;
+        if (const std::string failure = WriteOut(console.out(), data, &closedPipe); !failure.empty()) {
+            if (closedPipe)
+                return kClosedPipe;
             console.error("read: cannot write to standard output: " + failure);
             return kTrouble;
         }
@@ -232,6 +300,11 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
     }
 
     const std::string portArg = o.chip ? WithChipInSocket(o.port, std::string(o.chip->name)) : o.port;
+    if (const auto chipFile = SimOption(portArg, "file"); chipFile && !chipFile->empty())
+        if (const std::string refusal = ChipFileRefusal(*chipFile); !refusal.empty()) {
+            console.error("--port " + o.port + ": " + refusal);
+            return kTrouble;
+        }
     PortChoice port;
     std::string error;
     if (!OpenPortSpec(portArg, "", false, port, &error)) {
@@ -246,23 +319,43 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
 
     console.detail(1, "port: " + port.io->describe());
     Session session(*port.io, trace.get(), *o.profile);
+    if (port.simulated && !SimOption(portArg, "file")) {
+        session.boardNote = kSimStartsErased;
+        console.detail(1, kSimStartsErased);
+    }
     StartUp(session, o.mhz, o.noBidi);
     session.chip.setSkipErasedBytes(!o.exact);
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(session))
             console.detail(1, line);
-    if (session.probe.pullupWarning)
-        console.error(kPullupMessage);
-    const bool checkId = o.checkId && o.command != Command::Probe && o.command != Command::Id;
+    const char* command = CommandName(o.command);
+    const bool chipCommand = o.command != Command::Probe && o.command != Command::Id;
+    const bool checkId = o.checkId && chipCommand;
+    if (session.probe.pullupWarning) {
+        // What is read back cannot be trusted: a command that reads stops
+        // before the chip is touched; one that only writes goes on.
+        const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
+        if (session.state.BidiMode == 1 && (ReadsBack(o.command) || o.command == Command::Id || verifies || checkId)) {
+            console.error(std::string(command) + ": " + kPartialReadBack +
+                          "; nothing was done (--no-bidi writes without reading back)");
+            return kTrouble;
+        }
+        console.warning(kPartialReadBack);
+    }
     if (ReadsBack(o.command) || o.command == Command::Id || checkId) {
         if (const std::string refusal = ReadBackRefusal(session); !refusal.empty()) {
-            console.error(std::string(checkId && !ReadsBack(o.command) ? "--check-id" : CommandName(o.command)) +
-                          ": " + refusal);
+            console.error(std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal);
             return kTrouble;
         }
     }
-    if (checkId) {
-        if (const std::string refusal = IdentityRefusal(session, *o.chip, console); !refusal.empty()) {
+    // Every chip command reads the signature first (the erase, the write
+    // and the read-out come after it), unless reading back is off.
+    if (chipCommand && !o.noCheckId) {
+        const std::string unread = session.probe.pullupWarning ? kPartialReadBack : ReadBackRefusal(session);
+        if (!unread.empty()) {
+            console.detail(1, "signature: not read: " + unread);
+        } else if (const std::string refusal = IdentityRefusal(session, *o.chip, console, command, checkId);
+                   !refusal.empty()) {
             console.error(refusal);
             return kTrouble;
         }
@@ -297,19 +390,9 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
 
 std::string WithChipInSocket(const std::string& port, const std::string& chipName)
 {
-    if (port != "sim" && port.rfind("sim:", 0) != 0)
+    if ((port != "sim" && port.rfind("sim:", 0) != 0) || SimOption(port, "chip"))
         return port;
     const std::string options = port.size() > 4 ? port.substr(4) : std::string();
-    size_t start = 0;
-    while (start <= options.size()) {
-        const size_t comma = options.find(',', start);
-        const std::string item = options.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (item.rfind("chip=", 0) == 0)
-            return port;
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
     return "sim:" + options + (options.empty() ? "" : ",") + "chip=" + chipName;
 }
 
@@ -319,6 +402,13 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
     std::string error;
     if (!ParseCliOptions(args, o, &error)) {
         std::fprintf(env.err, "zandor-cli: %s\nTry 'zandor-cli --help'.\n", error.c_str());
+        // A script that asked for JSON gets its object for this run too.
+        if (AsksForJson(args)) {
+            RunReport run;
+            run.result = "error";
+            run.errors.push_back(error);
+            WriteOut(env.out, RunReportJson(run, kTrouble, 0.0) + "\n");
+        }
         return kTrouble;
     }
     if (o.help || o.version) {
@@ -348,6 +438,10 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
         // A run that stopped early says what the chip holds now.
         const std::string holding = console.effects().holding();
         console.error(std::string(e.what()) + (holding.empty() ? "" : "; " + holding));
+    }
+    if (status == kClosedPipe) {
+        // The reader of the read-out went away: nothing more to say to anyone.
+        return status;
     }
     if (o.json) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

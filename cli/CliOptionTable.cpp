@@ -11,7 +11,7 @@ namespace {
 constexpr CommandSet kChipFile =
     Bit(Command::Write) | Bit(Command::Verify) | Bit(Command::Cwv) | Bit(Command::Update) | Bit(Command::Read);
 
-constexpr std::array<CliOption, 17> kOptions{{
+constexpr std::array<CliOption, 18> kOptions{{
     {Opt::Chip, "--chip", 'p', "NAME", false, kAllCommands, "", "AT89C51-12V AT89C51-5V AT89C1051 AT89C2051 AT89C4051",
      "the chip in the socket: AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 or AT89C4051, in any case (needed by "
      "the chip commands)"},
@@ -27,8 +27,12 @@ constexpr std::array<CliOption, 17> kOptions{{
      "send every data byte, FF too, exactly as the window does (by default a data byte of FF gets no programming "
      "pulse: it would change no bit)"},
     {Opt::CheckId, "--check-id", 0, nullptr, false, kAllCommands, "", "",
-     "read the chip's signature before the command and stop with status 2 unless it names the --chip type (or "
-     "when no chip answers). Off by default: not yet confirmed on a real board"},
+     "stop with status 2 unless the chip's signature names the --chip type (also when no chip answers). Without "
+     "it every chip command reads the signature first too, stops when it names another type, and warns and goes "
+     "on when it names none"},
+    {Opt::NoCheckId, "--no-check-id", 'F', nullptr, false, kAllCommands, "", "",
+     "do not read the chip's signature before the command (a board without signature mode, a chip of another "
+     "type on purpose)"},
     {Opt::Json, "--json", 0, nullptr, false, kAllCommands & ~Bit(Command::Disasm), "the chip commands", "",
      "print one JSON object for the run on standard output: command, chip, port, file, format, result, bytes, "
      "mismatches, signature, disturbed pulses, duration, exit status, messages and errors"},

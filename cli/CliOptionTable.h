@@ -14,7 +14,7 @@ namespace zandor::cli {
 enum class Command { Probe, Erase, Write, Read, Verify, Blank, Lock, Cwv, Disasm, Id, Update };
 
 enum class Opt {
-    Chip, Port, Format, NoVerify, Exact, CheckId, Json, Trace, Timing, NoBidi, StopOnMismatch,
+    Chip, Port, Format, NoVerify, Exact, CheckId, NoCheckId, Json, Trace, Timing, NoBidi, StopOnMismatch,
     Quiet, Verbose, Help, Version, Mhz, Entry,
 };
 

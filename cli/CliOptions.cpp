@@ -140,6 +140,7 @@ bool ApplyValue(const CliOption& opt, const std::string& value, CliOptions& out,
     case Opt::NoVerify: out.noVerify = true; break;
     case Opt::Exact: out.exact = true; break;
     case Opt::CheckId: out.checkId = true; break;
+    case Opt::NoCheckId: out.noCheckId = true; break;
     case Opt::Json: out.json = true; break;
     case Opt::NoBidi: out.noBidi = true; break;
     case Opt::StopOnMismatch: out.stopOnMismatch = true; break;
@@ -193,6 +194,8 @@ bool CheckCombination(CliOptions& out, const std::vector<const CliOption*>& give
         return Fail(error, "--json and 'read -' both want standard output");
     if (out.quiet && out.verbose > 0)
         return Fail(error, "--quiet and --verbose contradict each other");
+    if (out.checkId && out.noCheckId)
+        return Fail(error, "--check-id and --no-check-id contradict each other");
     return true;
 }
 
@@ -338,8 +341,9 @@ std::string CliUsage()
            "says what the chip holds.\n"
            "Exit status: 0 success; 1 the verification found differences (also after\n"
            "write), the chip is not blank, or id found another type than --chip; 2 usage,\n"
-           "file or port error, a signature that names no type (id) or not the --chip\n"
-           "type (--check-id), a run that stopped early.\n"
+           "file or port error, a signature that names another type than --chip (read\n"
+           "before every chip command) or no type (id, --check-id), a board without\n"
+           "pull-ups for a command that reads back, a run that stopped early.\n"
            "\n"
            "Example: zandor-cli -p AT89C2051 cwv firmware.hex\n";
 }

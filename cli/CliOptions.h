@@ -29,6 +29,7 @@ struct CliOptions {
     bool exact = false;                           // --exact: every data byte gets its pulse, FF too
     bool json = false;                            // --json: one JSON object on standard output
     bool checkId = false;                         // --check-id: the signature must name --chip
+    bool noCheckId = false;                       // --no-check-id, -F: the signature is not read first
     std::optional<ImageFormat> format;            // --format: confirms (or overrides) what the contents hold
 
     Command command = Command::Probe;

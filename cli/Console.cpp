@@ -71,6 +71,13 @@ void Console::report(const std::string& text)
     print(messagesToErr_ ? err_ : out_, Lines(text));
 }
 
+void Console::warning(const std::string& text)
+{
+    if (json_)
+        run_.messages.push_back("warning: " + Lines(text));
+    print(err_, "zandor-cli: warning: " + Lines(text));
+}
+
 void Console::error(const std::string& text)
 {
     if (json_)
@@ -93,7 +100,7 @@ std::string Hex(unsigned value, int digits)
 std::string RunReportJson(const RunReport& r, int exitStatus, double seconds)
 {
     nlohmann::json j;
-    j["command"] = r.command;
+    j["command"] = r.command.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.command);
     j["chip"] = r.chip.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.chip);
     j["port"] = r.port;
     if (!r.file.empty()) {

@@ -42,6 +42,10 @@ public:
     // An error or a warning: "zandor-cli: TEXT" on standard error, shown
     // also with --quiet.
     void error(const std::string& text);
+    // A warning: "zandor-cli: warning: TEXT" on standard error, shown also
+    // with --quiet; the run goes on, and a failure later still gets its
+    // one line with --quiet. With --json it is one of the messages too.
+    void warning(const std::string& text);
     // The message that sums up a run ("verify: 3 bytes differ, first at
     // 0x01A3"). With --quiet it is kept back, and shown on standard error
     // when the run ends with a status other than 0 and no error said why.

@@ -23,6 +23,8 @@ std::string HexRecordFault(const std::string& line)
 {
     if (line.find_first_not_of(" \t") == std::string::npos)
         return "empty line before the end record";
+    if (line.front() != ':')
+        return "record does not start with ':' (found " + ShownChar(line.front()) + ")";
     // The pairs from position 1 on: count, address high and low, type, the
     // data, the checksum.
     int count = -1;

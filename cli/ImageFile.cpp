@@ -8,6 +8,7 @@
 #include "cli/FormatChoice.h"
 #include "cli/HexWords.h"
 #include "image/Errors.h"
+#include "image/RecordText.h"
 
 namespace zandor::cli {
 
@@ -62,6 +63,44 @@ std::string Located(const std::string& name, const std::string& error)
     return name + ": " + error;
 }
 
+// Text in which no line begins with a record's colon is no Intel HEX file
+// (an object file, a listing, a binary image named .hex): said as such
+// rather than as a fault of its first character.
+std::string NotIntelHex(const std::string& name, const ImageText& text)
+{
+    const auto& lines = text.lines();
+    size_t first = lines.size();   // the first line with more than blanks
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].empty() && lines[i].front() == ':')
+            return "";
+        if (first == lines.size() && lines[i].find_first_not_of(" \t") != std::string::npos)
+            first = i;
+    }
+    if (first == lines.size())
+        return "";   // nothing but blank lines: the check says "empty file" or names the line
+    return name + " is not Intel HEX: line " + std::to_string(first + 1) + " begins with " +
+           ShownChar(lines[first].front()) + "; a binary image takes .bin or --format bin";
+}
+
+// Two files joined (cat a.hex b.hex): the walk would stop at the first end
+// record and program half of what the user meant. Lines after the end
+// record that are records (other than end records) are refused; comments
+// are not.
+std::string DataAfterEnd(const std::string& name, const ImageText& fromEnd, size_t endLine)
+{
+    const auto& lines = fromEnd.lines();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || line.front() != ':')
+            continue;
+        const bool endRecord = line.size() >= 9 && line.compare(7, 2, "01") == 0;
+        if (!endRecord)
+            return name + " line " + std::to_string(endLine + i) + ": data after the end record of line " +
+                   std::to_string(endLine) + "; two files joined?";
+    }
+    return "";
+}
+
 } // namespace
 
 std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out,
@@ -85,12 +124,24 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
         } else {
             contents = ImageText::ReadFileText(path);
         }
+        // A byte order mark before text (some editors write one) is passed
+        // over; a binary image keeps every byte it has.
+        const bool binary = chosen ? *chosen == ImageFormat::Binary
+                                   : !fromStdin && FormatOfFileName(path) == ImageFormat::Binary;
+        if (const std::string_view text = ImageText::WithoutByteOrderMark(contents);
+            !binary && text.size() != contents.size()) {
+            const std::optional<ImageFormat> found = FormatOfContents(text);
+            if (found && *found != ImageFormat::Binary)
+                contents = std::string(text);
+        }
         const FormatChoice choice = ChooseFormat(path, contents, chosen);
         if (!choice.refusal.empty())
             return choice.refusal;
         out.format = choice.format;
         if (choice.format == ImageFormat::IntelHex) {
             out.text.setLines(ImageText::SplitLines(contents));
+            if (std::string refusal = NotIntelHex(name, out.text); !refusal.empty())
+                return refusal;
         } else {
             const ImageLines lines = ReadImage(choice.format, contents);
             if (!lines.ok())
@@ -117,6 +168,9 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
                 fault += r.message;
             return Console::Lines(fault);
         }
+        // `checked` holds the end record and what follows it.
+        if (std::string refusal = DataAfterEnd(name, checked, total - checked.lineCount() + 1); !refusal.empty())
+            return refusal;
         out.codeSize = r.codeSize;
         cells.ByteTotal = 0;
         if (std::string refusal = SizeRefusal(name, part, out.codeSize); !refusal.empty())

@@ -21,6 +21,9 @@ struct Session : ChipStation {
     bool switchedOff = false;   // --no-bidi
     double mhz = 0;             // the processor clock DelayBase was set from
     bool mhzGiven = false;      // --mhz, not measured
+    // What the board is known to do that explains a chip reading erased
+    // (a simulated board without file=); "" for a real board.
+    std::string boardNote;
 };
 
 // The window's start-up: fresh cells, DelayBase from the clock (measured,

@@ -1,6 +1,7 @@
 # Install layout (GNUInstallDirs): the three programs in bin/, the
 # disassembler in libexec/zandor/ (the programs look there when it is not
-# beside them), man pages, desktop entries, icons, AppStream metainfo and
+# beside them; it is no command of its own, so it has no page in section 1:
+# zandor-cli's disasm is its command), man pages, desktop entries, icons, AppStream metainfo and
 # bash completion.
 set(zandor_id io.github.zandor)
 
@@ -13,7 +14,6 @@ install(TARGETS d51 RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zandor)
 # Debian wants man pages compressed, without a time stamp in the gzip header.
 set(man_pages
   ${CMAKE_SOURCE_DIR}/data/man/zandor.1
-  ${CMAKE_SOURCE_DIR}/data/man/d51.exe.1
   ${CMAKE_SOURCE_DIR}/cli/zandor-cli.1)
 set(man_gz)
 foreach(page ${man_pages})

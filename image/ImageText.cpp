@@ -122,10 +122,16 @@ std::vector<std::string> ImageText::ReadFileLines(const std::string& path)
     return SplitLines(ReadFileText(path));
 }
 
+std::string_view ImageText::WithoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
+}
+
 void ImageText::loadFile(const std::string& path)
 {
     const std::string data = ReadFileText(path);
-    setText(data);
+    setText(WithoutByteOrderMark(data));
 }
 
 void ImageText::saveFile(const std::string& path) const

@@ -49,6 +49,8 @@ public:
     static std::vector<std::string> ReadFileLines(const std::string& path);
     // Reads a file's text within the limits; throws FileError.
     static std::string ReadFileText(const std::string& path);
+    // Text without the UTF-8 byte order mark some editors put at its start.
+    static std::string_view WithoutByteOrderMark(std::string_view text);
     // Writes the lines, one line of the file for each, CR LF after each line
     // (as the view saves its lines), as WriteUserFile does: a regular file
     // is replaced atomically and keeps its permissions, a link's target, a

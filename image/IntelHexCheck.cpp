@@ -86,17 +86,26 @@ void WalkRecord(ImageText& image, HexLoaderCells& cells, std::string& message)
 LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& message, const CheckTell& tell)
 {
     image.TextPos = 0;
-    image.readPair();
-    if (image.HexToken == "$00") {
+    // A record begins with its colon, which the walk of its pairs passes
+    // over: a line that begins otherwise is no record (text that is not
+    // Intel HEX), and its first pair is shown as the illegal one.
+    if (!image.empty() && !image.lines().front().empty() && image.lines().front().front() != ':') {
+        message = IllegalCharMessage(image.lines().front().substr(0, 2));
+        cells.LoadError = kLoadFailed;
+    } else {
         image.readPair();
-        if (image.HexToken == "$00")
-            return LineEnd::EndLine;
+        if (image.HexToken == "$00") {
+            image.readPair();
+            if (image.HexToken == "$00")
+                return LineEnd::EndLine;
+        }
+        // Back to the count field. After a first pair "00" and a second one
+        // that is not, the walk starts at the second pair instead and takes
+        // no count: it then runs on until an illegal pair, the line break at
+        // the latest.
+        image.TextPos = Minus(image.TextPos, 2);
+        WalkRecord(image, cells, message);
     }
-    // Back to the count field. After a first pair "00" and a second one that
-    // is not, the walk starts at the second pair instead and takes no count:
-    // it then runs on until an illegal pair, the line break at the latest.
-    image.TextPos = Minus(image.TextPos, 2);
-    WalkRecord(image, cells, message);
     if (cells.LoadError != 0 && tell)
         tell(message);
 

@@ -179,6 +179,39 @@ TEST(WindowChip, ClearWriteVerifyShowsOneMessage)
     }
 }
 
+// A loose PROG wire swallows every programming pulse: the chip stays erased,
+// and the verification of Clear-Write-Verify finds every byte. Whether the
+// user goes on or stops at the first question, the run ends saying the chip
+// does not hold the file.
+TEST(WindowChip, ClearWriteVerifyThatFindsADifferenceSaysSo)
+{
+    auto question = [](const char* address, const char* file) {
+        return "Not correct on adress (Hex): " + std::string(address) + "\rOn chip =FF  In file= " + file +
+               "\r Continue ? ";
+    };
+    struct Case {
+        std::deque<bool> answers;
+        std::vector<std::string> shown;
+    };
+    for (const Case& c : {Case{{true, true, true},
+                               {question("0000", "08"), question("0001", "01"), question("0002", "18"),
+                                "Verifing not correct !!!"}},
+                          Case{{false}, {question("0000", "08"), "Verifing not correct !!!"}}}) {
+        SimWindow s("AT89C2051", ",fault=droppulse:100:1");
+        TForm1& f = s.f();
+        s.open("a.hex", hexOf({0x08, 0x01, 0x18}));
+        s.choose(f.AT89C20511);
+        s.dialogs().answers = c.answers;
+        f.Cwv->click();
+        EXPECT_EQ(s.take(), c.shown);
+        EXPECT_EQ(f.state.CwvRunning, 0);
+        EXPECT_EQ(f.state.VerifyFailed, 0);
+        EXPECT_FALSE(f.inputBlocked());
+        std::string why;
+        EXPECT_TRUE(s.board->idleAndSafe(&why)) << why;
+    }
+}
+
 TEST(WindowChip, NoChipTypeSelectedTouchesNothing)
 {
     SimWindow s("AT89C2051");

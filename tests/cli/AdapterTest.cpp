@@ -60,8 +60,9 @@ TEST(CliAdapter, UnpluggedDuringAWrite)
     for (const Case& c : {Case{"AT89C2051", "the write stopped in the record at 0x00"},
                           Case{"AT89C51-5V", "the write stopped at 0x00"}}) {
         SCOPED_TRACE(c.chip);
+        // Without the signature read first, the sixth transfer is the write's.
         const auto r = RunCliProgram(dir, Join(ModelArgs(c.chip, dir.file(std::string(c.chip) + ".chip"), ",unplug=6"),
-                                               {"write", dir.file("image.hex")}));
+                                               {"--no-check-id", "write", dir.file("image.hex")}));
         EXPECT_EQ(r.status, 2);
         for (const char* part : {"stopped answering", c.where, "the bytes before it are programmed", "12 V",
                                  "erase and write again"})

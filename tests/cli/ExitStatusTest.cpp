@@ -58,7 +58,7 @@ TEST(CliExitStatus, RefusedBeforeThePortIsTouched)
         {Join(sim, {"write", dir.file("upper.hex")}), "Line 1: an extended address record (type 04)"},
         {Join(sim, {"verify", dir.file("beyond.hex")}), "address 0F00"},
         // A listing: not even the erase of cwv goes out.
-        {Join(sim, {"cwv", dir.file("listing.d51")}), "listing.d51 line 1: ' ' at column 2 is not a hex digit"},
+        {Join(sim, {"cwv", dir.file("listing.d51")}), "listing.d51 is not Intel HEX: line 1 begins with ';'"},
         {Join(sim, {"write", dir.file("garbage.hex")}),
          "garbage.hex holds binary data; use " + dir.file("garbage.bin") + ", or --format bin to burn it as it is"},
         {Join(sim, {"write", dir.file("empty.hex")}), "empty.hex: empty file"},

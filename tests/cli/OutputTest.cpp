@@ -16,9 +16,10 @@ const std::vector<std::string> kProbeTraffic = {"W 00", "C 27", "W 03", "R FF", 
 
 TEST(CliOutput, ProbeReportsValueAndMode)
 {
-    const std::string pullups = "I can not correctly detect your LPT1 port.\nYou probably have not any pull up "
-                                "resistors on your LPT1 !! \nI suggest to you connect eight pieces of 4K7 resistors "
-                                "between pins 2 to 9 and +5V .";
+    // In zandor-cli's own words (the window keeps its start-up box).
+    const std::string pullups = "zandor-cli: warning: the port reads back what it writes only partly: the board's "
+                                "pull-up resistors are missing or the port is not bidirectional; reads cannot be "
+                                "trusted\n";
     struct Case {
         const char* probe;
         std::vector<std::string> extra;

@@ -259,10 +259,12 @@ TEST(CliIdentity, IdAndCheckId)
         EXPECT_EQ(empty.status, 2);
         EXPECT_NE(empty.err.find("--check-id: no chip answers"), std::string::npos) << empty.err;
     }
-    // Without it an empty socket passes the blank check; the output says so.
+    // Without it an empty socket passes the blank check, after a warning
+    // that no chip answers; the output says so too.
     const auto blank = RunCliProgram(dir, {"-p", "AT89C2051", "-P", "sim:time=virtual,fault=nochip", "--mhz", "2394.9", "blank"});
     EXPECT_EQ(blank.status, 0);
-    EXPECT_NE(blank.out.find("--check-id"), std::string::npos) << blank.out;
+    EXPECT_NE(blank.err.find("warning: the signature reads FF FF: no chip answers"), std::string::npos) << blank.err;
+    EXPECT_NE(blank.out.find("an empty socket reads the same"), std::string::npos) << blank.out;
 }
 
 TEST(CliHonesty, ALockedChipReadsAllZero)

@@ -67,7 +67,6 @@ const CheckCase kCases[] = {
     {"Count00LineEndsCheck", Lines(kData16, ":00001000F0", "not a record", kEndRecord), HexOutcome::Passed, "", 16, 3},
     {"EndLineNeedsOnlyTwo00Pairs", Lines(DataRecord(0, 8), ":0000zz"), HexOutcome::Passed, "", 8, 1},
     {"EndRecordThenBlankLines", Lines(kData16, kEndRecord, "", ""), HexOutcome::Passed, "", 16, 3},
-    {"StartCodeNotRead", Lines("X" + kData16.substr(1), kEndRecord), HexOutcome::Passed, "", 16, 1},
     {"TextAfterChecksumNotRead", Lines(kData16 + " ; boot code", kEndRecord), HexOutcome::Passed, "", 16, 1},
     {"ByteSumAbove65535", Lines(Record(0x00, 0xFFFF, std::vector<uint8_t>(255, 0xFF)), kEndRecord),
      HexOutcome::Passed, "", 255, 1},
@@ -85,7 +84,12 @@ const CheckCase kCases[] = {
     {"BlankInPair", Lines(kData16, Patch(kData16, 5, " 0"), kData16, kEndRecord), HexOutcome::Failed, Illegal(" 0"),
      0, 2},
     {"BlankLineBeforeEnd", Lines(kData16, "", kEndRecord), HexOutcome::Failed, Illegal("\r\n"), 0, 1},
-    {"BlankBeforeStartCode", Lines(" " + kData16, kEndRecord), HexOutcome::Failed, Illegal(":1"), 0, 1},
+    // A line that does not begin with the colon is no record: its first
+    // two characters are the illegal pair.
+    {"StartCodeMissing", Lines("X" + kData16.substr(1), kEndRecord), HexOutcome::Failed, Illegal("X1"), 0, 1},
+    {"BlankBeforeStartCode", Lines(" " + kData16, kEndRecord), HexOutcome::Failed, Illegal(" :"), 0, 1},
+    {"SecondLineWithoutColon", Lines(kData16, kData16.substr(1), kEndRecord), HexOutcome::Failed, Illegal("10"), 0,
+     1},
     {"RecordShorterThanCount", Lines(":100000000102", kEndRecord), HexOutcome::Failed, Illegal("\r\n"), 0, 1},
     {"Count00WithAddressHigh", Lines(":00100000F0", kEndRecord), HexOutcome::Failed, Illegal("\r\n"), 0, 1},
 

@@ -74,9 +74,11 @@ cli() {
 }
 cli zandor-cli --help | grep -q "^Usage: zandor-cli" || fail "zandor-cli --help"
 cli man zandor-cli 2>/dev/null | grep -q "zandor-cli *- program AT89C51" || fail "man zandor-cli"
-for page in zandor zandor2 d51.exe; do
+for page in zandor zandor2; do
     cli man "$page" 2>/dev/null | grep -q "NAME" || fail "man $page"
 done
+# d51.exe is no command on PATH, so it has no page of its own.
+[ ! -e "$root/usr/share/man/man1/d51.exe.1.gz" ] || fail "a section-1 page for d51.exe, which is not on PATH"
 printf ':03000000020008F3\n:0700080075905DD2AF80FE90\n:00000001FF\n' > "$work/prog.hex"
 chmod 644 "$work/prog.hex"
 cli zandor-cli disasm "$work/prog.hex" | grep -q "LJMP" || fail "zandor-cli disasm found no d51.exe"

@@ -25,7 +25,9 @@ class VanishingPort : public testing::TestWithParam<Vanish> {};
 
 std::vector<std::string> Args(const std::string& command, const zt::Scratch& dir)
 {
-    std::vector<std::string> args{"-p", "AT89C2051", "--mhz", "1", command};
+    // The ioctls are counted from the command's own walk: without the
+    // signature read before it.
+    std::vector<std::string> args{"-p", "AT89C2051", "--mhz", "1", "--no-check-id", command};
     if (command == "write" || command == "verify")
         args.push_back(dir.file("image.hex"));
     if (command == "read")

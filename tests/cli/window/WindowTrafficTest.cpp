@@ -121,14 +121,16 @@ std::vector<std::string> WindowTrace(const Case& c, const std::string& chipFile,
     return w.trace.lines;
 }
 
-// The same from a script.
+// The same from a script. zandor-cli reads the chip's signature before a
+// chip command, which the window does not: --no-check-id leaves the
+// command's own traffic, which must be the window's byte for byte.
 std::vector<std::string> CliTrace(const Case& c, const zt::Scratch& dir, const std::string& chipFile,
                                   const std::string& imageFile)
 {
     std::vector<std::string> args{"--chip", std::string(c.chip->name), "--port",
                                   "sim:chip=" + std::string(c.chip->name) + ",time=virtual,file=" + chipFile,
                                   "--mhz",  "2394.9", "--timing", c.profile->name, "--trace", dir.file("cli.trace"),
-                                  "--exact"};
+                                  "--exact", "--no-check-id"};
     if (c.bidiOff)
         args.push_back("--no-bidi");
     switch (c.cmd) {
