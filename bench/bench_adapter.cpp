@@ -4,10 +4,12 @@
 // over the wait budget (the timing profile's nominal waits of the command;
 // goal for writes at most 1.01, for reads and verifications 1.05), the USB
 // transfers, the round trips the PC waited for answers, and the longest and
-// shortest programming pulse the board saw. Each run is made
-// twice with the model paced by this PC (every transfer reaches the adapter
-// no earlier than the program sent it): idle, and with a busy loop on every
-// processor. The pulses come from the stream, so they stay the same.
+// shortest programming pulse the board saw. Each run is made with a PC that
+// is never late (the adapter and the round trips alone), and twice with the
+// model paced by this PC (every transfer reaches the adapter no earlier than
+// the program made it, the time this PC takes to make the stream counts
+// too): idle, and with a busy loop on every processor. The pulses come from
+// the stream, so they stay the same.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -99,14 +101,17 @@ std::vector<std::string> Image2k()
     return lines;
 }
 
-void RunProfile(const TimingProfile& profile, bool loaded, int64_t roundTripNs)
+// `paced`: transfers reach the model no earlier than this PC makes them;
+// otherwise the PC is never late and only the adapter and the round trips
+// count.
+void RunProfile(const TimingProfile& profile, const char* load, bool paced, int64_t roundTripNs)
 {
     std::string error;
     auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual", &error);
     PulseMeter meter(*board);
     auto model = std::make_unique<sim::MpsseModel>(meter);
     sim::MpsseModel& m = *model;
-    m.pacedByHost(true);
+    m.pacedByHost(paced);
     m.setRoundTrip(roundTripNs);
     std::string detail;
     m.open(FtdiDevice{}, &detail);
@@ -149,8 +154,8 @@ void RunProfile(const TimingProfile& profile, bool loaded, int64_t roundTripNs)
         const int64_t took = m.nowNs() - t0;
         const int64_t budget = Budget(trace.lines, profile.unit.nominalNs);
         const uint64_t trips = m.roundTrips() - r0;
-        std::printf("%-8s %-5s %5lld us %-12s %9.1f ms %9.1f ms %7.4f %9llu %8llu", profile.name,
-                    loaded ? "busy" : "idle", static_cast<long long>(roundTripNs / 1000), s.name, took / 1e6,
+        std::printf("%-8s %-10s %5lld us %-12s %9.1f ms %9.1f ms %7.4f %9llu %8llu", profile.name,
+                    load, static_cast<long long>(roundTripNs / 1000), s.name, took / 1e6,
                     budget / 1e6, double(took) / double(budget), static_cast<unsigned long long>(m.transfers() - x0),
                     static_cast<unsigned long long>(trips));
         if (meter.longest > 0)
@@ -168,9 +173,14 @@ int main()
                 static_cast<long long>(kStandardTiming.unit.nominalNs / 1000),
                 static_cast<long long>(kShortTiming.unit.nominalNs / 1000),
                 static_cast<long long>(sim::MpsseModel::kCommandNs));
-    std::printf("%-8s %-5s %8s %-12s %12s %12s %7s %9s %8s  %s\n", "timing", "load", "round trip", "command",
+    std::printf("%-8s %-10s %8s %-12s %12s %12s %7s %9s %8s  %s\n", "timing", "load", "round trip", "command",
                 "adapter time", "wait budget", "ratio", "transfers", "trips", "PROG pulse");
-    for (bool loaded : {false, true}) {
+    struct Run {
+        const char* load;
+        bool paced, loaded;
+    };
+    for (const Run& run : {Run{"never late", false, false}, Run{"idle", true, false}, Run{"busy", true, true}}) {
+        const bool loaded = run.loaded;
         std::atomic<bool> stop{false};
         std::vector<std::thread> spinners;
         if (loaded)
@@ -182,7 +192,7 @@ int main()
                 });
         for (const TimingProfile* p : {&kStandardTiming, &kShortTiming})
             for (int64_t trip : {125'000, 250'000, 1'000'000})
-                RunProfile(*p, loaded, trip);
+                RunProfile(*p, run.load, run.paced, trip);
         stop = true;
         for (auto& t : spinners)
             t.join();

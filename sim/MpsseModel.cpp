@@ -95,14 +95,21 @@ FtdiStatus MpsseModel::write(const uint8_t* bytes, size_t n, std::string* detail
         now_ = std::max(now_, wallNs());
     if (const int64_t board = board_->clockNs(); board > now_)
         now_ = board;
+    // The PC's write returns once the adapter's buffer has taken the
+    // transfer's last packets: when the adapter begins on the packet that
+    // leaves no more than kFifoBytes to take.
+    const size_t lastInFifo = n > kFifoBytes ? n - kFifoBytes : 0;
+    int64_t acceptedNs = now_;
     for (size_t from = 0; from < n; from += packetBytes_) {
         // A packet that comes late: the adapter's FIFO ran dry meanwhile.
         if (from > 0)
             now_ += packetHoldNs_;
+        if (from <= lastInFifo)
+            acceptedNs = now_;
         runPacket(bytes + from, std::min(packetBytes_, n - from));
     }
     if (pacedByHost_) {
-        hostReadyNs_ = now_;
+        hostReadyNs_ = std::max(hostReadyNs_, acceptedNs);
         returned_ = true;
         lastReturn_ = std::chrono::steady_clock::now();
     }

@@ -50,6 +50,7 @@ public:
     static constexpr int64_t kRoundTripNs = 250'000;
     static constexpr int64_t kPullUpRiseNs = 1000;
     static constexpr size_t kHighSpeedPacket = 512;
+    static constexpr size_t kFifoBytes = 1024;   // the FT232H's buffer from the PC
 
     // `board` is driven through its registers; `controlPins` are the ADBUS
     // pins of Strobe, Auto Feed, Init and Select In.
@@ -68,9 +69,9 @@ public:
     // transfer and everything after it fail.
     void unplugAt(uint64_t n) { unplugAt_ = n; }
     // The PC as it really runs: a transfer reaches the adapter no earlier
-    // than the wall time the program took since the last one came back
-    // (which waited until the adapter had run it). Off: a PC that is never
-    // late.
+    // than the wall time the program took since its last write returned
+    // (once the adapter's 1 KB buffer had taken the transfer's end) or its
+    // last answer came. Off: a PC that is never late.
     void pacedByHost(bool on) { pacedByHost_ = on; }
     // The adapter's clock is the PC's: a transfer reaches the adapter no
     // earlier than the PC sends it, and the PC has a read's answer no
