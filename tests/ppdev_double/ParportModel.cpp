@@ -190,7 +190,8 @@ void ParportModel::firstWrite()
         return;
     const int64_t stood = nowNs() - claimedAtNs_;
     claimedAtNs_ = -1;
-    Log("the claim's control value stood " + std::to_string(stood / 1000) + " us before the program's first write");
+    Log("the claim's control value stood " + std::to_string(stood / 1000)
+        + " us from the first claim to the program's first write");
 }
 
 int ParportModel::fail(int err)
@@ -261,7 +262,8 @@ int ParportModel::ioctl(int fd, unsigned long request, void* arg)
         claimedBy_ = fd;
         writeCtr(h.savedCtr);                 // restore_state
         frob(0x10, 0x10);                     // enable_irq
-        claimedAtNs_ = nowNs();
+        if (claimedAtNs_ < 0)
+            claimedAtNs_ = nowNs();           // a release writes nothing: 0x0C stands on
         return 0;
     case PPEXCL:
         if (h.claimed)

@@ -67,8 +67,9 @@ private:
     std::map<std::string, long> counts_;
     std::unique_ptr<zandor::SimulatedBoard> board_;
     int claimedBy_ = -1;
-    // The claim's control value stands from here until the program's first
-    // write of a register; the log says how long (-1: no claim waiting).
+    // The claim's control value stands from the first claim until the
+    // program's first write of a register (a release writes nothing); the
+    // log says how long (-1: no claim waiting).
     int64_t claimedAtNs_ = -1;
     void firstWrite();
     uint8_t ctr_ = 0x0C;
