@@ -78,7 +78,8 @@ bool OpenModel(const FtdiOptions& o, const std::string& vcdPath, PortChoice& out
         return false;
     SimulatedBoard& boardRef = *board;
     auto model = std::make_unique<sim::MpsseModel>(std::move(board), o.pins.control);
-    model->unplugAt(o.unplugAt);
+    // An adapter pulled out leaves the board mid-sequence on purpose.
+    model->unplugAt(o.unplugAt, [&boardRef] { boardRef.leaveNotIdleOnPurpose(); });
     model->realTime(asked.time == sim::TimeMode::Real);
     FtdiOpenResult r = OpenFtdiAdapter(o, std::move(model));
     if (!r.port) {

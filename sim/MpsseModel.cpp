@@ -80,6 +80,8 @@ FtdiStatus MpsseModel::write(const uint8_t* bytes, size_t n, std::string* detail
     }
     ++transfers_;
     if (unplugAt_ != 0 && transfers_ >= unplugAt_) {
+        if (transfers_ == unplugAt_ && onUnplug_)
+            onUnplug_();
         if (detail)
             *detail = "the adapter left the USB bus";
         return FtdiStatus::Lost;

@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,13 @@ public:
     PortIo& board() { return *board_; }
     // The adapter leaves the bus at its n-th transfer (from 1): that
     // transfer and everything after it fail.
-    void unplugAt(uint64_t n) { unplugAt_ = n; }
+    // `then` is told when it leaves: the board stays as the adapter last
+    // set it.
+    void unplugAt(uint64_t n, std::function<void()> then = {})
+    {
+        unplugAt_ = n;
+        onUnplug_ = std::move(then);
+    }
     // The PC as it really runs: a transfer reaches the adapter no earlier
     // than the wall time the program took since its last write returned
     // (once the adapter's 1 KB buffer had taken the transfer's end) or its
@@ -139,6 +146,7 @@ private:
     uint64_t transfers_ = 0;
     uint64_t roundTrips_ = 0;
     uint64_t unplugAt_ = 0;
+    std::function<void()> onUnplug_;
     bool pacedByHost_ = false;
     bool returned_ = false;
     std::chrono::steady_clock::time_point lastReturn_;
