@@ -85,6 +85,20 @@ TEST(CliAdapter, TheModelInRealTimeProgramsACorrectChip)
     }
 }
 
+// -v names the wait the adapter gives a delay unit, not the PC's count-down.
+TEST(CliAdapter, VerboseNamesTheAdaptersDelayUnit)
+{
+    zt::Scratch dir;
+    for (const auto& [timing, unit] : {std::pair{"standard", "delay unit: 20.00 us, timed by the USB adapter's clock"},
+                                       std::pair{"short", "delay unit: 2.00 us, timed by the USB adapter's clock"}}) {
+        const auto r = RunCliProgram(dir, {"-v", "--timing", timing, "--port", "ftdi:sim,time=virtual", "--mhz",
+                                           "2394.9", "probe"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE((r.out + r.err).find(unit), std::string::npos) << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find("count-down"), std::string::npos) << r.out << r.err;
+    }
+}
+
 // A lost adapter is a failed port, as a parallel port that vanishes: the
 // run stops at the next stop point and names the stage and what the chip
 // holds.
