@@ -128,6 +128,10 @@ int main(int argc, char** argv)
             return refuse(trace->openError());
     }
 
+    // The clock is measured (half a second) before the port is opened: from
+    // its claim until the program's first access a parallel port stands at
+    // the kernel's idle control value 0x0C, on this board PROG low.
+    const double mhz = zandor::MeasureCpuMhz();
     zandor::PortChoice port;
     if (!zandor::OpenPortSpec(options.port, options.vcd, true, port, &error))
         return refuse("--port " + options.port + ": " + error);
@@ -144,6 +148,7 @@ int main(int argc, char** argv)
     config.places = zandor::ResolveStatePaths(config.programDir, zandor::StateEnvironment::FromProcess());
     config.profile = ZANDOR_SHORT_TIMING ? &zandor::kShortTiming : &zandor::kStandardTiming;
     config.portIo = port.io.get();
+    config.measureMhz = [mhz] { return mhz; };
     config.trace = trace.get();
     config.dialogs = &dialogs;
     config.contact = ZANDOR_CONTACT;

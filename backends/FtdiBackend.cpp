@@ -3,6 +3,7 @@
 #include "port/FtdiOpen.h"
 #include "port/FtdiUsb.h"
 #include "sim/MpsseModel.h"
+#include "sim/SimOptions.h"
 #include "sim/SimulatedBoard.h"
 
 namespace zandor {
@@ -14,22 +15,79 @@ bool IsFtdiSpec(const std::string& spec)
 
 namespace {
 
+// The adapter as the program drives it, with the simulated board's records
+// (log, value-change dump, chip file) written out and their failures
+// reported at the program's stop points and at its end, as on the plain
+// simulated board.
+class ModelledAdapter : public PortIo {
+public:
+    ModelledAdapter(std::unique_ptr<MpsseEncoder> adapter, SimulatedBoard& board)
+        : adapter_(std::move(adapter)), board_(board)
+    {
+    }
+    uint8_t readData() override { return adapter_->readData(); }
+    void writeData(uint8_t value) override { adapter_->writeData(value); }
+    uint8_t readControl() override { return adapter_->readControl(); }
+    void writeControl(uint8_t value) override { adapter_->writeControl(value); }
+    bool takeSleep(uint32_t ms) override { return adapter_->takeSleep(ms); }
+    bool takeDelay(uint32_t factor, uint32_t steps) override { return adapter_->takeDelay(factor, steps); }
+    bool takeTimedDelay(uint32_t factor, uint32_t steps, int64_t nominalNs) override
+    {
+        return adapter_->takeTimedDelay(factor, steps, nominalNs);
+    }
+    int64_t clockNs() override { return adapter_->clockNs(); }
+    void holdUntilNs(int64_t ns) override { adapter_->holdUntilNs(ns); }
+    bool waitsForReal() const override { return adapter_->waitsForReal(); }
+    std::string failure() const override { return adapter_->failure(); }
+    std::string atStopPoint() override
+    {
+        const std::string adapter = adapter_->atStopPoint();
+        const std::string board = board_.atStopPoint();
+        return adapter.empty() ? board : board.empty() ? adapter : adapter + "\n" + board;
+    }
+    std::string finish() override
+    {
+        adapter_->flush();
+        return board_.finish();
+    }
+    void onKeepFailure(std::function<void(const std::string&)> handler) override
+    {
+        board_.onKeepFailure(std::move(handler));
+    }
+    std::string describe() const override { return adapter_->describe(); }
+    std::string traceNote() const override { return adapter_->traceNote(); }
+    bool timesDelays() const override { return adapter_->timesDelays(); }
+
+private:
+    std::unique_ptr<MpsseEncoder> adapter_;   // owns the model, which owns the board
+    SimulatedBoard& board_;
+};
+
 // The simulated board behind the adapter model, reached through the same
-// encoder as a real adapter.
+// encoder as a real adapter. The board keeps the model's clock: the adapter
+// times every step, so the board must see each when the adapter gives it.
+// In real time (the default) the model's clock is the PC's.
 bool OpenModel(const FtdiOptions& o, const std::string& vcdPath, PortChoice& out, std::string* error)
 {
-    auto board = CreateSimulatedBoard(o.simOptions, vcdPath, error);
+    sim::SimOptions asked;
+    if (!sim::ParseSimOptions(o.simOptions, &asked, error))
+        return false;
+    auto board = CreateSimulatedBoard(o.simOptions + (o.simOptions.empty() ? "" : ",") + "time=virtual", vcdPath,
+                                      error);
     if (!board)
         return false;
+    SimulatedBoard& boardRef = *board;
     auto model = std::make_unique<sim::MpsseModel>(std::move(board), o.pins.control);
-    model->unplugAt(o.unplugAt);
+    // An adapter pulled out leaves the board mid-sequence on purpose.
+    model->unplugAt(o.unplugAt, [&boardRef] { boardRef.leaveNotIdleOnPurpose(); });
+    model->realTime(asked.time == sim::TimeMode::Real);
     FtdiOpenResult r = OpenFtdiAdapter(o, std::move(model));
     if (!r.port) {
         if (error)
             *error = r.problem;
         return false;
     }
-    out.io = std::move(r.port);
+    out.io = std::make_unique<ModelledAdapter>(std::move(r.port), boardRef);
     out.simulated = true;
     return true;
 }

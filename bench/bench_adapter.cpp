@@ -1,12 +1,15 @@
 // The USB adapter backend through the adapter model: a 2 KB write, its
-// verification and a read-out of the AT89C2051, with both timings. For each:
-// the adapter time over the wait budget (the timing profile's nominal waits
-// of the command; goal for writes at most 1.01), the USB transfers, the read
-// round trips and what they cost at the model's stated latency, and the
-// longest and shortest programming pulse the board saw. Each run is made
-// twice with the model paced by this PC (every transfer reaches the adapter
-// no earlier than the program sent it): idle, and with a busy loop on every
-// processor. The pulses come from the stream, so they stay the same.
+// verification and a read-out of the AT89C2051, with both timings and a
+// read's round trip of 125 us, 250 us and 1 ms. For each: the adapter time
+// over the wait budget (the timing profile's nominal waits of the command;
+// goal for writes at most 1.01, for reads and verifications 1.05), the USB
+// transfers, the round trips the PC waited for answers, and the longest and
+// shortest programming pulse the board saw. Each run is made with a PC that
+// is never late (the adapter and the round trips alone), and twice with the
+// model paced by this PC (every transfer reaches the adapter no earlier than
+// the program made it, the time this PC takes to make the stream counts
+// too): idle, and with a busy loop on every processor. The pulses come from
+// the stream, so they stay the same.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -98,14 +101,18 @@ std::vector<std::string> Image2k()
     return lines;
 }
 
-void RunProfile(const TimingProfile& profile, bool loaded)
+// `paced`: transfers reach the model no earlier than this PC makes them;
+// otherwise the PC is never late and only the adapter and the round trips
+// count.
+void RunProfile(const TimingProfile& profile, const char* load, bool paced, int64_t roundTripNs)
 {
     std::string error;
     auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual", &error);
     PulseMeter meter(*board);
     auto model = std::make_unique<sim::MpsseModel>(meter);
     sim::MpsseModel& m = *model;
-    m.pacedByHost(true);
+    m.pacedByHost(paced);
+    m.setRoundTrip(roundTripNs);
     std::string detail;
     m.open(FtdiDevice{}, &detail);
     MpsseEncoder encoder(std::move(model), MpssePins{}, "model");
@@ -147,10 +154,10 @@ void RunProfile(const TimingProfile& profile, bool loaded)
         const int64_t took = m.nowNs() - t0;
         const int64_t budget = Budget(trace.lines, profile.unit.nominalNs);
         const uint64_t trips = m.roundTrips() - r0;
-        std::printf("%-8s %-5s %-12s %9.1f ms %9.1f ms %7.4f %9llu %8llu %9.1f ms", profile.name,
-                    loaded ? "busy" : "idle", s.name, took / 1e6, budget / 1e6, double(took) / double(budget),
-                    static_cast<unsigned long long>(m.transfers() - x0), static_cast<unsigned long long>(trips),
-                    trips * sim::MpsseModel::kRoundTripNs / 1e6);
+        std::printf("%-8s %-10s %5lld us %-12s %9.1f ms %9.1f ms %7.4f %9llu %8llu", profile.name,
+                    load, static_cast<long long>(roundTripNs / 1000), s.name, took / 1e6,
+                    budget / 1e6, double(took) / double(budget), static_cast<unsigned long long>(m.transfers() - x0),
+                    static_cast<unsigned long long>(trips));
         if (meter.longest > 0)
             std::printf("  %5.1f..%5.1f us", meter.shortest / 1e3, meter.longest / 1e3);
         std::printf("\n");
@@ -162,14 +169,18 @@ void RunProfile(const TimingProfile& profile, bool loaded)
 int main()
 {
     std::printf("USB adapter through the adapter model (AT89C2051, 2 KB; delay unit: standard %lld us, short %lld us;\n"
-                "round trip %lld us; %lld ns a command)\n",
+                "%lld ns a command; a read's answer reaches the PC a round trip after the adapter had it)\n",
                 static_cast<long long>(kStandardTiming.unit.nominalNs / 1000),
                 static_cast<long long>(kShortTiming.unit.nominalNs / 1000),
-                static_cast<long long>(sim::MpsseModel::kRoundTripNs / 1000),
                 static_cast<long long>(sim::MpsseModel::kCommandNs));
-    std::printf("%-8s %-5s %-12s %12s %12s %7s %9s %8s %12s  %s\n", "timing", "load", "command", "adapter time",
-                "wait budget", "ratio", "transfers", "reads", "read trips", "PROG pulse");
-    for (bool loaded : {false, true}) {
+    std::printf("%-8s %-10s %8s %-12s %12s %12s %7s %9s %8s  %s\n", "timing", "load", "round trip", "command",
+                "adapter time", "wait budget", "ratio", "transfers", "trips", "PROG pulse");
+    struct Run {
+        const char* load;
+        bool paced, loaded;
+    };
+    for (const Run& run : {Run{"never late", false, false}, Run{"idle", true, false}, Run{"busy", true, true}}) {
+        const bool loaded = run.loaded;
         std::atomic<bool> stop{false};
         std::vector<std::thread> spinners;
         if (loaded)
@@ -180,7 +191,8 @@ int main()
                         n = n + 1;
                 });
         for (const TimingProfile* p : {&kStandardTiming, &kShortTiming})
-            RunProfile(*p, loaded);
+            for (int64_t trip : {125'000, 250'000, 1'000'000})
+                RunProfile(*p, run.load, run.paced, trip);
         stop = true;
         for (auto& t : spinners)
             t.join();

@@ -3,6 +3,8 @@
 // The same in zandor and zandor2.
 #include "chip/ChipRead.h"
 
+#include <deque>
+
 #include "chip/Sequences.h"
 
 namespace zandor {
@@ -38,6 +40,37 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, Comman
     st.AddrHigh = 0;
     uint16_t records = 0;
 
+    // The records whose reads went ahead and are not written yet, oldest
+    // first; a byte is taken once more than port.readsAhead() reads stand
+    // unanswered (at once on a parallel port), always in address order.
+    struct Record {
+        uint16_t addrLow, addrHigh;
+        std::string address;
+        std::string data;             // the bytes taken so far
+    };
+    std::deque<Record> open;
+    size_t unanswered = 0;
+    auto takeBytes = [&](size_t keep) {
+        while (unanswered > keep) {
+            Record& r = open.front();
+            if (r.data.empty())
+                st.Checksum = st.Checksum - r.addrLow - r.addrHigh;
+            const uint8_t raw = port.ReadAnswer();
+            --unanswered;
+            st.DataByte = part.is20Pin() ? ReverseBits(raw) : raw;   // 20-pin byte read 5
+            st.Checksum = st.Checksum - st.DataByte;
+            r.data += Hex2(st.DataByte);
+            if (r.data.size() == 32) {
+                // 0xFFF0 less the address bytes and the data bytes: the low
+                // 8 bits are the Intel HEX checksum of the record (count
+                // 0x10, type 00).
+                image.appendLine(":10" + r.address + "00" + r.data + Hex2(static_cast<unsigned>(st.Checksum) & 0xFF));
+                st.Checksum = 0xFFF0;
+                open.pop_front();
+            }
+        }
+    };
+
     StopPoint(port, ui);   // before the first access of the board
     ClosedAfter(port, st, [&] {
         port.SetControlDrive(0x07);
@@ -47,9 +80,7 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, Comman
         bool over = false;
         while (!over && records < kMaxRecords) {
             ++records;
-            st.Checksum = st.Checksum - st.AddrLow - st.AddrHigh;
-            const std::string address = Hex2(st.AddrHigh) + Hex2(st.AddrLow);
-            std::string data;
+            open.push_back({st.AddrLow, st.AddrHigh, Hex2(st.AddrHigh) + Hex2(st.AddrLow)});
             for (int i = 0; i < 16; ++i) {
                 BytePrefix(port, w);
                 if (part.is20Pin()) {
@@ -61,27 +92,24 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, Comman
                         break;
                     }
                     --remaining;
-                    const uint8_t raw = ReadByte20(port, w);   // 20-pin byte read 1 to 4
-                    st.DataByte = ReverseBits(raw);            // 5
+                    ReadByte20Ahead(port, w);                  // 20-pin byte read 1 to 4
                     ReadCounterStep(port, w);                  // 6
                 } else {
                     ReadAddress40(port, w, st);                // 40-pin byte read 1 to 12
-                    st.DataByte = ReadByte40(port, w);         // 13 to 17
+                    ReadByte40Ahead(port, w);                  // 13 to 17
                 }
+                ++unanswered;
                 AdvanceReadAddress(st);
-                st.Checksum = st.Checksum - st.DataByte;
-                data += Hex2(st.DataByte);
+                takeBytes(port.readsAhead());
             }
             if (over)
                 break;   // the record begun last is not written
-            // 0xFFF0 less the address bytes and the data bytes: the low 8
-            // bits are the Intel HEX checksum of the record (count 0x10,
-            // type 00).
-            image.appendLine(":10" + address + "00" + data + Hex2(static_cast<unsigned>(st.Checksum) & 0xFF));
-            st.Checksum = 0xFFF0;
             ui.progress(Stage::Read, static_cast<uint32_t>(records) * 16, memory);
             StopPoint(port, ui);
         }
+        takeBytes(0);
+        if (!open.empty())   // the record begun after the memory's end
+            st.Checksum = st.Checksum - open.front().addrLow - open.front().addrHigh;
         image.appendLine(":00000001FF");
     });
 }

@@ -169,11 +169,16 @@ void BytePrefix(Port& port, const ReadWaits& w)
 
 uint8_t ReadByte20(Port& port, const ReadWaits& w)
 {
+    ReadByte20Ahead(port, w);
+    return port.ReadAnswer();
+}
+
+void ReadByte20Ahead(Port& port, const ReadWaits& w)
+{
     port.SetControl(0x27);                 // 1
     port.Wait(w.pin20Release);             // 2
-    const uint8_t raw = port.ReadData();   // 3
+    port.ReadAhead();                      // 3
     port.Delay(1);                         // 4
-    return raw;
 }
 
 void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st, uint8_t mode)
@@ -196,11 +201,17 @@ void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st, uint8_t 
 // direction bit still set, and the chip's byte is read after the wait.
 uint8_t ReadByte40(Port& port, const ReadWaits& w)
 {
+    ReadByte40Ahead(port, w);
+    return port.ReadAnswer();
+}
+
+void ReadByte40Ahead(Port& port, const ReadWaits& w)
+{
     port.SetControl(0x27);       // 13
     port.Wait(w.pin40Release);   // 14
     port.SetControl(0x23);       // 15
     port.Wait(w.pin40Read);      // 16
-    return port.ReadData();      // 17
+    port.ReadAhead();            // 17
 }
 
 void ModePulse20(Port& port, uint8_t modeByte, const Wait& hold)
@@ -230,11 +241,13 @@ void ClosedAfter(Port& port, ChipState& st, const std::function<void()>& walk)
     try {
         walk();
     } catch (...) {
+        port.DropAnswers();   // reads a stopped walk went ahead with
         ClosingSequence(port);
         st.CounterLow = 0;
         st.CounterHigh = 0;
         throw;
     }
+    port.DropAnswers();
     ClosingSequence(port);
 }
 

@@ -91,6 +91,9 @@ void BytePrefix(Port& port, const ReadWaits& w);
 // Read path, 20-pin: releases the data lines and takes the byte the chip
 // drives, as it stands on the lines (bit order still reversed).
 uint8_t ReadByte20(Port& port, const ReadWaits& w);
+// The same with the read going ahead: its byte comes later from
+// port.ReadAnswer().
+void ReadByte20Ahead(Port& port, const ReadWaits& w);
 
 // Read path, 40-pin: the address low byte on the 0x06 strobe, the low four
 // bits of the high byte with the fixed upper nibble 0xB (`mode`) on the 0x05
@@ -102,5 +105,6 @@ void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st, uint8_t 
 // Steps 13 to 17 of the read-out's 40-pin byte read (15 to 19 of the
 // verification's).
 uint8_t ReadByte40(Port& port, const ReadWaits& w);
+void ReadByte40Ahead(Port& port, const ReadWaits& w);
 
 } // namespace zandor

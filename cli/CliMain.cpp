@@ -24,8 +24,6 @@
 #include "port/PortProbe.h"
 #include "port/Trace.h"
 #include "backends/PortFactory.h"
-#include "cli/AdapterLostReport.h"
-#include "port/MpsseEncoder.h"
 
 #ifndef ZANDOR_VERSION
 #define ZANDOR_VERSION "unknown"
@@ -261,18 +259,6 @@ int RunCommandOnBoard(const CliOptions& o, Session& s, Prepared& p, Console& con
     return kTrouble;
 }
 
-int RunChipCommand(const CliOptions& o, Session& s, Prepared& p, Console& console)
-{
-    try {
-        return RunCommandOnBoard(o, s, p, console);
-    } catch (const AdapterLost& e) {
-        if (!o.chip)
-            throw;
-        throw std::runtime_error(AdapterLostText(e.what(), console.run().command, console.run().stage, s.state,
-                                                 *o.chip));
-    }
-}
-
 int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
 {
     if (o.command == Command::Disasm)
@@ -299,6 +285,10 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
         }
     }
 
+    // The clock is measured (half a second) before the port is opened: from
+    // its claim until the program's first access a parallel port stands at
+    // the kernel's idle control value 0x0C, on this board PROG low.
+    const double mhz = o.mhz ? *o.mhz : MeasureCpuMhz();
     const std::string portArg = o.chip ? WithChipInSocket(o.port, std::string(o.chip->name)) : o.port;
     if (const auto chipFile = SimOption(portArg, "file"); chipFile && !chipFile->empty())
         if (const std::string refusal = ChipFileRefusal(*chipFile); !refusal.empty()) {
@@ -323,7 +313,7 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
         session.boardNote = kSimStartsErased;
         console.detail(1, kSimStartsErased);
     }
-    StartUp(session, o.mhz, o.noBidi);
+    StartUp(session, mhz, !o.mhz.has_value(), o.noBidi);
     session.chip.setSkipErasedBytes(!o.exact);
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(session))
@@ -369,7 +359,7 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
                 c.detail(1, "real time: " + s.chip.realtimeNote());
         }
     } note{session, console};
-    int status = RunChipCommand(o, session, prepared, console);
+    int status = RunCommandOnBoard(o, session, prepared, console);
     // A trace or board record that could not be written: the run did more
     // than the files show.
     session.port.atStopPoint();

@@ -5,10 +5,10 @@
 
 namespace zandor::cli {
 
-void StartUp(Session& s, std::optional<double> mhz, bool noBidi)
+void StartUp(Session& s, double mhz, bool measured, bool noBidi)
 {
-    s.mhzGiven = mhz.has_value();
-    s.mhz = mhz ? *mhz : MeasureCpuMhz();
+    s.mhzGiven = !measured;
+    s.mhz = mhz;
     s.probe = s.chip.startUp(s.mhz, false);
     s.switchedOff = noBidi && !s.probe.outputOnly;
     if (noBidi)
@@ -27,6 +27,14 @@ std::vector<std::string> SetUpDetails(Session& s)
     lines.push_back(buf);
     std::snprintf(buf, sizeof buf, "clock: %.1f MHz (%s)", s.mhz, s.mhzGiven ? "--mhz" : "measured");
     lines.push_back(buf);
+    if (s.port.timesDelays()) {
+        // The adapter waits by its own clock: the profile's stated unit.
+        std::snprintf(buf, sizeof buf, "timing: %s (the waits of %s); delay unit: %.2f us, timed by the USB adapter's clock",
+                      s.chip.profile().name, &s.chip.profile() == &kStandardTiming ? "zandor" : "zandor2",
+                      static_cast<double>(s.chip.profile().unit.nominalNs) / 1000.0);
+        lines.push_back(buf);
+        return lines;
+    }
     // One delay unit as this processor counts it down.
     constexpr uint32_t kUnits = 200;
     const auto start = std::chrono::steady_clock::now();

@@ -2,7 +2,6 @@
 // One run of zandor-cli on the board: the port primitives, the calibrated
 // wait, the shared cells and the outcome of the start-up probe, set up as
 // the window sets them up at its start.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +25,11 @@ struct Session : ChipStation {
     std::string boardNote;
 };
 
-// The window's start-up: fresh cells, DelayBase from the clock (measured,
-// or `mhz` when given), the port probe and BidiMode. The user's marker file
-// does not apply; `noBidi` switches reading back off as it would.
-void StartUp(Session& s, std::optional<double> mhz, bool noBidi);
+// The window's start-up: fresh cells, DelayBase from the clock `mhz`
+// (`measured` here, or given with --mhz), the port probe and BidiMode. The
+// user's marker file does not apply; `noBidi` switches reading back off as
+// it would.
+void StartUp(Session& s, double mhz, bool measured, bool noBidi);
 
 // The set-up for -v, one fact a line: the port's mode as the probe found
 // it, the clock, the timing and its delay unit (with the length of one

@@ -1,6 +1,7 @@
 #include "port/MpsseEncoder.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zandor {
 
@@ -38,12 +39,12 @@ MpsseEncoder::MpsseEncoder(std::unique_ptr<FtdiLink> link, MpssePins pins, std::
 MpsseEncoder::~MpsseEncoder()
 {
     if (broken_)
-        return;
-    try {
-        flush();
-    } catch (const AdapterLost&) {
-        // Nothing more can reach the board.
-    }
+        return;   // nothing more can reach the board
+    // However the run ended: the control lines at rest and the data lines
+    // released, as every closing sequence leaves them.
+    if ((control_ & 0x2F) != 0x27)
+        writeControl(static_cast<uint8_t>((control_ & 0xD0) | 0x27));
+    flush();
     link_->close();
 }
 
@@ -72,14 +73,16 @@ bool MpsseEncoder::start(std::string* error)
             low = static_cast<uint8_t>(low | (1u << pin));
         emit({kOpenDrain, low, 0xFF});
     }
-    // The control lines at rest first, then the data lines driven with 0x00.
+    // The control lines at rest, the data lines inputs: the board stands as
+    // a parallel port leaves it between commands (control 0x27) until the
+    // program itself drives the lines. Before this the adapter had every pin
+    // an input since its reset, so the data lines were released already.
     emitControlPins();
     emitDataPins();
-    try {
-        flush();
-    } catch (const AdapterLost& e) {
+    flush();
+    if (broken_) {
         if (error)
-            *error = e.what();
+            *error = lostText_;
         return false;
     }
     return true;
@@ -91,11 +94,11 @@ std::string MpsseEncoder::traceNote() const
            "USB transfer, so the PC does not time it and gives it no second try";
 }
 
-uint8_t MpsseEncoder::adbusPins() const
+uint8_t MpsseEncoder::adbusPins(uint8_t control) const
 {
     uint8_t v = 0;
     for (size_t i = 0; i < 4; ++i) {
-        const bool bit = (control_ >> i) & 1;
+        const bool bit = (control >> i) & 1;
         if (bit != kInvertedOnPin[i])
             v = static_cast<uint8_t>(v | (1u << pins_.control[i]));
     }
@@ -104,10 +107,15 @@ uint8_t MpsseEncoder::adbusPins() const
 
 void MpsseEncoder::emitControlPins()
 {
+    emit({kSetLowPins, adbusPins(control_), adbusDirection()});
+}
+
+uint8_t MpsseEncoder::adbusDirection() const
+{
     uint8_t direction = kTckPin;
     for (uint8_t pin : pins_.control)
         direction = static_cast<uint8_t>(direction | (1u << pin));
-    emit({kSetLowPins, adbusPins(), direction});
+    return direction;
 }
 
 void MpsseEncoder::emitDataPins()
@@ -127,13 +135,38 @@ void MpsseEncoder::writeData(uint8_t value)
 void MpsseEncoder::writeControl(uint8_t value)
 {
     const uint8_t old = control_;
-    control_ = value;
-    // The data direction first (the byte stands on the lines before the
-    // strobe that follows), then the control lines.
-    if ((old ^ value) & 0x20)
+    const bool direction = ((old ^ value) & 0x20) != 0;
+    const bool lines = ((old ^ value) & 0x0F) != 0;
+    if (direction && lines) {
+        // One register write, two pin commands: the board sees the state
+        // between them for a command's time. Keep that state at rest, so
+        // that no latch is open, no pulse on and the chip's output off while
+        // the data lines change direction: a strobe, pulse or output ends
+        // before the lines are released or driven, and the lines stand as
+        // wanted before a strobe, pulse or output begins. The commands go
+        // together, with no transfer or packet boundary between them.
+        oneWrite_ = true;
+        if ((old & 0x0F) != kRest) {
+            control_ = static_cast<uint8_t>((old & 0xF0) | kRest);
+            emitControlPins();
+        }
+        control_ = static_cast<uint8_t>((value & 0x20) | kRest);
         emitDataPins();
-    if ((old ^ value) & 0x0F)
-        emitControlPins();
+        control_ = value;
+        if ((value & 0x0F) != kRest)
+            emitControlPins();
+        oneWrite_ = false;
+        if ((value & 0x0F) == kRest)
+            markSafe();
+    } else {
+        control_ = value;
+        if (direction)
+            emitDataPins();
+        if (lines)
+            emitControlPins();
+    }
+    if (direction && (value & 0x20))
+        releasedAtNs_ = streamNs_;
     // Control 0x27 with 0x00 in the data register is where every command
     // leaves the board: idle, 12 V off. Whatever is queued goes now.
     if ((control_ & 0x2F) == 0x27 && data_ == 0x00)
@@ -142,14 +175,50 @@ void MpsseEncoder::writeControl(uint8_t value)
 
 uint8_t MpsseEncoder::readData()
 {
-    emit({kGetHighPins, kSendImmediate});
-    flush();
-    uint8_t v = 0;
-    std::string detail;
-    if (link_->read(&v, 1, &detail) != FtdiStatus::Ok)
-        lost(detail);
-    ++counts_.roundTrips;
+    if (queuedReads_ > 0) {
+        // Out of turn: the answers come in order.
+        std::vector<uint8_t> earlier(queuedReads_);
+        takeQueuedReads(earlier.data(), earlier.size());
+    }
+    queueRead();
+    uint8_t v = 0xFF;
+    takeQueuedReads(&v, 1);
     return v;
+}
+
+bool MpsseEncoder::queueRead()
+{
+    // A line just released reads its pull-up only once the pull-up has
+    // pulled it up: a port takes that long between two accesses anyway.
+    if (released() && streamNs_ - releasedAtNs_ < kPullUpRiseNs)
+        clocks(kPullUpRiseNs - (streamNs_ - releasedAtNs_));
+    emit({kGetHighPins});
+    ++queuedReads_;
+    answersAsked_ = false;
+    return true;
+}
+
+void MpsseEncoder::takeQueuedReads(uint8_t* answers, size_t n)
+{
+    n = std::min(n, queuedReads_);
+    if (n == 0)
+        return;
+    // Everything queued goes now, so that the adapter runs on while the
+    // oldest answers come back; it sends them at once.
+    if (!answersAsked_)
+        emit({kSendImmediate});
+    answersAsked_ = true;
+    flush();
+    queuedReads_ -= n;
+    if (broken_)
+        return;
+    std::string detail;
+    if (link_->read(answers, n, &detail) != FtdiStatus::Ok) {
+        std::fill(answers, answers + n, uint8_t{0xFF});
+        lost(detail);
+        return;
+    }
+    ++counts_.roundTrips;
 }
 
 bool MpsseEncoder::takeSleep(uint32_t ms)
@@ -174,7 +243,7 @@ std::string MpsseEncoder::atStopPoint()
 {
     if (broken_)
         return "";
-    safeMark_ = buffer_.size();
+    markSafe();
     if (queuedSinceSendNs_ >= maxQueuedNs_)
         flush();
     return "";
@@ -210,14 +279,62 @@ void MpsseEncoder::clocks(int64_t ns)
 void MpsseEncoder::emit(std::initializer_list<uint8_t> bytes)
 {
     if (broken_)
-        throw AdapterLost(lostText_);
+        return;
     if (buffer_.size() + bytes.size() > maxTransfer_)
         send(safeMark_ > 0 ? safeMark_ : buffer_.size());
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     // With the control lines at rest the board may hold as it stands for as
     // long as the PC takes: the next transfer may begin here.
-    if ((control_ & 0x0F) == 0x07)
-        safeMark_ = buffer_.size();
+    if ((control_ & 0x0F) == kRest && !oneWrite_)
+        markSafe();
+    else
+        boundedSinceSafe_ = true;
+}
+
+void MpsseEncoder::markSafe()
+{
+    safeMark_ = buffer_.size();
+    if (safePoints_.empty() || safePoints_.back().at != safeMark_)
+        safePoints_.push_back({safeMark_, adbusPins(control_), boundedSinceSafe_});
+    else
+        safePoints_.back().adbus = adbusPins(control_);
+    boundedSinceSafe_ = false;
+}
+
+std::vector<uint8_t> MpsseEncoder::packets(size_t n) const
+{
+    // The adapter takes a transfer in USB packets and runs each as it comes;
+    // a packet that comes late holds the pins as they stand. So every
+    // stretch between two points where the board may hold (a pulse, a
+    // strobe, a bounded wait) is moved into one packet, by repeating the
+    // control lines' pin command in front of it: the repeats stand in a
+    // state that may last. 64 bytes is the packet of a full-speed link, so
+    // this holds behind a full-speed hub too.
+    std::vector<uint8_t> out;
+    out.reserve(n + n / 8);
+    size_t from = 0;
+    bool mayHold = startSafe_;
+    uint8_t adbus = startAdbus_;
+    for (const SafePoint& p : safePoints_) {
+        if (p.at > n)
+            break;
+        const size_t length = p.at - from;
+        const size_t inPacket = out.size() % kPacketBytes;
+        if (mayHold && p.bounded && inPacket + length > kPacketBytes && length + 2 <= kPacketBytes) {
+            size_t fill = kPacketBytes - inPacket;
+            fill += (3 - fill % 3) % 3;
+            for (size_t i = 0; i < fill / 3; ++i)
+                out.insert(out.end(), {kSetLowPins, adbus, adbusDirection()});
+        }
+        out.insert(out.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(from),
+                   buffer_.begin() + static_cast<std::ptrdiff_t>(p.at));
+        from = p.at;
+        adbus = p.adbus;
+        mayHold = true;
+    }
+    out.insert(out.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(from),
+               buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+    return out;
 }
 
 void MpsseEncoder::flush()
@@ -229,21 +346,37 @@ void MpsseEncoder::flush()
 
 void MpsseEncoder::send(size_t n)
 {
+    if (broken_)
+        return;
+    const std::vector<uint8_t> transfer = packets(n);
     std::string detail;
-    if (link_->write(buffer_.data(), n, &detail) != FtdiStatus::Ok)
+    if (link_->write(transfer.data(), transfer.size(), &detail) != FtdiStatus::Ok) {
         lost(detail);
+        return;
+    }
     ++counts_.transfers;
-    counts_.bytes += n;
+    counts_.bytes += transfer.size();
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
     safeMark_ = safeMark_ > n ? safeMark_ - n : 0;
+    auto kept = std::find_if(safePoints_.begin(), safePoints_.end(), [n](const SafePoint& p) { return p.at > n; });
+    // The next transfer begins where the board may hold only if this one
+    // was cut at such a point.
+    startSafe_ = kept != safePoints_.begin() && std::prev(kept)->at == n;
+    if (startSafe_)
+        startAdbus_ = std::prev(kept)->adbus;
+    safePoints_.erase(safePoints_.begin(), kept);
+    for (SafePoint& p : safePoints_)
+        p.at -= n;
 }
 
 void MpsseEncoder::lost(const std::string& detail)
 {
     broken_ = true;
     buffer_.clear();
-    lostText_ = "the USB adapter stopped answering (unplugged?): " + detail;
-    throw AdapterLost(lostText_);
+    safePoints_.clear();
+    safeMark_ = 0;
+    if (lostText_.empty())
+        lostText_ = "the USB adapter stopped answering (unplugged?): " + detail;
 }
 
 } // namespace zandor

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,6 @@
 #include "port/PortIo.h"
 
 namespace zandor {
-
-// The adapter stopped answering in the middle of a run (unplugged, or its
-// USB link broke). The board holds whatever the adapter last set.
-class AdapterLost : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Which ADBUS pins carry the four control lines (Strobe, Auto Feed, Init,
 // Select In, in the order of control bits 0 to 3), and how the pins drive.
@@ -46,6 +38,15 @@ public:
     // ... or when this much adapter time is queued, so that progress and
     // stop requests keep up with the chip.
     static constexpr int64_t kMaxQueuedNs = 200'000'000;
+    // The time a data line takes to reach its level through the board's
+    // 4K7 pull-up once the adapter lets go of it (with the cable and the
+    // board, about 200 pF: 1 us to pass the logic threshold, rounded up).
+    static constexpr int64_t kPullUpRiseNs = 1000;
+    // The control nibble at rest: no latch clocked, no pulse, Init high.
+    static constexpr uint8_t kRest = 0x07;
+    // The USB packet of a full-speed link; a high-speed packet (512 bytes)
+    // holds whole ones.
+    static constexpr size_t kPacketBytes = 64;
 
     MpsseEncoder(std::unique_ptr<FtdiLink> link, MpssePins pins, std::string description);
     ~MpsseEncoder() override;   // sends what is still queued
@@ -54,10 +55,17 @@ public:
 
     // Synchronises with the command processor (a bad command must come back
     // as 0xFA and the command), sets the clock and puts the lines in the
-    // state a parallel port has at power-up: control 0x07, data 0x00 driven.
+    // state a parallel port leaves between commands: control 0x27, the
+    // data lines released, the data register 0x00.
     bool start(std::string* error);
 
     uint8_t readData() override;
+    // Up to this many reads wait for their answers in the adapter (its
+    // buffer towards the PC holds 1 KB).
+    static constexpr size_t kReadsAhead = 256;
+    size_t readsAhead() const override { return kReadsAhead; }
+    bool queueRead() override;
+    void takeQueuedReads(uint8_t* answers, size_t n) override;
     void writeData(uint8_t value) override;
     uint8_t readControl() override { return control_; }
     void writeControl(uint8_t value) override;
@@ -68,11 +76,13 @@ public:
     int64_t clockNs() override { return streamNs_; }
     void holdUntilNs(int64_t ns) override;
     bool waitsForReal() const override { return false; }
+    bool timesDelays() const override { return true; }
     // Between bytes: the board may hold here as long as the PC takes, so the
     // stream may be cut here; it is sent when enough adapter time is queued.
     std::string atStopPoint() override;
     std::string describe() const override { return description_; }
     std::string traceNote() const override;
+    std::string failure() const override { return lostText_; }
 
     struct Counts {
         uint64_t transfers = 0;    // USB writes
@@ -96,9 +106,15 @@ private:
     void emitControlPins();
     void emitDataPins();
     void send(size_t n);
-    void atRestMark();
-    [[noreturn]] void lost(const std::string& detail);
-    uint8_t adbusPins() const;
+    void markSafe();
+    std::vector<uint8_t> packets(size_t n) const;
+    // The adapter stopped answering (unplugged, or its USB link broke): the
+    // failure is kept for failure(), nothing more is sent and every read
+    // answers 0xFF; the command stops at its next stop point. The board
+    // holds whatever the adapter last set.
+    void lost(const std::string& detail);
+    uint8_t adbusPins(uint8_t control) const;
+    uint8_t adbusDirection() const;
     bool released() const { return (control_ & 0x20) != 0; }
 
     std::unique_ptr<FtdiLink> link_;
@@ -106,10 +122,23 @@ private:
     std::string description_;
     std::vector<uint8_t> buffer_;
     size_t safeMark_ = 0;          // the buffer may be cut here
+    struct SafePoint {
+        size_t at;                 // the board may hold after buffer_[at - 1]
+        uint8_t adbus;             // the control pins there
+        bool bounded;              // the stretch before it left rest
+    };
+    std::vector<SafePoint> safePoints_;
+    bool startSafe_ = false;       // buffer_ begins where the board may hold
+    uint8_t startAdbus_ = 0;       // ... with these control pins
     int64_t streamNs_ = 0;
     int64_t queuedSinceSendNs_ = 0;
     uint8_t data_ = 0x00;
-    uint8_t control_ = 0x07;
+    uint8_t control_ = 0x27;
+    int64_t releasedAtNs_ = 0;
+    size_t queuedReads_ = 0;
+    bool answersAsked_ = true;
+    bool oneWrite_ = false;
+    bool boundedSinceSafe_ = false;        // between the pin commands of one register write     // a send-immediate follows the last get-bits       // reads sent or queued whose answers the PC has not taken     // adapter time the data lines were last released
     bool broken_ = false;
     std::string lostText_;
     size_t maxTransfer_ = kMaxTransfer;

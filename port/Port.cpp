@@ -1,5 +1,6 @@
 #include "port/Port.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zandor {
@@ -12,9 +13,81 @@ void Port::WriteData(uint8_t v)
 
 uint8_t Port::ReadData()
 {
+    if (unanswered_ > 0)
+        takeAnswers(unanswered_);
     const uint8_t v = io_->readData();
     traceLine(traceByte('R', v));
     return v;
+}
+
+void Port::ReadAhead()
+{
+    if (!io_->queueRead()) {
+        const uint8_t v = io_->readData();
+        traceLine(traceByte('R', v));
+        answers_.push_back(v);
+        return;
+    }
+    ++unanswered_;
+    if (trace_) {
+        heldReads_.push_back(heldTrace_.size());
+        heldTrace_.push_back("R");
+    }
+}
+
+uint8_t Port::ReadAnswer()
+{
+    // Of many reads the oldest answers only: the reads queued after them
+    // keep the backend busy while these come back. Of a few, all at once.
+    if (answers_.empty() && unanswered_ > 0) {
+        const size_t half = io_->readsAhead() / 2;
+        takeAnswers(unanswered_ > half ? unanswered_ - half : unanswered_);
+    }
+    if (answers_.empty())
+        return 0xFF;   // no read was asked for: what released lines with nothing behind them read
+    const uint8_t v = answers_.front();
+    answers_.pop_front();
+    return v;
+}
+
+void Port::DropAnswers()
+{
+    if (unanswered_ > 0)
+        takeAnswers(unanswered_);
+    answers_.clear();
+}
+
+void Port::takeAnswers(size_t n)
+{
+    std::vector<uint8_t> got(n, 0xFF);
+    io_->takeQueuedReads(got.data(), n);
+    unanswered_ -= n;
+    for (uint8_t v : got) {
+        answers_.push_back(v);
+        if (trace_) {
+            heldTrace_[heldReads_.front()] = traceByte('R', v);
+            heldReads_.pop_front();
+        }
+    }
+    if (!trace_)
+        return;
+    // The lines up to the oldest read still unanswered go out.
+    const size_t upTo = heldReads_.empty() ? heldTrace_.size() : heldReads_.front();
+    for (size_t i = 0; i < upTo; ++i)
+        trace_->line(heldTrace_[i]);
+    heldTrace_.erase(heldTrace_.begin(), heldTrace_.begin() + static_cast<std::ptrdiff_t>(upTo));
+    for (size_t& at : heldReads_)
+        at -= upTo;
+}
+
+void Port::traceLine(const std::string& s)
+{
+    if (!trace_)
+        return;
+    if (!heldReads_.empty())
+        heldTrace_.push_back(s);
+    else
+        trace_->line(s);
 }
 
 void Port::SetControl(uint8_t v)

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <vector>
 #include "port/PortIo.h"
 #include "port/Timing.h"
 #include "port/Trace.h"
@@ -20,6 +22,19 @@ public:
 
     void WriteData(uint8_t v);
     uint8_t ReadData();
+    // A read whose byte the command takes later with ReadAnswer, in the
+    // order of the reads. On a backend that queues reads (the USB adapter)
+    // the reads of a walk go ahead in the stream and their answers come
+    // back many at a time; elsewhere the read happens here, as ReadData.
+    // Traced "R XX" in its place once the byte is known.
+    void ReadAhead();
+    uint8_t ReadAnswer();
+    // How many reads a walk may leave unanswered before it takes the
+    // oldest answer (0: none, each answer is taken right after its read).
+    size_t readsAhead() const { return io_->readsAhead(); }
+    // Takes and drops the answers of reads the command no longer wants (a
+    // walk that stopped): the trace is written out in order.
+    void DropAnswers();
     // c := control; write (c AND 0xF0) OR v: bits 4..7 kept, so the direction
     // bit stays as it was unless v sets it.
     void SetControl(uint8_t v);
@@ -38,6 +53,7 @@ public:
     int64_t clockNs() { return io_->clockNs(); }
     void holdUntilNs(int64_t ns) { io_->holdUntilNs(ns); }
     bool waitsForReal() const { return io_->waitsForReal(); }
+    bool timesDelays() const { return io_->timesDelays(); }
     // The port's first failed access (empty while all went through).
     std::string failure() const { return io_->failure(); }
     // A "# ..." line in the trace: what the program noticed on the way.
@@ -50,11 +66,16 @@ public:
     std::string takeRecordFailures();
 
 private:
-    void traceLine(const std::string& s) { if (trace_) trace_->line(s); }
+    void traceLine(const std::string& s);
+    void takeAnswers(size_t n);
     PortIo* io_;
     Timing* timing_;
     TraceSink* trace_;
     std::string recordFailures_;
+    std::deque<uint8_t> answers_;          // answered, not yet taken by the command
+    size_t unanswered_ = 0;                // queued in the backend
+    std::vector<std::string> heldTrace_;   // from the oldest unanswered read on
+    std::deque<size_t> heldReads_;         // where in heldTrace_ each unanswered read is
 };
 
 } // namespace zandor

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,20 @@ public:
     {
         return takeDelay(factor, steps);
     }
+
+    // Reads that go ahead in the stream: a backend whose every answer costs
+    // a round trip to the board (the USB adapter) queues a read here and
+    // returns true; the answers come later, oldest first, from
+    // takeQueuedReads. readsAhead() is how many reads a walk may leave
+    // unanswered (0: the backend reads at once, queueRead returns false).
+    virtual size_t readsAhead() const { return 0; }
+    virtual bool queueRead() { return false; }
+    virtual void takeQueuedReads(uint8_t* /*answers*/, size_t /*n*/) {}
+
+    // True when the backend times every Delay by a clock of its own with the
+    // nominal length takeTimedDelay gives it (the USB adapter): a delay unit
+    // is then the timing profile's stated unit, not the count-down loop.
+    virtual bool timesDelays() const { return false; }
 
     // The backend's clock in ns, for timing the pulses that the chip limits:
     // the simulated board answers with its own clock (virtual or real), so a

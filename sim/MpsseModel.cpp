@@ -1,6 +1,7 @@
 #include "sim/MpsseModel.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace zandor::sim {
 
@@ -10,6 +11,36 @@ std::string Hex(unsigned v)
 {
     char s[8];
     std::snprintf(s, sizeof s, "0x%02X", v & 0xFFu);
+    return s;
+}
+
+// The control nibble at rest: no latch clocked, PROG high, Init high.
+constexpr uint8_t kRestNibble = 0x07;
+
+// The board's decoder output from the control register's Strobe and Auto
+// Feed bits: 3 rest, 2 clock A, 1 clock B, 0 reset.
+unsigned Decoder(uint8_t control)
+{
+    return control & 0x03u;
+}
+
+bool LatchClocked(uint8_t control)
+{
+    return Decoder(control) == 1 || Decoder(control) == 2;
+}
+
+bool PulseOn(uint8_t control)
+{
+    return (control & 0x08) != 0;
+}
+
+std::string Describe(uint8_t control, bool driven, uint8_t data)
+{
+    char s[32];
+    if (driven)
+        std::snprintf(s, sizeof s, "C=%02X, D=%02X driven", control & 0x0Fu, data);
+    else
+        std::snprintf(s, sizeof s, "C=%02X, lines released", control & 0x0Fu);
     return s;
 }
 
@@ -49,6 +80,8 @@ FtdiStatus MpsseModel::write(const uint8_t* bytes, size_t n, std::string* detail
     }
     ++transfers_;
     if (unplugAt_ != 0 && transfers_ >= unplugAt_) {
+        if (transfers_ == unplugAt_ && onUnplug_)
+            onUnplug_();
         if (detail)
             *detail = "the adapter left the USB bus";
         return FtdiStatus::Lost;
@@ -60,8 +93,33 @@ FtdiStatus MpsseModel::write(const uint8_t* bytes, size_t n, std::string* detail
                                                                               - lastReturn_).count();
     if (now_ < hostReadyNs_)
         now_ = hostReadyNs_;
+    if (realTime_)
+        now_ = std::max(now_, wallNs());
     if (const int64_t board = board_->clockNs(); board > now_)
         now_ = board;
+    // The PC's write returns once the adapter's buffer has taken the
+    // transfer's last packets: when the adapter begins on the packet that
+    // leaves no more than kFifoBytes to take.
+    const size_t lastInFifo = n > kFifoBytes ? n - kFifoBytes : 0;
+    int64_t acceptedNs = now_;
+    for (size_t from = 0; from < n; from += packetBytes_) {
+        // A packet that comes late: the adapter's FIFO ran dry meanwhile.
+        if (from > 0)
+            now_ += packetHoldNs_;
+        if (from <= lastInFifo)
+            acceptedNs = now_;
+        runPacket(bytes + from, std::min(packetBytes_, n - from));
+    }
+    if (pacedByHost_) {
+        hostReadyNs_ = std::max(hostReadyNs_, acceptedNs);
+        returned_ = true;
+        lastReturn_ = std::chrono::steady_clock::now();
+    }
+    return FtdiStatus::Ok;
+}
+
+void MpsseModel::runPacket(const uint8_t* bytes, size_t n)
+{
     pending_.insert(pending_.end(), bytes, bytes + n);
     size_t at = 0;
     while (at < pending_.size()) {
@@ -71,12 +129,25 @@ FtdiStatus MpsseModel::write(const uint8_t* bytes, size_t n, std::string* detail
         at += used;
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
-    if (pacedByHost_) {
-        hostReadyNs_ = now_;
-        returned_ = true;
-        lastReturn_ = std::chrono::steady_clock::now();
-    }
-    return FtdiStatus::Ok;
+}
+
+void MpsseModel::realTime(bool on)
+{
+    realTime_ = on;
+    wallStart_ = std::chrono::steady_clock::now();
+}
+
+int64_t MpsseModel::wallNs() const
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallStart_)
+        .count();
+}
+
+void MpsseModel::close()
+{
+    // The program is done when the adapter has run what it was sent.
+    if (realTime_ && now_ > wallNs())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(now_ - wallNs()));
 }
 
 FtdiStatus MpsseModel::read(uint8_t* bytes, size_t n, std::string* detail)
@@ -93,12 +164,18 @@ FtdiStatus MpsseModel::read(uint8_t* bytes, size_t n, std::string* detail)
             *detail = "no answer (timeout)";
         return FtdiStatus::Lost;
     }
+    // The PC has the answers a round trip after the adapter gave the last
+    // of them; the adapter meanwhile runs on what it still holds.
+    int64_t given = 0;
     for (size_t i = 0; i < n; ++i) {
-        bytes[i] = answers_.front();
+        bytes[i] = answers_.front().value;
+        given = answers_.front().atNs;
         answers_.pop_front();
     }
     ++roundTrips_;
-    hostReadyNs_ = now_ + kRoundTripNs;
+    hostReadyNs_ = std::max(hostReadyNs_, given + roundTripNs_);
+    if (realTime_ && hostReadyNs_ > wallNs())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(hostReadyNs_ - wallNs()));
     if (pacedByHost_) {
         returned_ = true;
         lastReturn_ = std::chrono::steady_clock::now();
@@ -130,13 +207,17 @@ size_t MpsseModel::run(const uint8_t* p, size_t n)
             v = static_cast<uint8_t>((lowValue_ & lowDirection_) | ~lowDirection_);
         } else {
             at();
+            if (highDirection_ == 0x00 && now_ < risingUntilNs_)
+                violation("the data lines read " + std::to_string(risingUntilNs_ - now_)
+                          + " ns before their pull-ups have raised them");
             // Output pins read back what they drive; released lines what the
             // board (or the chip) puts on them. The board answers both.
             v = board_->readData();
         }
+        afterPinChange_ = false;
         if (loopback_)
             violation("a read with loopback on");
-        answers_.push_back(v);
+        answers_.push_back({v, now_});
         return 1;
     }
     case 0x84:
@@ -189,14 +270,15 @@ size_t MpsseModel::run(const uint8_t* p, size_t n)
         return 3;
     default:
         now_ += kCommandNs;
-        answers_.push_back(0xFA);
-        answers_.push_back(op);
+        answers_.push_back({0xFA, now_});
+        answers_.push_back({op, now_});
         return 1;
     }
 }
 
 void MpsseModel::clocks(int64_t count)
 {
+    afterPinChange_ = false;
     if (adaptive_)
         violation("clocks with adaptive clocking on (the adapter would wait for RTCK)");
     // One clock: (1 + divisor) x 2 cycles of 60 MHz (12 MHz with divide-by-5).
@@ -229,25 +311,55 @@ uint8_t MpsseModel::controlRegister() const
 
 void MpsseModel::setLow(uint8_t value, uint8_t direction)
 {
+    const Pins before = pins();
     lowValue_ = value;
     lowDirection_ = direction;
     for (uint8_t pin : pins_)
         if (!(direction & (1u << pin)))
             violation("control line on ADBUS" + std::to_string(pin) + " is an input");
     at();
+    pinsChanged(before);
     board_->writeControl(controlRegister());
+}
+
+void MpsseModel::pinsChanged(const Pins& before)
+{
+    const Pins after = pins();
+    const bool lines = after.driven != before.driven || (after.driven && after.data != before.data);
+    const bool control = (after.control & 0x2F) != (before.control & 0x2F);
+    if (!lines && !control)
+        return;
+    // The state just left stood one command's time, set by the pin command
+    // before this one: a parallel port never shows it while something on
+    // the board takes the lines or the chip drives them.
+    if (afterPinChange_ && (before.control & 0x0F) != kRestNibble)
+        violation("a state between two pin commands (" + Describe(before.control, before.driven, before.data)
+                  + ", then " + Describe(after.control, after.driven, after.data) + ")");
+    if (now_ < risingUntilNs_
+        && ((Decoder(before.control) != Decoder(after.control)
+             && (LatchClocked(before.control) || LatchClocked(after.control)))
+            || PulseOn(before.control) != PulseOn(after.control)))
+        violation("a latch clocked or a pulse switched " + std::to_string(risingUntilNs_ - now_)
+                  + " ns before the released data lines reach their level ("
+                  + Describe(before.control, before.driven, before.data) + ", then "
+                  + Describe(after.control, after.driven, after.data) + ")");
+    if (before.driven && !after.driven)
+        risingUntilNs_ = now_ + kPullUpRiseNs;
+    afterPinChange_ = true;
 }
 
 void MpsseModel::setHigh(uint8_t value, uint8_t direction)
 {
     if (direction != 0x00 && direction != 0xFF)
         violation("ACBUS direction " + Hex(direction) + ": part of the data lines released");
+    const Pins before = pins();
     const bool wasReleased = highDirection_ == 0x00;
     const bool released = direction == 0x00;
     const bool valueChanged = value != highValue_;
     highValue_ = value;
     highDirection_ = direction;
     at();
+    pinsChanged(before);
     if (released) {
         if (!wasReleased)
             board_->writeControl(controlRegister());

@@ -125,6 +125,21 @@ std::vector<uint8_t> Pattern(size_t n)
     return v;
 }
 
+std::string HexWires(uint16_t w)
+{
+    char s[16];
+    std::snprintf(s, sizeof s, "C%02X/D%02X", w >> 8, w & 0xFF);
+    return s;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& l : lines)
+        out += l + "\n";
+    return out;
+}
+
 // One path's run: every command in turn.
 struct PathRun {
     // In this order, so that the encoder (which sends what is queued when
@@ -135,11 +150,23 @@ struct PathRun {
     sim::MpsseModel* model = nullptr;
     int badBoundaries = 0;
     std::unique_ptr<PortIo> adapter;
+    PortIo* io = nullptr;                 // what the program drives
     MpsseEncoder::Counts counts;
+    std::vector<std::string> readOut;     // the read-out's Intel HEX
 };
 
-void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profile, uint8_t bidi, bool viaAdapter,
-                 size_t maxTransfer = MpsseEncoder::kMaxTransfer)
+// How the adapter path is cut: the encoder's largest transfer, the USB
+// packet the model takes at a time and how late each packet after a
+// transfer's first comes.
+struct Link {
+    size_t maxTransfer = MpsseEncoder::kMaxTransfer;
+    size_t packet = sim::MpsseModel::kHighSpeedPacket;
+    int64_t packetHoldNs = 0;
+};
+
+// The board with the pattern in its chip, and the port the program drives:
+// the board itself or the adapter in front of it.
+void OpenPath(PathRun& r, const DevicePart& part, bool viaAdapter, Link link = {})
 {
     std::string error;
     r.board = SimulatedBoard::create("chip=" + std::string(part.name) + ",time=virtual", &error);
@@ -149,22 +176,36 @@ void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profil
     PortIo* io = r.wires.get();
     if (viaAdapter) {
         r.modelOwned = std::make_unique<sim::MpsseModel>(*r.wires);
+        r.modelOwned->holdPackets(link.packet, link.packetHoldNs);
         auto check = std::make_unique<BoundaryCheck>(*r.modelOwned, *r.wires, r.badBoundaries);
         r.model = r.modelOwned.get();
         auto encoder = std::make_unique<MpsseEncoder>(std::move(check), MpssePins{}, "adapter");
-        encoder->setTransferLimits(maxTransfer, maxTransfer == MpsseEncoder::kMaxTransfer ? MpsseEncoder::kMaxQueuedNs
-                                                                                       : 1'000'000);
+        encoder->setTransferLimits(link.maxTransfer, link.maxTransfer == MpsseEncoder::kMaxTransfer
+                                                         ? MpsseEncoder::kMaxQueuedNs
+                                                         : 1'000'000);
         FtdiDevice d;
         std::string detail;
         ASSERT_EQ(r.model->open(d, &detail), FtdiStatus::Ok);
         ASSERT_TRUE(encoder->start(&error)) << error;
         io = encoder.get();
         r.adapter = std::move(encoder);
-        // Start-up is not part of the comparison.
+        // From the adapter's first pin command the board stands as between
+        // two commands: control lines at rest, data lines released.
+        for (const auto& c : r.wires->changes)
+            EXPECT_EQ(HexWires(c.wires), HexWires(Wires(0x27, 0))) << "at start-up";
         r.wires->changes.clear();
     }
+    r.io = io;
+}
+
+void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profile, uint8_t bidi, bool viaAdapter,
+                 Link link = {})
+{
+    OpenPath(r, part, viaAdapter, link);
+    if (testing::Test::HasFatalFailure())
+        return;
     Timing timing;
-    Port port(*io, timing);
+    Port port(*r.io, timing);
     ChipState state;
     ChipSession session(port, state, profile);
     NoUi ui;
@@ -179,6 +220,7 @@ void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profil
     session.verify(part, plan, nullptr, ui);
     ImageText out;
     session.read(part, out, ui);
+    r.readOut.assign(out.lines().begin(), out.lines().end());
     session.readSignature(part, ui);
     session.clearWriteVerify(part, plan, nullptr, ui);
     session.lock(part, true, true, true, ui);
@@ -197,6 +239,16 @@ struct Standing {
     int reads;
 };
 
+// The control lines at rest: the board may stand so as long as the PC takes.
+bool AtRest(uint16_t wires)
+{
+    return ((wires >> 8) & 0x0F) == MpsseEncoder::kRest;
+}
+
+// At most this many repeated pin commands go in front of a bounded state
+// (one packet's worth of 3-byte commands).
+constexpr int64_t kFillers = MpsseEncoder::kPacketBytes / 3 + 1;
+
 std::vector<Standing> StandingStates(const std::vector<WireRecorder::Change>& changes)
 {
     std::vector<Standing> out;
@@ -214,13 +266,6 @@ std::vector<Standing> StandingStates(const std::vector<WireRecorder::Change>& ch
     return out;
 }
 
-std::string HexWires(uint16_t w)
-{
-    char s[16];
-    std::snprintf(s, sizeof s, "C%02X/D%02X", w >> 8, w & 0xFF);
-    return s;
-}
-
 // Cut into transfers of at most 48 bytes or 1 ms: still no transfer may
 // begin inside a pulse, and the chip ends the same.
 TEST(AdapterTransfers, SmallTransfersNeverCutAPulse)
@@ -231,13 +276,13 @@ TEST(AdapterTransfers, SmallTransfersNeverCutAPulse)
             const DevicePart& part = *FindDevicePart(name);
             PathRun lpt, usb;
             RunCommands(lpt, part, *profile, 1, false);
-            RunCommands(usb, part, *profile, 1, true, 48);
+            RunCommands(usb, part, *profile, 1, true, Link{48});
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(usb.board->memory(), lpt.board->memory());
             EXPECT_EQ(usb.board->lockBits(), lpt.board->lockBits());
             EXPECT_EQ(usb.badBoundaries, 0);
             EXPECT_GT(usb.counts.transfers, usb.counts.roundTrips + 100);
-            EXPECT_TRUE(usb.model->violations().empty());
+            EXPECT_TRUE(usb.model->violations().empty()) << Joined(usb.model->violations());
         }
 }
 
@@ -257,25 +302,165 @@ TEST_P(AdapterEquivalence, TheBoardSeesWhatTheParallelPortGivesIt)
     EXPECT_EQ(usb.board->memory(), lpt.board->memory());
     EXPECT_EQ(usb.board->lockBits(), lpt.board->lockBits());
     EXPECT_EQ(usb.wires->read, lpt.wires->read);
+    EXPECT_EQ(usb.readOut, lpt.readOut);
+    EXPECT_EQ(usb.readOut.size(), part->memory / 16 + 1);
     std::string why;
     EXPECT_TRUE(usb.board->idleAndSafe(&why)) << why;
-    EXPECT_TRUE(usb.model->violations().empty()) << usb.model->violations().front();
+    EXPECT_TRUE(usb.model->violations().empty()) << Joined(usb.model->violations());
     EXPECT_EQ(usb.badBoundaries, 0) << "a transfer began inside a programming pulse";
 
+    // Never shorter; longer by the clock's rounding and the model's command
+    // times; a state at rest by the repeated pin commands that move the
+    // next bounded state into one USB packet. Where the PC waits for the
+    // answers of reads that went ahead (in a state with a read, or at rest)
+    // the state may stand a round trip longer, and a state at rest that
+    // stood no time on the parallel port may stand that long.
     const auto want = StandingStates(lpt.wires->changes);
     const auto got = StandingStates(usb.wires->changes);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        ASSERT_EQ(HexWires(got[i].wires), HexWires(want[i].wires)) << "state " << i;
-        // Never shorter; longer by the clock's rounding and the model's
-        // command times, and by a round trip for each read in it.
-        const int64_t slack = 2 * MpsseEncoder::kClockNs + want[i].reads * sim::MpsseModel::kRoundTripNs
-                              + (want[i].reads ? 10 * sim::MpsseModel::kCommandNs : 0);
-        EXPECT_GE(got[i].ns, want[i].ns) << "state " << i << " " << HexWires(want[i].wires);
-        EXPECT_LE(got[i].ns, want[i].ns + slack) << "state " << i << " " << HexWires(want[i].wires);
+    const int64_t trip = sim::MpsseModel::kRoundTripNs + 10 * sim::MpsseModel::kCommandNs;
+    size_t j = 0;
+    for (size_t i = 0; i < want.size(); ++i, ++j) {
+        while (j < got.size() && got[j].wires != want[i].wires && AtRest(got[j].wires) && got[j].ns <= trip)
+            ++j;
+        ASSERT_LT(j, got.size()) << "state " << i << " " << HexWires(want[i].wires);
+        ASSERT_EQ(HexWires(got[j].wires), HexWires(want[i].wires)) << "state " << i;
+        const bool mayWait = want[i].reads > 0 || AtRest(want[i].wires);
+        const int64_t slack = 2 * MpsseEncoder::kClockNs + (mayWait ? trip : 0)
+                              + (AtRest(want[i].wires) ? kFillers * sim::MpsseModel::kCommandNs : 0);
+        EXPECT_GE(got[j].ns, want[i].ns) << "state " << i << " " << HexWires(want[i].wires);
+        EXPECT_LE(got[j].ns, want[i].ns + slack) << "state " << i << " " << HexWires(want[i].wires);
     }
-    // A write of the image goes in few transfers; each read is one round trip.
-    EXPECT_EQ(usb.counts.roundTrips, lpt.wires->read.size());
+    EXPECT_EQ(j, got.size()) << "states through the adapter after the last one of the parallel port";
+    // The reads of a walk go ahead in the stream: the PC waits for answers
+    // once for every half of the reads the adapter may hold; the probe and
+    // the signature's bytes take one each.
+    EXPECT_LE(usb.counts.roundTrips, lpt.wires->read.size() / (MpsseEncoder::kReadsAhead / 2) + 8);
+}
+
+// The adapter runs a transfer packet by packet; a packet that comes late
+// (a busy bus, a full-speed hub) holds the pins where they stand. However
+// late, the board stands at rest there: every strobe, pulse and read state
+// lasts exactly what it lasts on an adapter that is never kept waiting.
+TEST(AdapterTransfers, ALatePacketStretchesNoBoundedState)
+{
+    struct Case {
+        const char* chip;
+        const TimingProfile* profile;
+    };
+    for (const Case& c : {Case{"AT89C2051", &kShortTiming}, Case{"AT89C2051", &kStandardTiming},
+                          Case{"AT89C51-12V", &kShortTiming}, Case{"AT89C51-5V", &kStandardTiming},
+                          Case{"AT89C1051", &kShortTiming}}) {
+        SCOPED_TRACE(std::string(c.chip) + " " + c.profile->name);
+        const DevicePart& part = *FindDevicePart(c.chip);
+        PathRun prompt, late;
+        RunCommands(prompt, part, *c.profile, 1, true, Link{MpsseEncoder::kMaxTransfer, 64, 0});
+        RunCommands(late, part, *c.profile, 1, true, Link{MpsseEncoder::kMaxTransfer, 64, 1'000'000});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(late.board->memory(), prompt.board->memory());
+        EXPECT_TRUE(late.model->violations().empty()) << Joined(late.model->violations());
+        // The states away from rest, in order; a state at rest may stand
+        // longer, and may show up between two pin commands when a late
+        // packet comes between them.
+        auto bounded = [](const std::vector<WireRecorder::Change>& changes) {
+            std::vector<Standing> out;
+            for (const Standing& st : StandingStates(changes))
+                if (!AtRest(st.wires))
+                    out.push_back(st);
+            return out;
+        };
+        const auto want = bounded(prompt.wires->changes);
+        const auto got = bounded(late.wires->changes);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            ASSERT_EQ(HexWires(got[i].wires), HexWires(want[i].wires)) << "state " << i;
+            // Where the PC waits for answers the board may stand longer.
+            if (want[i].reads == 0) {
+                EXPECT_EQ(got[i].ns, want[i].ns) << "state " << i << " " << HexWires(want[i].wires);
+            }
+        }
+        EXPECT_GT(want.size(), 100u);
+    }
+}
+
+// The reads of a verification go ahead through the adapter; the questions
+// at differing bytes still come one by one in address order, with the same
+// bytes as on the parallel port, and a No ends the walk with the same bytes
+// of its record left.
+struct Asked {
+    uint16_t address;
+    uint8_t chip, file;
+    bool operator==(const Asked&) const = default;
+};
+
+struct RecordingUi : CommandUi {
+    explicit RecordingUi(size_t yesCount) : yes(yesCount) {}
+    bool mismatch(uint16_t address, uint8_t chip, uint8_t file) override
+    {
+        asked.push_back({address, chip, file});
+        return asked.size() <= yes;
+    }
+    size_t yes;
+    std::vector<Asked> asked;
+};
+
+TEST(AdapterVerify, QuestionsAtDifferingBytesComeInOrder)
+{
+    // The image is the chip's pattern with a byte changed here and there.
+    const std::vector<uint16_t> changed{0x0003, 0x0011, 0x01F0, 0x0200, 0x0355, 0x03FF};
+    for (const char* name : {"AT89C2051", "AT89C51-12V"})
+        for (size_t yes : {changed.size(), size_t{3}}) {
+            SCOPED_TRACE(std::string(name) + ", No after " + std::to_string(yes));
+            const DevicePart& part = *FindDevicePart(name);
+            std::vector<uint8_t> image = Pattern(part.memory);
+            image.resize(1024);
+            for (uint16_t a : changed)
+                image[a] = static_cast<uint8_t>(~image[a]);
+            ImageText text;
+            std::vector<std::string> lines;
+            for (size_t a = 0; a < image.size(); a += 16) {
+                char line[64];
+                unsigned sum = 16 + (a >> 8) + (a & 0xFF);
+                int at = std::snprintf(line, sizeof line, ":10%04X00", static_cast<unsigned>(a));
+                for (size_t i = 0; i < 16; ++i) {
+                    at += std::snprintf(line + at, sizeof line - at, "%02X", image[a + i]);
+                    sum += image[a + i];
+                }
+                std::snprintf(line + at, sizeof line - at, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+                lines.push_back(line);
+            }
+            lines.push_back(":00000001FF");
+            text.setLines(lines);
+            const WalkPlan plan = PlanWalk(text);
+
+            std::vector<Asked> asked[2];
+            VerifyOutcome outcome[2];
+            for (int via = 0; via < 2; ++via) {
+                PathRun r;
+                OpenPath(r, part, via == 1);
+                ASSERT_FALSE(HasFatalFailure());
+                Timing timing;
+                Port port(*r.io, timing);
+                ChipState state;
+                ChipSession session(port, state, kShortTiming);
+                session.startUp(2000.0, false);
+                RecordingUi ui(yes);
+                outcome[via] = session.verify(part, plan, nullptr, ui);
+                asked[via] = ui.asked;
+                std::string why;
+                r.adapter.reset();
+                EXPECT_TRUE(r.board->idleAndSafe(&why)) << why;
+                EXPECT_EQ(r.board->memory(), Pattern(part.memory));
+                if (r.model) {
+                    EXPECT_TRUE(r.model->violations().empty()) << Joined(r.model->violations());
+                }
+            }
+            EXPECT_EQ(asked[1], asked[0]);
+            ASSERT_EQ(asked[0].size(), std::min(yes + 1, changed.size()));
+            for (size_t i = 0; i < asked[0].size(); ++i)
+                EXPECT_EQ(asked[0][i].address, changed[i]);
+            EXPECT_EQ(outcome[1].differs, outcome[0].differs);
+            EXPECT_EQ(outcome[1].complete, outcome[0].complete);
+        }
 }
 
 std::vector<Param> AllCases()

@@ -24,7 +24,7 @@ struct Bench {
         board = SimulatedBoard::create(std::string("time=virtual,chip=") + chip + extra, &error);
         EXPECT_TRUE(board) << error;
         session = std::make_unique<Session>(*board, &trace, profile);
-        StartUp(*session, 2394.9, false);
+        StartUp(*session, 2394.9, false, false);
         part = FindDevicePart(chip);
     }
     ~Bench() { std::fclose(out); }

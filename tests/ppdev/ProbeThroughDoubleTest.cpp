@@ -26,6 +26,25 @@ TEST_P(CliProbe, ReadsBackWhatTheBoardDrives)
     }
 }
 
+// The claim makes the kernel write its idle control value 0x0C: on this
+// board PROG low and the 20-pin socket's reset held. The program's first
+// write follows at once; the clock is measured (half a second on the
+// double's clock) before the port is opened.
+TEST(CliClaim, TheFirstWriteFollowsTheClaimAtOnce)
+{
+    zt::Scratch dir;
+    pt::Double d;
+    const auto r = pt::RunWithDouble(dir, pt::Program("zandor-cli"), {"--port", "parport0", "probe"}, d,
+                                     dir.file("double"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string calls = pt::CallsOf(dir.file("double"));
+    const std::string said = "the claim's control value stood ";
+    const size_t at = calls.find(said);
+    ASSERT_NE(at, std::string::npos) << calls;
+    const long us = std::stol(calls.substr(at + said.size()));
+    EXPECT_LT(us, 1000) << calls;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, CliProbe,
                          testing::Values(ProbeCase{"bidi", "FF"}, ProbeCase{"spp", "03"}, ProbeCase{"nopullup", "00"}));
 

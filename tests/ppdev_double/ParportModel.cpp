@@ -184,6 +184,16 @@ void ParportModel::frob(uint8_t mask, uint8_t val)
     writeCtr(static_cast<uint8_t>((ctr_ & ~mask) ^ val));
 }
 
+void ParportModel::firstWrite()
+{
+    if (claimedAtNs_ < 0)
+        return;
+    const int64_t stood = nowNs() - claimedAtNs_;
+    claimedAtNs_ = -1;
+    Log("the claim's control value stood " + std::to_string(stood / 1000)
+        + " us from the first claim to the program's first write");
+}
+
 int ParportModel::fail(int err)
 {
     errno = err;
@@ -252,6 +262,8 @@ int ParportModel::ioctl(int fd, unsigned long request, void* arg)
         claimedBy_ = fd;
         writeCtr(h.savedCtr);                 // restore_state
         frob(0x10, 0x10);                     // enable_irq
+        if (claimedAtNs_ < 0)
+            claimedAtNs_ = nowNs();           // a release writes nothing: 0x0C stands on
         return 0;
     case PPEXCL:
         if (h.claimed)
@@ -287,6 +299,7 @@ int ParportModel::ioctl(int fd, unsigned long request, void* arg)
         claimedBy_ = -1;
         return 0;
     case PPWDATA:
+        firstWrite();
         access();
         board().writeData(*static_cast<unsigned char*>(arg));
         return 0;
@@ -295,6 +308,7 @@ int ParportModel::ioctl(int fd, unsigned long request, void* arg)
         *static_cast<unsigned char*>(arg) = board().readData();
         return 0;
     case PPWCONTROL: {
+        firstWrite();
         const unsigned char d = *static_cast<unsigned char*>(arg);
         if (d & 0x20)
             frob(0x20, 0x20);
@@ -305,6 +319,7 @@ int ParportModel::ioctl(int fd, unsigned long request, void* arg)
         *static_cast<unsigned char*>(arg) = ctr_ & 0x0F;   // the soft copy
         return 0;
     case PPFCONTROL: {
+        firstWrite();
         const auto* f = static_cast<const ppdev_frob_struct*>(arg);
         if (f->mask & 0x20)
             frob(0x20, f->val & 0x20);
@@ -312,6 +327,7 @@ int ParportModel::ioctl(int fd, unsigned long request, void* arg)
         return 0;
     }
     case PPDATADIR:
+        firstWrite();
         frob(0x20, *static_cast<int*>(arg) ? 0x20 : 0x00);
         return 0;
     case PPRSTATUS:

@@ -67,6 +67,11 @@ private:
     std::map<std::string, long> counts_;
     std::unique_ptr<zandor::SimulatedBoard> board_;
     int claimedBy_ = -1;
+    // The claim's control value stands from the first claim until the
+    // program's first write of a register (a release writes nothing); the
+    // log says how long (-1: no claim waiting).
+    int64_t claimedAtNs_ = -1;
+    void firstWrite();
     uint8_t ctr_ = 0x0C;
     long ioctls_ = 0;
     bool vanished_ = false;

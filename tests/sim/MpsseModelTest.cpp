@@ -103,7 +103,7 @@ TEST(MpsseModel, PinsReachTheBoardAsFromAParallelPort)
         uint8_t direction = 0x01;
         for (uint8_t p : c.pins)
             direction = static_cast<uint8_t>(direction | (1u << p));
-        r.send({0x80, c.adbus, direction, 0x82, 0x5A, 0xFF});
+        r.send({0x82, 0x5A, 0xFF, 0x8E, 0x00, 0x80, c.adbus, direction});
         const auto s = r.board->signals();
         EXPECT_EQ(s.nStrobe, c.strobe) << int(c.adbus);
         EXPECT_EQ(s.nAutoFd, c.autoFd) << int(c.adbus);
@@ -120,13 +120,70 @@ TEST(MpsseModel, DataLinesAsInputsAreReleased)
     Rig r;
     r.send({0x80, 0xC0, 0xF1, 0x82, 0x12, 0xFF});
     EXPECT_FALSE(r.board->signals().released);
-    r.send({0x82, 0x12, 0x00, 0x83, 0x87});
+    r.send({0x82, 0x12, 0x00, 0x8E, 0x00, 0x83, 0x87});
     EXPECT_TRUE(r.board->signals().released);
     // Nothing drives them: the board's pull-ups.
     EXPECT_EQ(r.answer(1), std::vector<uint8_t>{0xFF});
     EXPECT_TRUE(r.model->violations().empty());
     r.send({0x82, 0x12, 0x0F});
     EXPECT_FALSE(r.model->violations().empty()) << "half the data lines released";
+}
+
+// One parallel-port write that changes the direction and the control lines
+// is two pin commands on the adapter; the board sees the state between them
+// for a command's time. With a latch clocked, a pulse on or the chip's
+// output enabled, that state is one a parallel port never shows. Control
+// pins (ADBUS4..7): C0 rest 0x07, E0 the 0x05 strobe, 80 control 0x03 (the
+// 40-pin chip's output on), 00 control 0x0B (the erase pulse).
+TEST(MpsseModel, StatesAParallelPortNeverShowsAreViolations)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> before;   // brings the board to the state the write leaves
+        std::vector<uint8_t> write;
+        bool violation;
+    };
+    const std::vector<uint8_t> clock{0x8A, 0x97, 0x8D, 0x85, 0x86, 29, 0};
+    // Rest, the lines driven or released, a clock, the state, a clock.
+    const std::vector<uint8_t> outputOn{0x80, 0xC0, 0xF1, 0x82, 0x00, 0x00, 0x8E, 0x00, 0x80, 0x80, 0xF1, 0x8E, 0x00};
+    const std::vector<uint8_t> strobeB{0x80, 0xC0, 0xF1, 0x82, 0x40, 0xFF, 0x8E, 0x00, 0x80, 0xE0, 0xF1, 0x8E, 0x00};
+    const std::vector<uint8_t> erasePulse{0x80, 0xC0, 0xF1, 0x82, 0x40, 0x00, 0x8E, 0x00, 0x80, 0x00, 0xF1, 0x8E, 0x00};
+    const std::vector<uint8_t> driven{0x80, 0xC0, 0xF1, 0x82, 0x00, 0xFF, 0x8E, 0x00};
+    const std::vector<Case> cases{
+        {"closing after a read: lines driven while the chip's output is on", outputOn,
+         {0x82, 0xB0, 0xFF, 0x80, 0xC0, 0xF1}, true},
+        {"closing after a read: the output ends first", outputOn, {0x80, 0xC0, 0xF1, 0x82, 0xB0, 0xFF}, false},
+        {"lines released inside the 0x05 strobe", strobeB, {0x82, 0x40, 0x00, 0x80, 0xC0, 0xF1}, true},
+        {"the strobe ends, then the lines are released", strobeB, {0x80, 0xC0, 0xF1, 0x82, 0x40, 0x00}, false},
+        {"lines driven inside the erase pulse", erasePulse, {0x82, 0x40, 0xFF, 0x80, 0xC0, 0xF1}, true},
+        {"the pulse ends, then the lines are driven", erasePulse, {0x80, 0xC0, 0xF1, 0x82, 0x40, 0xFF}, false},
+        {"released lines read before their pull-ups raised them", driven, {0x82, 0x00, 0x00, 0x83}, true},
+        {"released lines read a clock later", driven, {0x82, 0x00, 0x00, 0x8E, 0x00, 0x83}, false},
+        {"a strobe while released lines still rise", driven, {0x82, 0x00, 0x00, 0x80, 0xE0, 0xF1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.board->leaveNotIdleOnPurpose();
+        r.send(clock);
+        r.send(c.before);
+        ASSERT_TRUE(r.model->violations().empty()) << r.model->violations().front();
+        r.send(c.write);
+        EXPECT_EQ(!r.model->violations().empty(), c.violation)
+            << (r.model->violations().empty() ? "" : r.model->violations().front());
+    }
+}
+
+// A transfer comes packet by packet; a late packet holds every pin as it
+// stands until it comes.
+TEST(MpsseModel, ALatePacketHoldsThePins)
+{
+    Rig r;
+    r.model->holdPackets(4, 1'000'000);
+    r.send({0x8A, 0x97});   // one packet: nothing held
+    const int64_t start = r.model->nowNs();
+    r.send({0x8D, 0x85, 0x86, 29, 0, 0x80, 0xC0, 0xF1, 0x8A});   // three packets, five commands
+    EXPECT_EQ(r.model->nowNs() - start, 2 * 1'000'000 + 5 * sim::MpsseModel::kCommandNs);
 }
 
 TEST(MpsseModel, AnEmptyFifoHoldsThePinsAndAReadCostsARoundTrip)
