@@ -98,8 +98,11 @@ WalkPlan PlanWalk(const ImageText& text)
         }
         if (r.type == 2 || r.type == 4) {
             // The walk passes these lines over; their base is read here
-            // only to see where the data after them belongs.
-            for (uint16_t i = 0; i < r.length && r.base >= 0; ++i) {
+            // only to see where the data after them belongs. A base is two
+            // bytes: a record with another count is malformed (-1).
+            if (r.length != 2)
+                r.base = -1;
+            for (uint16_t i = 0; i < 2 && r.base >= 0; ++i) {
                 copy.readPair();
                 const auto v = ImageText::PairValue(copy.HexToken);
                 r.base = v ? r.base * 256 + *v : -1;
@@ -121,6 +124,13 @@ std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip)
 {
     char text[200];
     for (const PlannedRecord& r : plan.records) {
+        if ((r.type == 2 || r.type == 4) && r.length != 2) {
+            std::snprintf(text, sizeof text,
+                          "Line %zu: an extended address record (type %02d) must hold 2 data bytes, this one holds "
+                          "%u; nothing was sent to the chip.",
+                          r.line + 1, r.type, static_cast<unsigned>(r.length));
+            return text;
+        }
         if ((r.type == 2 || r.type == 4) && r.base != 0) {
             std::snprintf(text, sizeof text,
                           "Line %zu: an extended address record (type %02d) with a base other than 0 moves the data "

@@ -22,8 +22,8 @@ struct PlannedRecord {
     bool carriesCode = false;    // a data record with at least one byte
     uint16_t length = 0, addrHigh = 0, addrLow = 0;
     int type = -1;               // the record type, when the header was read
-    // Types 02 and 04: the base their data field gives; -1 when it is not
-    // a number.
+    // Types 02 and 04: the base their two data bytes give; -1 when they are
+    // not a number or the record holds another count.
     int64_t base = 0;
     std::vector<uint8_t> bytes;  // the data bytes, when it carries code
 };
@@ -41,8 +41,9 @@ WalkPlan PlanWalk(const ImageText& text);
 // Where a plan would put a byte the chip does not have: a data byte beyond
 // the chip's memory (it would land at a wrapped address), or an extended
 // address record (type 02 or 04) with a base other than 0 (its data would
-// land at the low addresses). Returns why, naming the line and the address;
-// "" when every byte lands where the file says.
+// land at the low addresses) or with a count other than 2 (malformed).
+// Returns why, naming the line and the address; "" when every byte lands
+// where the file says.
 std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip);
 
 class RecordSource {

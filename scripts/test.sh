@@ -2,29 +2,92 @@
 # Installs what is missing, builds from scratch and runs every test, then the
 # same suite built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # normal build also makes the Debian package, which lintian checks and which
-# is installed into a scratch folder and run from there.
+# is installed into a scratch folder and run from there (while the sanitizer
+# build compiles). Ends with the time of each step.
 set -e
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
 JOBS="$(nproc)"
+STEPS=""
+START=$(date +%s)
+
+# The processor time (user + system, in seconds) of every child this shell
+# has waited for so far, in $CPU. `times` runs in this shell, not in a
+# subshell, which would count nothing.
+TIMES_FILE=$(mktemp)
+trap 'rm -f "$TIMES_FILE"' EXIT
+cpu_so_far() {
+    times >"$TIMES_FILE"
+    CPU=$(sed -n 2p "$TIMES_FILE" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.0f", t }')
+}
+
+# step NAME COMMAND...: runs the command and notes its wall and processor time.
+step() {
+    name="$1"
+    shift
+    wall0=$(date +%s)
+    cpu_so_far
+    cpu0=$CPU
+    "$@"
+    cpu_so_far
+    STEPS="$STEPS$(printf '%-36s %5d s wall %6d s processor' "$name" $(($(date +%s) - wall0)) $((CPU - cpu0)))
+"
+}
+
+# Both builds with line tables only (-g1): what a failure's backtrace and
+# the sanitizers' reports need, at about a fifth less compile time than
+# full debug information.
+normal_build() {
+    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    cmake --build build-test -j"$JOBS"
+}
+
+normal_tests() {
+    # Every simulated board a test leaves otherwise than idle and safe (12 V
+    # off, no mode, no pulse) adds a line to the audit: there must be none.
+    AUDIT="$PWD/build-test/board-audit.txt"
+    rm -f "$AUDIT"
+    (cd build-test && ZANDOR_BOARD_AUDIT="$AUDIT" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS")
+    if [ -s "$AUDIT" ]; then
+        echo "Boards left with 12 V on or a chip mode latched:" >&2
+        cat "$AUDIT" >&2
+        exit 1
+    fi
+}
+
+# The package check waits much of its time for lintian and the installed
+# programs: it runs beside the sanitizer build, its output kept apart.
+package_and_sanitizer_build() {
+    scripts/check-package.sh build-test >build-test/check-package.log 2>&1 &
+    package=$!
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DZANDOR_SANITIZE=ON
+    if ! cmake --build build-asan -j"$JOBS"; then
+        wait "$package" || true
+        exit 1
+    fi
+    if wait "$package"; then
+        tail -n 3 build-test/check-package.log
+    else
+        cat build-test/check-package.log >&2
+        echo "The package check failed (above)." >&2
+        exit 1
+    fi
+}
+
+sanitizer_tests() {
+    (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --output-on-failure -j"$JOBS")
+}
+
+step "packages (install-deps.sh)" scripts/install-deps.sh
 rm -rf build-test build-asan build-fuzz
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-test -j"$JOBS"
-# Every simulated board a test leaves otherwise than idle and safe (12 V
-# off, no mode, no pulse) adds a line to the audit: there must be none.
-AUDIT="$PWD/build-test/board-audit.txt"
-rm -f "$AUDIT"
-(cd build-test && ZANDOR_BOARD_AUDIT="$AUDIT" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS")
-if [ -s "$AUDIT" ]; then
-    echo "Boards left with 12 V on or a chip mode latched:" >&2
-    cat "$AUDIT" >&2
-    exit 1
-fi
-scripts/check-package.sh build-test
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZANDOR_SANITIZE=ON
-cmake --build build-asan -j"$JOBS"
-(cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j"$JOBS")
+step "normal build" normal_build
+step "normal tests" normal_tests
+step "package check + sanitizer build" package_and_sanitizer_build
+step "sanitizer tests" sanitizer_tests
 # The fuzzers, a short while each: inputs no test thought of.
-scripts/fuzz.sh 10
+step "fuzzers (build, 10 s each)" scripts/fuzz.sh 10
 echo "All tests passed (normal and sanitizer builds; the package installs and works; fuzzers)."
+echo "Time of each step:"
+printf '%s' "$STEPS"
+cpu_so_far
+printf '%-36s %5d s wall %6d s processor\n' "all" $(($(date +%s) - START)) "$CPU"

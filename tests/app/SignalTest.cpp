@@ -11,30 +11,15 @@
 
 #include "tests/app/AppFixture.h"
 
-TEST(Signals, IdleWindowClosesCleanly)
-{
-    for (const char* sig : {"TERM", "INT", "USR1"}) {
-        SCOPED_TRACE(sig);
-        zt::TempDir dir;
-        const std::string vcd = dir.file("board.vcd"), log = dir.file("board.log");
-        const std::string bin = std::string(ZANDOR_BIN_DIR) + "/zandor";
-        const std::string script = "QT_QPA_PLATFORM=offscreen " + bin + " --port sim:time=virtual,vcd=" + vcd +
-                                   ",log=" + log + " 2>/dev/null & p=$!; sleep 1.5; kill -" + sig +
-                                   " $p; wait $p";
-        const int rc = std::system(("sh -c '" + script + "'").c_str());
-        ASSERT_TRUE(WIFEXITED(rc));
-        EXPECT_EQ(WEXITSTATUS(rc), 0);
-        std::ifstream in(vcd);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string dump = ss.str();
-        EXPECT_NE(dump.find("$enddefinitions"), std::string::npos);
-        ASSERT_FALSE(dump.empty());
-        EXPECT_EQ(dump.back(), '\n') << "the dump ends on a complete line";
-    }
-}
-
 namespace {
+
+// The end of a script that has sent the window its signal: waits for the
+// window ($p), killing it when it has not ended 30 s later. The watchdog
+// takes its sleep down with it and holds none of the test's output, so
+// the test ends when the window does.
+const char* const kWaitWithDeadline =
+    "(sleep 30 & s=$!; trap 'kill $s 2>/dev/null; exit 0' TERM; wait $s; kill -KILL $p) >/dev/null 2>&1 & w=$!\n"
+    "wait $p; rc=$?; kill $w 2>/dev/null; wait $w; exit $rc\n";
 
 std::string FileText(const std::string& path)
 {
@@ -45,11 +30,12 @@ std::string FileText(const std::string& path)
 }
 
 // Starts the window with the test driver, which works through `drive` and
-// holds the first box whose text holds `hold` open; once that box is up,
-// sends `sig`. Returns the exit status, or -1 when the window did not end
-// within 30 s of the signal (or the box never came).
-int SignalWhileBoxIsUp(const zt::TempDir& dir, const std::string& args, const std::string& drive,
-                       const std::string& hold, const char* sig)
+// holds the first box whose text holds `hold` open; once the driver's report
+// has a line that begins with `sign`, sends `sig`. Returns the exit status,
+// or -1 when the window did not end within 30 s of the signal (or the sign
+// never came).
+int SignalOnSign(const zt::TempDir& dir, const std::string& args, const std::string& drive, const std::string& hold,
+                 const std::string& sign, const char* sig)
 {
     const std::string report = dir.file("report");
     const std::string bin = std::string(ZANDOR_BIN_DIR) + "/zandor";
@@ -57,19 +43,25 @@ int SignalWhileBoxIsUp(const zt::TempDir& dir, const std::string& args, const st
         "QT_QPA_PLATFORM=offscreen " + zt::DriverPreload() + " ZANDOR_DRIVE='" + drive +
         "' ZANDOR_DRIVE_HOLD='" + hold + "' ZANDOR_DRIVE_REPORT=" + report + " " + bin + " " + args +
         " 2>/dev/null & p=$!\n"
-        "i=0; while ! grep -q '^held: ' " + report + " 2>/dev/null; do\n"
+        "i=0; while ! grep -q '^" + sign + "' " + report + " 2>/dev/null; do\n"
         "  i=$((i+1)); if [ $i -gt 1200 ] || ! kill -0 $p 2>/dev/null; then kill -KILL $p 2>/dev/null; exit 201; fi\n"
         "  sleep 0.05\n"
         "done\n"
         "kill -" + std::string(sig) + " $p\n"
-        "(sleep 30; kill -KILL $p) 2>/dev/null & w=$!\n"
-        "wait $p; rc=$?; kill $w 2>/dev/null; exit $rc\n";
+        + kWaitWithDeadline;
     const std::string path = dir.file("run.sh");
     std::ofstream(path) << script;
     const int rc = std::system(("sh " + path).c_str());
     if (!WIFEXITED(rc) || WEXITSTATUS(rc) == 201 || WEXITSTATUS(rc) == 128 + 9)
         return -1;
     return WEXITSTATUS(rc);
+}
+
+// A box held open by the driver: the signal comes while it is up.
+int SignalWhileBoxIsUp(const zt::TempDir& dir, const std::string& args, const std::string& drive,
+                       const std::string& hold, const char* sig)
+{
+    return SignalOnSign(dir, args, drive, hold, "held: ", sig);
 }
 
 // The board log's verdict, written when the program lets go of the board.
@@ -83,6 +75,23 @@ void ExpectBoardLeftIdle(const std::string& log)
 }
 
 } // namespace
+
+// The window is up and waits for the user (the driver reports it once the
+// window shows with no box over it) when the signal comes.
+TEST(Signals, IdleWindowClosesCleanly)
+{
+    for (const char* sig : {"TERM", "INT", "USR1"}) {
+        SCOPED_TRACE(sig);
+        zt::TempDir dir;
+        const std::string vcd = dir.file("board.vcd"), log = dir.file("board.log");
+        EXPECT_EQ(SignalOnSign(dir, "--port sim:time=virtual,vcd=" + vcd + ",log=" + log, "", "", "start: ", sig), 0)
+            << FileText(dir.file("report"));
+        const std::string dump = FileText(vcd);
+        EXPECT_NE(dump.find("$enddefinitions"), std::string::npos);
+        ASSERT_FALSE(dump.empty());
+        EXPECT_EQ(dump.back(), '\n') << "the dump ends on a complete line";
+    }
+}
 
 // The start-up's pull-up warning is up (a board without pull-ups) when the
 // signal comes: the box gives way and the program ends as it would idle.
@@ -147,13 +156,17 @@ TEST(Signals, EndAWriteWhoseWindowIsDestroyed)
         }
         out << ":00000001FF\n";
     }
-    const std::string display = ":" + std::to_string(90 + getpid() % 50);
+    // Xvfb picks a free display and writes its number once it takes clients.
+    const std::string display = dir.file("display");
     const std::string bin = std::string(ZANDOR_BIN_DIR) + "/zandor";
     const std::string script =
-        "Xvfb " + display + " -screen 0 1024x768x24 >/dev/null 2>&1 & x=$!\n"
+        "Xvfb -displayfd 3 -screen 0 1024x768x24 3>" + display + " >/dev/null 2>&1 & x=$!\n"
         "trap 'kill $x 2>/dev/null' EXIT\n"
-        "sleep 1\n"
-        "export DISPLAY=" + display + "\n"
+        "i=0; while [ ! -s " + display + " ]; do\n"
+        "  i=$((i+1)); if [ $i -gt 1200 ] || ! kill -0 $x 2>/dev/null; then exit 202; fi\n"
+        "  sleep 0.05\n"
+        "done\n"
+        "export DISPLAY=:$(cat " + display + ")\n"
         "unset QT_QPA_PLATFORM\n"
         + zt::DriverPreload() + " ZANDOR_DRIVE_OPEN=" + hex + " ZANDOR_DRIVE='AT89C20511,Open1,Wr' ZANDOR_DRIVE_REPORT=" +
         report + " " + bin + " --port sim:chip=AT89C2051,time=real,log=" + log + " >/dev/null 2>&1 & p=$!\n"
@@ -162,11 +175,11 @@ TEST(Signals, EndAWriteWhoseWindowIsDestroyed)
         "  sleep 0.05\n"
         "done\n"
         "for w in $(xdotool search --pid $p); do xdotool windowclose $w 2>/dev/null; done\n"
-        "(sleep 30; kill -KILL $p) 2>/dev/null & w=$!\n"
-        "wait $p; rc=$?; kill $w 2>/dev/null; exit $rc\n";
+        + kWaitWithDeadline;
     std::ofstream(dir.file("run.sh")) << script;
     const int rc = std::system(("sh " + dir.file("run.sh")).c_str());
     ASSERT_TRUE(WIFEXITED(rc));
+    ASSERT_NE(WEXITSTATUS(rc), 202) << "Xvfb did not start";
     ASSERT_NE(WEXITSTATUS(rc), 201) << "the write never began";
     EXPECT_EQ(WEXITSTATUS(rc), 0) << "the program did not end by itself";
     const std::string boxes = FileText(report);

@@ -144,6 +144,11 @@ TEST(AddressRefusal, BytesBeyondTheChip)
         {"AT89C4051", {":020000040000FA", ":0100000055AA", ":00000001FF"}, ""},
         {"AT89C4051", {":020000040001F9", ":0100000055AA", ":00000001FF"}, "Line 1: an extended address record (type 04)"},
         {"AT89C51-12V", {":020000021000EC", ":0100000055AA", ":00000001FF"}, "Line 1: an extended address record (type 02)"},
+        // A base of 16 bytes would not fit any address: malformed, whatever its value.
+        {"AT89C51-12V", {":0100000055AA", ":10007002F3227F01EFF4F590907530C00712006211", ":00000001FF"},
+         "Line 2: an extended address record (type 02) must hold 2 data bytes, this one holds 16"},
+        {"AT89C4051", {":0100000055AA", ":03000004000000F9", ":00000001FF"},
+         "Line 2: an extended address record (type 04) must hold 2 data bytes, this one holds 3"},
         {"AT89C51-12V", {":0100000055AA", ":00000001FF", ":01FFFF00AA57"}, ""},   // after the end line: never walked
     };
     for (const auto& c : cases) {

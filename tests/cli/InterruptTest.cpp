@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
-#include <thread>
+#include <future>
 
 #include "tests/cli/CliSupport.h"
 
@@ -49,10 +49,29 @@ int Wait(pid_t pid, const std::string& errFile)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Opens the reading end of the pipe once zandor-cli opens it for its trace,
+// which it does after it has set up its signal handling and before it opens
+// the port; till then it waits in its open. A zandor-cli that never opens it
+// (it ended early, or hangs) is given a minute: then the pipe is opened here
+// for writing too, which releases the open, and nullptr is returned.
+std::FILE* OpenWhenTheTraceBegins(const std::string& fifo)
+{
+    auto opening = std::async(std::launch::async, [fifo] { return std::fopen(fifo.c_str(), "r"); });
+    if (opening.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
+        return opening.get();
+    const int release = open(fifo.c_str(), O_RDWR);
+    std::FILE* in = opening.get();
+    if (in)
+        std::fclose(in);
+    if (release >= 0)
+        close(release);
+    return nullptr;
+}
+
 // Reads the trace pipe line by line.
 class TraceReader {
 public:
-    explicit TraceReader(const std::string& fifo) : in_(std::fopen(fifo.c_str(), "r")) {}
+    explicit TraceReader(const std::string& fifo) : in_(OpenWhenTheTraceBegins(fifo)) {}
     ~TraceReader()
     {
         if (in_)
@@ -91,12 +110,12 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
                                  "--trace", fifo, "-q", "write", dir.file("image.hex")},
                                 err);
         TraceReader trace(fifo);
-        ASSERT_TRUE(trace.ok());
+        ASSERT_TRUE(trace.ok()) << "zandor-cli never began its trace: " << zt::ReadText(err);
         // A few hundred bytes into the write (about 25 lines a byte), stop
-        // reading: zandor-cli soon waits at a stop point with the pipe full.
+        // reading: zandor-cli goes on at most until the pipe is full, and
+        // waits there at a stop point.
         trace.read(8000);
         ASSERT_EQ(trace.lines.size(), 8000u) << "zandor-cli ended early: " << zt::ReadText(err);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         kill(pid, sig);
         trace.readAll();
         EXPECT_EQ(Wait(pid, err), 128 + sig) << zt::ReadText(err);
@@ -123,15 +142,21 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
 TEST(CliInterrupt, SignalDuringStartUpSendsNothingToTheChip)
 {
     zt::Scratch dir;
-    const std::string chip = dir.file("board.chip"), trace = dir.file("t.txt");
+    const std::string chip = dir.file("board.chip"), fifo = dir.file("trace"), err = dir.file("err.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // No --mhz: the start-up measures the clock for half a second.
-    const pid_t pid = Spawn({"--chip", "AT89C2051", "--port", "sim:time=virtual,file=" + chip, "--trace", trace,
+    const pid_t pid = Spawn({"--chip", "AT89C2051", "--port", "sim:time=virtual,file=" + chip, "--trace", fifo,
                              "lock", "1,2"},
-                            dir.file("err.txt"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                            err);
+    // zandor-cli waits in the opening of its trace, its signal handling set
+    // up, until the pipe is opened here: the signal comes before the port
+    // is opened however busy the machine is.
+    TraceReader trace(fifo);
+    ASSERT_TRUE(trace.ok()) << "zandor-cli never began its trace: " << zt::ReadText(err);
     kill(pid, SIGINT);
-    EXPECT_EQ(Wait(pid, dir.file("err.txt")), 130);
-    for (const auto& line : zt::ReadLines(trace))
+    trace.readAll();
+    EXPECT_EQ(Wait(pid, err), 130);
+    for (const auto& line : trace.lines)
         EXPECT_NE(line, "W CC") << "a lock bit went to the chip";
     EXPECT_EQ(zt::LoadChip(chip).lockBits, 0);
 }

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -40,6 +41,22 @@ void Report(const QString& line)
     QFile f(qEnvironmentVariable("ZANDOR_DRIVE_REPORT"));
     if (f.open(QIODevice::Append | QIODevice::Text))
         QTextStream(&f) << line << '\n';
+}
+
+// A window that never gets through its steps is given up after a minute of
+// wall-clock time. Not a Qt timer of a minute: under the ppdev double the
+// program's monotonic clock is the board's virtual clock, which a chip
+// command's waits move on by many seconds at once.
+void GiveUpAfterAMinute(std::chrono::system_clock::time_point began)
+{
+    QTimer::singleShot(1000, qApp, [began] {
+        if (std::chrono::system_clock::now() - began < std::chrono::seconds(60)) {
+            GiveUpAfterAMinute(began);
+            return;
+        }
+        Report(QStringLiteral("timeout"));
+        QCoreApplication::exit(3);
+    });
 }
 
 // What the window shows: the chip label, the default-device item, the view,
@@ -112,10 +129,7 @@ void Run()
     auto* watchdog = new QTimer(qApp);
     QObject::connect(watchdog, &QTimer::timeout, qApp, CloseBoxes);
     watchdog->start(tick < 100 ? tick / 2 + 1 : 50);
-    QTimer::singleShot(60000, qApp, [] {
-        Report(QStringLiteral("timeout"));
-        QCoreApplication::exit(3);
-    });
+    GiveUpAfterAMinute(std::chrono::system_clock::now());
 
     auto steps = std::make_shared<QStringList>(
         qEnvironmentVariable("ZANDOR_DRIVE").split(QLatin1Char(','), Qt::SkipEmptyParts));

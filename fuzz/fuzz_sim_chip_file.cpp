@@ -1,0 +1,51 @@
+// Any bytes as the simulated board's chip file (file=PATH). A file that
+// loads is saved and loaded again to the same chip; a bad one says why.
+// Never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "sim/ChipFile.h"
+
+using namespace zandor::sim;
+
+namespace {
+
+std::string Scratch(const char* name)
+{
+    static const std::string dir = [] {
+        char templ[] = "/tmp/fuzz_sim_chip_file.XXXXXX";
+        const char* made = mkdtemp(templ);
+        return std::string(made ? made : "/tmp");
+    }();
+    return dir + "/" + name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = Scratch("board.chip"), again = Scratch("again.chip");
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    } else {
+        return 0;
+    }
+    ChipImage image;
+    std::string error;
+    const ChipFileStatus status = LoadChipFile(path, &image, &error);
+    if (status == ChipFileStatus::Bad && error.empty())
+        __builtin_trap();
+    if (status != ChipFileStatus::Loaded)
+        return 0;
+    if (!SaveChipFile(again, image, &error))
+        __builtin_trap();
+    ChipImage reloaded;
+    if (LoadChipFile(again, &reloaded, &error) != ChipFileStatus::Loaded || reloaded.chip != image.chip ||
+        reloaded.lockBits != image.lockBits || reloaded.memory != image.memory)
+        __builtin_trap();
+    return 0;
+}
