@@ -51,7 +51,7 @@ std::string WriteOut(std::FILE* to, std::string_view data, bool* closedPipe = nu
 constexpr int kClosedPipe = 128 + 13;
 
 // The value of KEY in a simulated board's port spec ("sim:KEY=VALUE,..."),
-// nullopt when the spec is no simulated board's or does not give KEY.
+// nullopt when the --port value is no simulated board's or does not give KEY.
 std::optional<std::string> SimOption(const std::string& port, const std::string& key)
 {
     if (port != "sim" && port.rfind("sim:", 0) != 0)
