@@ -80,7 +80,7 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, Comman
         bool over = false;
         while (!over && records < kMaxRecords) {
             ++records;
-            open.push_back({st.AddrLow, st.AddrHigh, Hex2(st.AddrHigh) + Hex2(st.AddrLow)});
+            open.push_back({st.AddrLow, st.AddrHigh, Hex2(st.AddrHigh) + Hex2(st.AddrLow), {}});
             for (int i = 0; i < 16; ++i) {
                 BytePrefix(port, w);
                 if (part.is20Pin()) {
