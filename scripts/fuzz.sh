@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 # about 9 KB), any HEX text for the disassembler, a control file, and code
 # for the tracer (an 8 KB stretch: the listing of every input is made).
 TARGETS="fuzz_hex_walk:16384 fuzz_image_formats:16384 fuzz_cli_args:1024 fuzz_app_args:1024
-fuzz_port_spec:1024 fuzz_sim_chip_file:16384 fuzz_d51_reader:65536 fuzz_d51_control:4096 fuzz_d51_tracer:8192"
+fuzz_port_keys:1024 fuzz_sim_chip_file:16384 fuzz_d51_reader:65536 fuzz_d51_control:4096 fuzz_d51_tracer:8192"
 
 if [ "$1" = "--list" ]; then
     for target in $TARGETS; do echo "${target%%:*}"; done
@@ -57,12 +57,12 @@ seed() {
         done ;;
     fuzz_cli_args) args_seeds fuzz/seeds/cli_args.txt "$corpus" ;;
     fuzz_app_args) args_seeds fuzz/seeds/app_args.txt "$corpus" ;;
-    fuzz_port_spec)
+    fuzz_port_keys)
         n=0
         while IFS= read -r line; do
             n=$((n + 1))
             printf '%s' "$line" >"$corpus/seed$n"
-        done <fuzz/seeds/port_spec.txt ;;
+        done <fuzz/seeds/port_keys.txt ;;
     fuzz_sim_chip_file) cp fuzz/seeds/board.chip "$corpus/" ;;
     fuzz_d51_control) cp fuzz/seeds/prog.ctl "$corpus/" ;;
     fuzz_d51_tracer) ;;   # any bytes are code
