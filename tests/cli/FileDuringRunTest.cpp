@@ -6,40 +6,38 @@
 #include <thread>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/TracePipe.h"
 
 TEST(CliFileDuringRun, ReplacedThenDeletedFileChangesNothing)
 {
     zt::Scratch dir;
-    const auto image = zt::Pattern(0, 96);
-    const std::string file = dir.file("image.hex"), trace = dir.file("t.txt"), chip = dir.file("board.chip");
+    // 2 KB: the write's and the verification's traces are each several
+    // times what the pipe holds, so zandor-cli is still in that stage when
+    // the test, having stopped reading, meddles with the file.
+    const auto image = zt::Pattern(0, 2048);
+    const std::string file = dir.file("image.hex"), fifo = dir.file("trace"), chip = dir.file("board.chip");
     zt::WriteText(file, zt::HexImage(image));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
     zt::Outcome r;
     std::thread run([&] {
-        r = zt::RunCliProgram(dir, {"--chip", "AT89C1051", "--port", "sim:time=real,file=" + chip, "--mhz", "500",
-                                    "--trace", trace, "cwv", file});
+        r = zt::RunCliProgram(dir, {"--chip", "AT89C2051", "--port", "sim:time=virtual,file=" + chip, "--mhz", "500",
+                                    "--trace", fifo, "cwv", file});
     });
-    // A clock of 500 MHz keeps one delay unit inside the chip's pulse limit
-    // also in a sanitizer build, whose count-down is slower.
-    // Real waits: the write takes about half a second, the verification a
-    // little less. Wait for programming pulses, then for the verification's
-    // reads of the chip, and meddle with the file each time.
-    auto waitFor = [&](const std::string& prefix, size_t count) {
-        for (int i = 0; i < 4000; ++i) {
-            const auto lines = zt::ReadLines(trace);
-            if (static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-                    return l.rfind(prefix, 0) == 0;
-                })) >= count)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    };
-    const bool writing = waitFor("C 0F", 10);
-    zt::WriteText(file, zt::HexImage(zt::Pattern(0, 96, 99)));
-    const bool verifying = waitFor("R ", 10);   // the probe reads once, the verification once a byte
-    std::remove(file.c_str());
+    zt::TraceReader trace(fifo);
+    const bool began = trace.ok();
+    bool writing = false, verifying = false;
+    if (began) {
+        // Programming pulses, then the verification's reads of the chip
+        // (the probe reads once before the write).
+        writing = trace.readUntil("C 0F", 10);
+        zt::WriteText(file, zt::HexImage(zt::Pattern(0, 2048, 99)));
+        verifying = trace.readUntil("R ", 10);
+        std::remove(file.c_str());
+        trace.readAll();
+    }
     run.join();
+    ASSERT_TRUE(began) << "zandor-cli never began its trace: " << r.err;
     EXPECT_TRUE(writing && verifying) << "the run ended before the file was changed";
 
     EXPECT_EQ(r.status, 0) << r.err;

@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <csignal>
-#include <future>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/TracePipe.h"
 
 namespace {
 
@@ -49,53 +49,6 @@ int Wait(pid_t pid, const std::string& errFile)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Opens the reading end of the pipe once zandor-cli opens it for its trace,
-// which it does after it has set up its signal handling and before it opens
-// the port; till then it waits in its open. A zandor-cli that never opens it
-// (it ended early, or hangs) is given a minute: then the pipe is opened here
-// for writing too, which releases the open, and nullptr is returned.
-std::FILE* OpenWhenTheTraceBegins(const std::string& fifo)
-{
-    auto opening = std::async(std::launch::async, [fifo] { return std::fopen(fifo.c_str(), "r"); });
-    if (opening.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
-        return opening.get();
-    const int release = open(fifo.c_str(), O_RDWR);
-    std::FILE* in = opening.get();
-    if (in)
-        std::fclose(in);
-    if (release >= 0)
-        close(release);
-    return nullptr;
-}
-
-// Reads the trace pipe line by line.
-class TraceReader {
-public:
-    explicit TraceReader(const std::string& fifo) : in_(OpenWhenTheTraceBegins(fifo)) {}
-    ~TraceReader()
-    {
-        if (in_)
-            std::fclose(in_);
-    }
-    bool ok() const { return in_ != nullptr; }
-    // Reads up to `n` more lines (fewer at the end of the trace).
-    void read(size_t n)
-    {
-        char buf[256];
-        for (size_t i = 0; i < n && std::fgets(buf, sizeof buf, in_); ++i) {
-            std::string line(buf);
-            if (!line.empty() && line.back() == '\n')
-                line.pop_back();
-            lines.push_back(line);
-        }
-    }
-    void readAll() { read(SIZE_MAX); }
-    std::vector<std::string> lines;
-
-private:
-    std::FILE* in_;
-};
-
 } // namespace
 
 TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
@@ -109,7 +62,7 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
         const pid_t pid = Spawn({"--chip", "AT89C2051", "--port", "sim:time=virtual,log=" + log, "--mhz", "500",
                                  "--trace", fifo, "-q", "write", dir.file("image.hex")},
                                 err);
-        TraceReader trace(fifo);
+        zt::TraceReader trace(fifo);
         ASSERT_TRUE(trace.ok()) << "zandor-cli never began its trace: " << zt::ReadText(err);
         // A few hundred bytes into the write (about 25 lines a byte), stop
         // reading: zandor-cli goes on at most until the pipe is full, and
@@ -151,7 +104,7 @@ TEST(CliInterrupt, SignalDuringStartUpSendsNothingToTheChip)
     // zandor-cli waits in the opening of its trace, its signal handling set
     // up, until the pipe is opened here: the signal comes before the port
     // is opened however busy the machine is.
-    TraceReader trace(fifo);
+    zt::TraceReader trace(fifo);
     ASSERT_TRUE(trace.ok()) << "zandor-cli never began its trace: " << zt::ReadText(err);
     kill(pid, SIGINT);
     trace.readAll();
