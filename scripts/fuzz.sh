@@ -1,10 +1,13 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a
 # while, as many at once as there are processors: scripts/fuzz.sh
-# [SECONDS_EACH [TARGET...]] (default 600 seconds, every target). scripts/fuzz.sh --list names the targets. The corpus grows
-# in build-fuzz/corpus/NAME, seeded from the test fixtures and fuzz/seeds/;
-# a crash leaves its input in build-fuzz/crash/NAME. Prints each target's
-# executions, coverage and features; exits 1 on a crash.
+# [SECONDS_EACH [TARGET...]] (default 600 seconds, every target).
+# scripts/fuzz.sh --list names the targets. FUZZ_BUILD=DIR takes the
+# targets from another build folder instead: the sanitizer build made with
+# clang carries them too (scripts/test.sh uses that one). The corpus grows
+# in DIR/corpus/NAME, seeded from the test fixtures and fuzz/seeds/; a crash
+# leaves its input in DIR/crash/NAME. Prints each target's executions,
+# coverage and features; exits 1 on a crash.
 set -e
 cd "$(dirname "$0")/.."
 
@@ -25,11 +28,15 @@ SECONDS_EACH="${1:-600}"
 [ $# -gt 0 ] && shift
 ONLY="$*"
 JOBS="${JOBS:-$(nproc)}"
-if [ ! -f build-fuzz/CMakeCache.txt ]; then
-    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZANDOR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+B="${FUZZ_BUILD:-build-fuzz}"
+if [ ! -f "$B/CMakeCache.txt" ]; then
+    cmake -S . -B "$B" -DCMAKE_CXX_COMPILER=clang++ -DZANDOR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-# Only the targets asked for (a changed CMakeLists.txt is taken in here too).
-cmake --build build-fuzz -j"$JOBS" ${ONLY:+--target $ONLY} >/dev/null
+# Only the fuzz targets, or those asked for (a changed CMakeLists.txt is
+# taken in here too).
+ALL_NAMES=""
+for target in $TARGETS; do ALL_NAMES="$ALL_NAMES ${target%%:*}"; done
+cmake --build "$B" -j"$JOBS" --target ${ONLY:-$ALL_NAMES} >/dev/null
 
 # A line of a seed list as a command line: the words between NUL bytes.
 args_seeds() {
@@ -69,16 +76,16 @@ seed() {
     esac
 }
 
-# One target's run; its summary line goes to build-fuzz/NAME.result.
+# One target's run; its summary line goes to $B/NAME.result.
 run_one() {
     name="$1"
     maxlen="$2"
-    corpus="build-fuzz/corpus/$name"
-    crash="build-fuzz/crash/$name"
+    corpus="$B/corpus/$name"
+    crash="$B/crash/$name"
     mkdir -p "$corpus" "$crash"
     seed "$name" "$corpus"
-    log="build-fuzz/$name.log"
-    if ASAN_OPTIONS=detect_leaks=1 "build-fuzz/fuzz/$name" -max_total_time="$SECONDS_EACH" -max_len="$maxlen" \
+    log="$B/$name.log"
+    if ASAN_OPTIONS=detect_leaks=1 "$B/fuzz/$name" -max_total_time="$SECONDS_EACH" -max_len="$maxlen" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crash/" "$corpus" >"$log" 2>&1; then
         result="no crash"
     else
@@ -86,7 +93,7 @@ run_one() {
     fi
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     cov=$(grep -E '^#[0-9]+' "$log" | tail -1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\) corp: \([0-9]*\).*/cov \1, features \2, corpus \3/p')
-    echo "$name: ${SECONDS_EACH}s, $result, ${execs:-?} executions, ${cov:-no coverage line}" >"build-fuzz/$name.result"
+    echo "$name: ${SECONDS_EACH}s, $result, ${execs:-?} executions, ${cov:-no coverage line}" >"$B/$name.result"
 }
 
 # As many targets at once as there are processors (each fuzzer uses one).
@@ -98,7 +105,7 @@ for target in $TARGETS; do
         continue
     fi
     names="$names $name"
-    rm -f "build-fuzz/$name.result"
+    rm -f "$B/$name.result"
     run_one "$name" "${target##*:}" &
     running=$((running + 1))
     if [ "$running" -ge "$JOBS" ]; then
@@ -109,9 +116,9 @@ done
 wait
 status=0
 for name in $names; do
-    if [ -f "build-fuzz/$name.result" ]; then
-        cat "build-fuzz/$name.result"
-        grep -q ", no crash, " "build-fuzz/$name.result" || status=1
+    if [ -f "$B/$name.result" ]; then
+        cat "$B/$name.result"
+        grep -q ", no crash, " "$B/$name.result" || status=1
     else
         echo "$name: no result"
         status=1

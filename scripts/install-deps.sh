@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages zandor needs to build, test and run, when they
-# are missing. Run as root or with sudo available.
+# are missing. Run as root or with sudo available. clang builds the sanitizer
+# build and the fuzzers (libclang-rt-14-dev holds its sanitizer runtimes).
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libieee1284-3-dev libgtest-dev googletest
-as31 sdcc srecord xvfb xauth dpkg-dev lintian desktop-file-utils appstream man-db bash-completion clang libfuzzer-14-dev
+as31 sdcc srecord xvfb xauth dpkg-dev lintian desktop-file-utils appstream man-db bash-completion clang libclang-rt-14-dev libfuzzer-14-dev
 nlohmann-json3-dev libftdi1-dev libxcb1-dev xdotool"
 missing=""
 for p in $PACKAGES; do

@@ -21,7 +21,8 @@ JOBS="$(nproc)"
 for dir in $BUILDS; do
     if [ ! -f "$dir/CTestTestfile.cmake" ]; then
         case "$dir" in
-        *asan*) cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DZANDOR_SANITIZE=ON >/dev/null ;;
+        *asan*) cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+            -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DZANDOR_SANITIZE=ON -DZANDOR_BUILD_BENCH=OFF >/dev/null ;;
         *) cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ;;
         esac
     fi

@@ -59,7 +59,13 @@ normal_tests() {
 package_and_sanitizer_build() {
     scripts/check-package.sh build-test >build-test/check-package.log 2>&1 &
     package=$!
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DZANDOR_SANITIZE=ON
+    # clang: it compiles the instrumented code in about two thirds of gcc's
+    # time, and this build then carries the fuzzers too (no build of their
+    # own). The code under test at -O1 runs the instrumented suite in about
+    # half the processor time of -O0 (the tests themselves stay at -O0);
+    # the benchmarks are left to the normal build.
+    cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+        -DZANDOR_SANITIZE=ON -DZANDOR_BUILD_BENCH=OFF
     if ! cmake --build build-asan -j"$JOBS"; then
         wait "$package" || true
         exit 1
@@ -79,13 +85,13 @@ sanitizer_tests() {
 }
 
 step "packages (install-deps.sh)" scripts/install-deps.sh
-rm -rf build-test build-asan build-fuzz
+rm -rf build-test build-asan
 step "normal build" normal_build
 step "normal tests" normal_tests
 step "package check + sanitizer build" package_and_sanitizer_build
 step "sanitizer tests" sanitizer_tests
 # The fuzzers, a short while each: inputs no test thought of.
-step "fuzzers (build, 10 s each)" scripts/fuzz.sh 10
+step "fuzzers (10 s each)" env FUZZ_BUILD=build-asan scripts/fuzz.sh 10
 echo "All tests passed (normal and sanitizer builds; the package installs and works; fuzzers)."
 echo "Time of each step:"
 printf '%s' "$STEPS"

@@ -154,7 +154,7 @@ TEST(CliOutput, VerboseShowsTheSetUp)
     EXPECT_EQ(v.status, 0) << v.err;
     EXPECT_EQ(v.out, plain.out);
     EXPECT_EQ(vv.out, plain.out);
-    for (const std::string line :
+    for (const std::string& line :
          {dir.file("image.hex") + ": Intel HEX, 3 records, 40 data bytes planned\n",
           std::string("port: simulated board, AT89C4051 in the socket\n"),
           std::string("port mode: bidirectional, the chip can be read back (the probe read back FF)\n"),
