@@ -53,8 +53,9 @@ TEST(CliFormatChoice, ContentsDecideNameAndFormatConfirm)
         SCOPED_TRACE(std::string(c.path) + " " + c.contents);
         const FormatChoice choice = ChooseFormat(c.path, c.contents, c.chosen);
         EXPECT_EQ(choice.refusal, c.refusal);
-        if (c.refusal.empty())
+        if (c.refusal.empty()) {
             EXPECT_EQ(choice.format, c.format);
+        }
     }
 }
 
