@@ -3,16 +3,11 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/Hex.h"
+
 namespace zandor::sim {
 
 namespace {
-
-std::string Hex(unsigned v)
-{
-    char s[8];
-    std::snprintf(s, sizeof s, "0x%02X", v & 0xFFu);
-    return s;
-}
 
 // The control nibble at rest: no latch clocked, PROG high, Init high.
 constexpr uint8_t kRestNibble = 0x07;
@@ -351,7 +346,7 @@ void MpsseModel::pinsChanged(const Pins& before)
 void MpsseModel::setHigh(uint8_t value, uint8_t direction)
 {
     if (direction != 0x00 && direction != 0xFF)
-        violation("ACBUS direction " + Hex(direction) + ": part of the data lines released");
+        violation("ACBUS direction 0x" + UpperHex(direction, 2) + ": part of the data lines released");
     const Pins before = pins();
     const bool wasReleased = highDirection_ == 0x00;
     const bool released = direction == 0x00;
