@@ -318,14 +318,14 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
         // What is read back cannot be trusted: a command that reads stops
         // before the chip is touched; one that only writes goes on.
         const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
-        if (session.state.BidiMode == 1 && (ReadsBack(o.command) || o.command == Command::Id || verifies || checkId)) {
+        if (session.state.BidiMode == 1 && (ReadsChip(o.command) || verifies || checkId)) {
             console.error(std::string(command) + ": " + kPartialReadBack +
                           "; nothing was done (--no-bidi writes without reading back)");
             return kTrouble;
         }
         console.warning(kPartialReadBack);
     }
-    if (ReadsBack(o.command) || o.command == Command::Id || checkId) {
+    if (ReadsChip(o.command) || checkId) {
         if (const std::string refusal = ReadBackRefusal(session); !refusal.empty()) {
             console.error(std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal);
             return kTrouble;
