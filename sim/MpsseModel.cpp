@@ -1,6 +1,5 @@
 #include "sim/MpsseModel.h"
 
-#include <cstdio>
 #include <thread>
 
 #include "base/Hex.h"
@@ -31,12 +30,7 @@ bool PulseOn(uint8_t control)
 
 std::string Describe(uint8_t control, bool driven, uint8_t data)
 {
-    char s[32];
-    if (driven)
-        std::snprintf(s, sizeof s, "C=%02X, D=%02X driven", control & 0x0Fu, data);
-    else
-        std::snprintf(s, sizeof s, "C=%02X, lines released", control & 0x0Fu);
-    return s;
+    return "C=" + UpperHex(control & 0x0Fu, 2) + (driven ? ", D=" + UpperHex(data, 2) + " driven" : ", lines released");
 }
 
 // Which control register bit each ADBUS line stands for, and whether the

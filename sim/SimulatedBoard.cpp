@@ -310,12 +310,9 @@ uint8_t SimulatedBoard::readData()
     impl_->clock.portAccess();
     // An output-only port reads back its own register.
     const uint8_t value = impl_->opt.probe == ProbeKind::Spp ? impl_->data : impl_->lines();
-    if (impl_->log.active()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "PC reads %02X from the data lines (%s)", value,
-                      (impl_->control & 0x20) ? "released" : "driven by the PC");
-        impl_->log.event(impl_->clock.nowNs(), text);
-    }
+    if (impl_->log.active())
+        impl_->log.event(impl_->clock.nowNs(), "PC reads " + UpperHex(value, 2) + " from the data lines ("
+                                                   + ((impl_->control & 0x20) ? "released" : "driven by the PC") + ")");
     return value;
 }
 
