@@ -1,9 +1,9 @@
 // Test Port, the information box and the exit commands.
 #include <QString>
 
+#include "app/ResistorAdvice.h"
 #include "app/TForm1.h"
 #include "image/Errors.h"
-#include "port/ResistorAdvice.h"
 
 namespace zandor {
 

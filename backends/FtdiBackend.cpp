@@ -1,5 +1,6 @@
 #include "backends/FtdiBackend.h"
 
+#include "backends/PortBackends.h"
 #include "port/FtdiOpen.h"
 #include "port/FtdiUsb.h"
 #include "sim/MpsseModel.h"

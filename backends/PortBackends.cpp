@@ -4,7 +4,7 @@
 
 #include "backends/FtdiBackend.h"
 #include "port/FtdiOptions.h"
-#include "port/HelpText.h"
+#include "base/HelpText.h"
 #include "port/Ieee1284Port.h"
 #include "sim/SimulatedBoard.h"
 

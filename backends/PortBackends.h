@@ -2,6 +2,7 @@
 // The ways to reach a board, as one table: each row is the --port value it
 // takes, how it opens, and its help text. Both programs' --help, the README
 // and the man pages describe --port from this table (a test checks them).
+#include <memory>
 #include <span>
 #include <string>
 
@@ -20,6 +21,13 @@ struct PortBackend {
 };
 
 std::span<const PortBackend> PortBackends();
+
+class SimulatedBoard;
+
+// The simulated board with `options` (the part after "sim:"), with
+// vcd=vcdPath added when one is given; nullptr with *error on a bad option.
+std::unique_ptr<SimulatedBoard> CreateSimulatedBoard(std::string options, const std::string& vcdPath,
+                                                     std::string* error);
 
 // The --port paragraph of a --help text, wrapped to 80 columns. `autoNote`
 // says what the program does when auto opens no port, `simNote` what else

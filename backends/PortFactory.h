@@ -28,11 +28,4 @@ struct PortChoice {
 bool OpenPortSpec(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
                   std::string* error);
 
-class SimulatedBoard;
-
-// The simulated board with `options` (the part after "sim:"), with
-// vcd=vcdPath added when one is given; nullptr with *error on a bad option.
-std::unique_ptr<SimulatedBoard> CreateSimulatedBoard(std::string options, const std::string& vcdPath,
-                                                     std::string* error);
-
 } // namespace zandor

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/KeyValueList.h"
 #include "chip/DevicePart.h"
 #include "cli/ChipJobs.h"
 #include "cli/CliOptions.h"
@@ -56,17 +57,9 @@ std::optional<std::string> SimOption(const std::string& port, const std::string&
 {
     if (port != "sim" && port.rfind("sim:", 0) != 0)
         return std::nullopt;
-    const std::string options = port.size() > 4 ? port.substr(4) : std::string();
-    size_t start = 0;
-    while (start <= options.size()) {
-        const size_t comma = options.find(',', start);
-        const std::string item = options.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (item.rfind(key + "=", 0) == 0)
-            return item.substr(key.size() + 1);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    for (const ListItem& item : SplitList(std::string_view(port).substr(port.size() > 4 ? 4 : port.size())))
+        if (item.hasValue && item.key == key)
+            return std::string(item.value);
     return std::nullopt;
 }
 
@@ -325,14 +318,14 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
         // What is read back cannot be trusted: a command that reads stops
         // before the chip is touched; one that only writes goes on.
         const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
-        if (session.state.BidiMode == 1 && (ReadsBack(o.command) || o.command == Command::Id || verifies || checkId)) {
+        if (session.state.BidiMode == 1 && (ReadsChip(o.command) || verifies || checkId)) {
             console.error(std::string(command) + ": " + kPartialReadBack +
                           "; nothing was done (--no-bidi writes without reading back)");
             return kTrouble;
         }
         console.warning(kPartialReadBack);
     }
-    if (ReadsBack(o.command) || o.command == Command::Id || checkId) {
+    if (ReadsChip(o.command) || checkId) {
         if (const std::string refusal = ReadBackRefusal(session); !refusal.empty()) {
             console.error(std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal);
             return kTrouble;

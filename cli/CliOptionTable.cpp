@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "port/HelpText.h"
+#include "base/HelpText.h"
 
 namespace zandor::cli {
 

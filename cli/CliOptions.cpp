@@ -158,12 +158,10 @@ bool CheckCombination(CliOptions& out, const std::vector<const CliOption*>& give
 {
     if (words.empty())
         return Fail(error, "no command given");
-    const CommandInfo* info = nullptr;
-    for (const auto& i : kCommands)
-        if (words[0] == i.name)
-            info = &i;
-    if (!info)
+    const std::optional<Command> named = CommandNamed(words[0]);
+    if (!named)
         return Fail(error, "unknown command '" + words[0] + "'");
+    const CommandInfo* info = &Info(*named);
     out.command = info->command;
     for (const CliOption* o : given)
         if ((o->commands & Bit(info->command)) == 0)
@@ -202,7 +200,16 @@ bool CheckCombination(CliOptions& out, const std::vector<const CliOption*>& give
 } // namespace
 
 bool ReadsBack(Command c) { return Info(c).readsBack; }
+bool ReadsChip(Command c) { return ReadsBack(c) || c == Command::Id; }
 const char* CommandName(Command c) { return Info(c).name; }
+
+std::optional<Command> CommandNamed(std::string_view name)
+{
+    for (const auto& i : kCommands)
+        if (name == i.name)
+            return i.command;
+    return std::nullopt;
+}
 
 ImageFormat FileFormat(const CliOptions& o)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chip/DevicePart.h"
@@ -48,10 +49,16 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
 // a comma-separated list of 1, 2 and 3.
 bool ParseLockBits(const std::string& text, bool (&bits)[3], std::string* error);
 
-// Whether the command reads the chip back (it needs a port that can), and
-// its name on the command line.
+// Whether the command reads the chip back (it needs a port that can, and
+// --no-bidi is refused for it), and its name on the command line.
 bool ReadsBack(Command c);
 const char* CommandName(Command c);
+// The command of that name on the command line; nullopt for none.
+std::optional<Command> CommandNamed(std::string_view name);
+// Whether the run reads from the chip: the commands that read it back, and
+// id, whose signature read is refused when it runs on a port that cannot
+// read back (not by the parser).
+bool ReadsChip(Command c);
 
 // The format `read` writes its file in: --format, else the extension, else
 // Intel HEX (also for '-'). A file that is read takes the format its

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/Hex.h"
+
 namespace zandor::cli {
 
 std::string Console::Lines(const std::string& text)
@@ -86,16 +88,10 @@ void Console::error(const std::string& text)
     print(err_, "zandor-cli: " + Lines(text));
 }
 
-namespace {
-
 std::string Hex(unsigned value, int digits)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%0*X", digits, value);
-    return buf;
+    return "0x" + UpperHex(value, digits);
 }
-
-} // namespace
 
 std::string RunReportJson(const RunReport& r, int exitStatus, double seconds)
 {

@@ -90,6 +90,10 @@ private:
     ChipEffects effects_;
 };
 
+// An address or a byte as zandor-cli writes it: 0x01A3, 0xFF (`digits` at
+// least, more when the value needs them).
+std::string Hex(unsigned value, int digits);
+
 // The run as one JSON object (one line), with its exit status and duration.
 std::string RunReportJson(const RunReport& r, int exitStatus, double seconds);
 

@@ -1,23 +1,11 @@
 #include "cli/HexWords.h"
 
-#include <cstdio>
-
+#include "base/Hex.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
 #include "image/RecordText.h"
 
 namespace zandor::cli {
-
-namespace {
-
-std::string Hex2(unsigned v)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
-    return buf;
-}
-
-} // namespace
 
 std::string HexRecordFault(const std::string& line)
 {
@@ -47,7 +35,7 @@ std::string HexRecordFault(const std::string& line)
         if (index + 1 == wanted) {
             const unsigned expected = (0x100 - (sum & 0xFF)) & 0xFF;
             if (value != expected)
-                return "checksum " + Hex2(value) + ", the record's bytes give " + Hex2(expected);
+                return "checksum " + UpperHex(value, 2) + ", the record's bytes give " + UpperHex(expected, 2);
             return "";
         }
         sum += value;
@@ -67,8 +55,7 @@ std::string SizeRefusal(const std::string& name, const DevicePart* part, int64_t
     const int64_t memory = part ? part->memory : kMaxCodeSize;
     if (codeSize <= memory)
         return "";
-    char range[16];
-    std::snprintf(range, sizeof range, "%04X-%04X", 0u, static_cast<unsigned>(memory - 1));
+    const std::string range = UpperHex(0, 4) + "-" + UpperHex(static_cast<uint32_t>(memory - 1), 4);
     return name + " holds " + Thousands(codeSize) + " bytes; " +
            (part ? "the " + std::string(part->name) + " has " + Thousands(memory) + " (" + range + ")"
                  : "no chip has more than " + Thousands(memory) + " (" + range + ")");

@@ -1,5 +1,6 @@
 #include "image/ByteMap.h"
 
+#include "base/Hex.h"
 #include "image/RecordText.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 namespace zandor {
 
 namespace {
-
-std::string Hex(uint32_t v, int digits) { return UpperHex(v, digits); }
 
 // The pair at `pos` of the line as a byte; -1 when it is no hex pair.
 int PairAt(std::string_view line, size_t pos)
@@ -37,10 +36,10 @@ std::string RecordFault(std::string_view line)
     for (size_t i = 0; i < n; ++i)
         sum += static_cast<unsigned>(PairAt(line, 1 + 2 * i));
     if ((sum & 0xFF) != 0)
-        return "bad checksum " + Hex(static_cast<uint32_t>(PairAt(line, 1 + 2 * (n - 1))), 2);
+        return "bad checksum " + UpperHex(static_cast<uint32_t>(PairAt(line, 1 + 2 * (n - 1))), 2);
     const int type = PairAt(line, 7);
     if (type != 0x00 && type != 0x01)
-        return "record type " + Hex(static_cast<uint32_t>(type), 2) + " is not taken (only data 00 and end 01)";
+        return "record type " + UpperHex(static_cast<uint32_t>(type), 2) + " is not taken (only data 00 and end 01)";
     const uint32_t address = static_cast<uint32_t>(PairAt(line, 3) << 8 | PairAt(line, 5));
     if (type == 0x00 && address + static_cast<uint32_t>(PairAt(line, 1)) > ByteMap::kSpace)
         return "data runs beyond FFFF, the end of a 64 KB image";
@@ -73,12 +72,12 @@ std::vector<std::string> ByteMap::intelHexLines() const
     std::vector<std::string> lines;
     forEachRecord(16, [&lines](uint32_t start, std::span<const uint8_t> data) {
         unsigned sum = static_cast<unsigned>(data.size()) + (start >> 8) + (start & 0xFF);
-        std::string line = ":" + Hex(static_cast<uint32_t>(data.size()), 2) + Hex(start, 4) + "00";
+        std::string line = ":" + UpperHex(static_cast<uint32_t>(data.size()), 2) + UpperHex(start, 4) + "00";
         for (uint8_t b : data) {
-            line += Hex(b, 2);
+            line += UpperHex(b, 2);
             sum += b;
         }
-        lines.push_back(line + Hex((0x100 - (sum & 0xFF)) & 0xFF, 2));
+        lines.push_back(line + UpperHex((0x100 - (sum & 0xFF)) & 0xFF, 2));
     });
     lines.emplace_back(":00000001FF");
     return lines;
@@ -115,8 +114,8 @@ IntelHexBytes ReadIntelHexBytes(const ImageText& text)
                 break;
             const uint32_t a = (address + static_cast<uint32_t>(i)) & (ByteMap::kSpace - 1);
             if (out.bytes.has(a) && out.bytes.at(a) != v)
-                problem(lineNo, "address " + Hex(a, 4) + " gets " + Hex(static_cast<uint32_t>(v), 2) + ", but line " +
-                                    std::to_string(lineOf[a]) + " gave it " + Hex(out.bytes.at(a), 2));
+                problem(lineNo, "address " + UpperHex(a, 4) + " gets " + UpperHex(static_cast<uint32_t>(v), 2) + ", but line " +
+                                    std::to_string(lineOf[a]) + " gave it " + UpperHex(out.bytes.at(a), 2));
             if (!out.bytes.has(a))
                 lineOf[a] = static_cast<uint32_t>(lineNo);
             out.bytes.set(a, static_cast<uint8_t>(v));

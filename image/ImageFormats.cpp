@@ -13,6 +13,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "base/Hex.h"
 #include "image/ByteMap.h"
 #include "image/Errors.h"
 #include "image/IntelHexCheck.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr uint32_t kImageSpace = 0x10000;   // 16-bit record addresses
 constexpr size_t kRecordBytes = 16;
-
-std::string Hex(uint32_t v, int digits) { return UpperHex(v, digits); }
 
 std::string AtLine(size_t line, const std::string& text) { return "line " + std::to_string(line) + ": " + text; }
 
@@ -106,7 +105,7 @@ struct SReader {
             sum += bytes[i];
         const auto expected = static_cast<uint8_t>(~sum & 0xFF);
         if (bytes.back() != expected)
-            return "bad checksum " + Hex(bytes.back(), 2) + " (the record's bytes give " + Hex(expected, 2) + ")";
+            return "bad checksum " + UpperHex(bytes.back(), 2) + " (the record's bytes give " + UpperHex(expected, 2) + ")";
 
         uint32_t address = 0;
         for (int i = 0; i < type.addressBytes; ++i)
@@ -119,15 +118,15 @@ struct SReader {
             return {};
         case SKind::Data: {
             if (address + dataCount > kImageSpace)
-                return "data at " + Hex(address, type.addressBytes * 2) + " to "
-                       + Hex(static_cast<uint32_t>(address + dataCount - 1), type.addressBytes * 2)
+                return "data at " + UpperHex(address, type.addressBytes * 2) + " to "
+                       + UpperHex(static_cast<uint32_t>(address + dataCount - 1), type.addressBytes * 2)
                        + " lies beyond FFFF, the end of a 64 KB image";
             for (size_t i = 0; i < dataCount; ++i) {
                 const uint32_t a = address + static_cast<uint32_t>(i);
                 const uint8_t value = bytes[first + i];
                 if (map.has(a) && map.at(a) != value)
-                    return "address " + Hex(a, 4) + " gets " + Hex(value, 2) + ", but line "
-                           + std::to_string(lineOf[a]) + " gave it " + Hex(map.at(a), 2);
+                    return "address " + UpperHex(a, 4) + " gets " + UpperHex(value, 2) + ", but line "
+                           + std::to_string(lineOf[a]) + " gave it " + UpperHex(map.at(a), 2);
                 if (!map.has(a))
                     lineOf[a] = static_cast<uint32_t>(std::min<size_t>(lineNo, UINT32_MAX));
                 map.set(a, value);
@@ -312,12 +311,12 @@ ImageBytes WriteSRecord(const ImageText& intelHex)
     map.forEachRecord(kRecordBytes, [&out](uint32_t start, std::span<const uint8_t> data) {
         const auto length = static_cast<uint32_t>(data.size() + 3);   // address, data, checksum
         unsigned sum = length + (start >> 8) + (start & 0xFF);
-        std::string line = "S1" + Hex(length, 2) + Hex(start, 4);
+        std::string line = "S1" + UpperHex(length, 2) + UpperHex(start, 4);
         for (uint8_t b : data) {
-            line += Hex(b, 2);
+            line += UpperHex(b, 2);
             sum += b;
         }
-        out += line + Hex(~sum & 0xFF, 2) + "\r\n";
+        out += line + UpperHex(~sum & 0xFF, 2) + "\r\n";
     });
     out += "S9030000FC\r\n";
     return {out, {}};

@@ -8,10 +8,11 @@
 
 namespace zandor {
 
-// The image as the lines of the main text view. No parsed copy of the image
-// exists: the check, the programming and the verification walk these lines,
-// always the first one, reading two-character pairs at TextPos, and remove
-// each line when they are done with it. The window's view shows this text.
+// The image as the lines of the main text view. The Intel HEX check and the
+// walk plan (chip/WalkPlan.h) read these lines as the board's walk does,
+// always the first one, two-character pairs at TextPos; the programming and
+// the verification then take their records from the plan, and the view
+// loses each line as its record is done. The window's view shows this text.
 class ImageText {
 public:
     // Lines are joined by CR LF, with no line break after the last line, so

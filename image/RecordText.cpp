@@ -1,17 +1,8 @@
 #include "image/RecordText.h"
 
-namespace zandor {
+#include "base/Hex.h"
 
-std::string UpperHex(uint32_t v, int digits)
-{
-    while (digits < 8 && (v >> (4 * digits)) != 0)
-        ++digits;
-    static const char d[] = "0123456789ABCDEF";
-    std::string s(static_cast<size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, v >>= 4)
-        s[static_cast<size_t>(i)] = d[v & 0xF];
-    return s;
-}
+namespace zandor {
 
 std::string_view TrimBlanks(std::string_view s)
 {

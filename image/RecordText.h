@@ -1,13 +1,9 @@
 #pragma once
 // Small pieces of wording shared by the readers and writers of image files.
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zandor {
-
-// Upper-case hex, at least `digits` digits (more when v needs them).
-std::string UpperHex(uint32_t v, int digits);
 
 // Without the blanks and tabs at either end.
 std::string_view TrimBlanks(std::string_view s);

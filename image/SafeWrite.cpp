@@ -1,8 +1,6 @@
 #include "image/SafeWrite.h"
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -10,6 +8,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include "base/ReplaceFile.h"
 #include "image/Errors.h"
 
 namespace zandor {
@@ -36,14 +35,6 @@ std::string CreateError(const std::string& path, const std::string& reason)
 std::string WriteError(const std::string& path, const std::string& reason)
 {
     return "Cannot write file \"" + path + "\". " + reason;
-}
-
-std::string DirOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The entries of /proc/self/fd (and /dev/stdout, /dev/fd/N, which lead
@@ -118,56 +109,6 @@ std::string PermissionRefusal(const std::string& path, const Target& t)
     return "";
 }
 
-// Writes all of `data` to `fd`. A reader that went away is an ordinary
-// write error (EPIPE), not the end of the program: SIGPIPE is held back
-// while writing and a pending one taken away.
-bool WriteAll(int fd, std::string_view data)
-{
-    sigset_t pipe, old;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, &old);
-    bool ok = true;
-    bool broken = false;
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            broken = n < 0 && errno == EPIPE;
-            if (n == 0)
-                errno = EIO;
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    const int err = errno;
-    if (broken && !sigismember(&old, SIGPIPE)) {
-        const timespec now{};
-        while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    errno = err;
-    return ok;
-}
-
-// Opens, writes and closes; a regular file is synced before it counts as
-// written. Returns "" or the reason.
-std::string WriteToOpened(int fd, std::string_view data, bool sync)
-{
-    const bool written = WriteAll(fd, data) && (!sync || fsync(fd) == 0);
-    const int err = errno;
-    const bool closed = close(fd) == 0;
-    if (!written)
-        return std::strerror(err ? err : EIO);
-    if (!closed)
-        return std::strerror(errno);
-    return "";
-}
-
 void WriteDirect(const std::string& path, const Target& t, std::string_view data)
 {
     // Opening a pipe without a reader for writing would wait for ever.
@@ -181,8 +122,8 @@ void WriteDirect(const std::string& path, const Target& t, std::string_view data
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (const std::string reason = WriteToOpened(fd, data, regular); !reason.empty())
-        throw FileError(WriteError(path, reason));
+    if (const int err = WriteAndClose(fd, data, regular); err != 0)
+        throw FileError(WriteError(path, std::strerror(err)));
 }
 
 void WriteInPlace(const std::string& path, const Target& t, std::string_view data)
@@ -190,17 +131,8 @@ void WriteInPlace(const std::string& path, const Target& t, std::string_view dat
     const int fd = open(t.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         throw FileError(WriteError(path, std::strerror(errno)));
-    if (const std::string reason = WriteToOpened(fd, data, true); !reason.empty())
-        throw FileError(WriteError(path, reason));
-}
-
-std::string BesideName(const std::string& target)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string dir = DirOf(target);
-    const std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-    return (dir == "/" ? "" : dir) + "/." + name + ".zandor-" + std::to_string(static_cast<long>(getpid())) + "-"
-           + std::to_string(counter++);
+    if (const int err = WriteAndClose(fd, data, true); err != 0)
+        throw FileError(WriteError(path, std::strerror(err)));
 }
 
 // Writes beside the target and renames over it. Returns false (nothing
@@ -208,39 +140,23 @@ std::string BesideName(const std::string& target)
 bool WriteBesideAndRename(const std::string& path, const Target& t, std::string_view data)
 {
     const bool replacing = t.way == Way::Replace;
-    const std::string tmp = BesideName(t.path);
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
-    if (fd < 0) {
+    const Replaced r = ReplaceFile(t.path, data, replacing ? &t.st : nullptr);
+    switch (r.failed) {
+    case Replaced::Done:
+        return true;
+    case Replaced::Create:
         // The file can be written but its directory takes no new file.
-        if (replacing && (errno == EACCES || errno == EPERM || errno == EROFS))
+        if (replacing && (r.error == EACCES || r.error == EPERM || r.error == EROFS))
             return false;
-        throw FileError(CreateError(path, std::strerror(errno)));
+        throw FileError(CreateError(path, std::strerror(r.error)));
+    case Replaced::Keep:
+        return false;
+    case Replaced::Write:
+        throw FileError(WriteError(path, std::strerror(r.error)));
+    case Replaced::Rename:
+        throw FileError(CreateError(path, std::strerror(r.error)));
     }
-    if (replacing) {
-        const bool keptOwner = (t.st.st_uid == geteuid() && t.st.st_gid == getegid())
-                               || fchown(fd, t.st.st_uid, t.st.st_gid) == 0;
-        if (!keptOwner || fchmod(fd, t.st.st_mode & 07777) != 0) {
-            close(fd);
-            unlink(tmp.c_str());
-            return false;
-        }
-    }
-    if (const std::string reason = WriteToOpened(fd, data, true); !reason.empty()) {
-        unlink(tmp.c_str());
-        throw FileError(WriteError(path, reason));
-    }
-    if (rename(tmp.c_str(), t.path.c_str()) != 0) {
-        const int err = errno;
-        unlink(tmp.c_str());
-        throw FileError(CreateError(path, std::strerror(err)));
-    }
-    // The new name is lasting only once the directory is synced too.
-    const int dirFd = open(DirOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    return true;
+    return false;
 }
 
 } // namespace

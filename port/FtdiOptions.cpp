@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "base/KeyValueList.h"
+
 namespace zandor {
 
 namespace {
@@ -62,21 +64,14 @@ bool ParseFtdiOptions(const std::string& text, FtdiOptions* options, std::string
 {
     FtdiOptions o;
     std::string other;   // keys that are not the adapter's
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        if (item.empty())
-            continue;
-        if (item == "sim") {
+    for (const ListItem& item : SplitList(text)) {
+        if (item.text == "sim") {
             o.model = true;
             continue;
         }
-        const size_t eq = item.find('=');
-        if (eq == std::string_view::npos || eq == 0)
-            return Fail(error, "option '" + std::string(item) + "' is not KEY=VALUE");
-        const std::string_view key = item.substr(0, eq), v = item.substr(eq + 1);
+        if (!item.isKeyValue())
+            return Fail(error, "option '" + std::string(item.text) + "' is not KEY=VALUE");
+        const std::string_view key = item.key, v = item.value;
         if (key == "serial" || key == "desc") {
             if (v.empty())
                 return Fail(error, "option '" + std::string(key) + "' needs a value");
@@ -106,7 +101,7 @@ bool ParseFtdiOptions(const std::string& text, FtdiOptions* options, std::string
             else
                 return Fail(error, "bad drive '" + std::string(v) + "' (known: push, opendrain)");
         } else {
-            other += (other.empty() ? "" : ",") + std::string(item);
+            other += (other.empty() ? "" : ",") + std::string(item.text);
         }
     }
     if (o.unplugAt != 0 && !o.model)

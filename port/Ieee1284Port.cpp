@@ -1,11 +1,12 @@
 #include "port/Ieee1284Port.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <ieee1284.h>
 #include <unistd.h>
+
+#include "base/Hex.h"
 
 namespace zandor {
 
@@ -101,13 +102,6 @@ private:
     parport* port_;
 };
 
-std::string hexAddress(unsigned long a)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "0x%lx", a);
-    return buf;
-}
-
 // A port that libieee1284 only guesses at a standard address, with no
 // parport device behind it, is real only if it reads back what the PC drives:
 // where nothing is, the data register reads 0xFF.
@@ -124,7 +118,7 @@ bool drivesBack(parport* p)
 
 std::string Where(const parport* p)
 {
-    return p->filename ? p->filename : std::string(p->name) + " at " + hexAddress(p->base_addr);
+    return p->filename ? p->filename : std::string(p->name) + " at " + "0x" + UpperHex(static_cast<uint32_t>(p->base_addr), 1);
 }
 
 // libieee1284's own words, for a failure the system's view does not explain.
@@ -208,7 +202,7 @@ OpenResult OpenIeee1284Port(const std::string& name, const SystemRoots& roots)
         ieee1284_free_ports(&list);
         return out;
     }
-    std::string description = std::string(chosen->name) + " at " + hexAddress(chosen->base_addr);
+    std::string description = std::string(chosen->name) + " at " + "0x" + UpperHex(static_cast<uint32_t>(chosen->base_addr), 1);
     out.port = std::make_unique<Ieee1284Port>(std::make_unique<RealCalls>(list, chosen), description);
     return out;
 }

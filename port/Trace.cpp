@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/Hex.h"
+
 namespace zandor {
 
 FileTrace::FileTrace(const std::string& path)
@@ -55,13 +57,7 @@ std::string FileTrace::flush()
 
 std::string traceByte(char kind, uint8_t value)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    s += kind;
-    s += ' ';
-    s += digits[value >> 4];
-    s += digits[value & 0x0F];
-    return s;
+    return std::string{kind, ' '} + UpperHex(value, 2);
 }
 
 } // namespace zandor

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/Hex.h"
+#include "base/ReplaceFile.h"
 #include "sim/SimChipTypes.h"
 
 namespace zandor::sim {
@@ -139,43 +141,21 @@ ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::stri
 
 bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* error)
 {
-    const std::string tmp = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-    std::FILE* f = std::fopen(tmp.c_str(), "w");
-    auto fail = [&](const char* what) {
-        if (error)
-            *error = "sim: cannot " + std::string(what) + " the chip file " + path + ": " + std::strerror(errno);
-        return false;
-    };
-    if (!f)
-        return fail("write");
-    std::fprintf(f, "%s\nchip %s\nlock %u\n", kMagic, image.chip.c_str(), static_cast<unsigned>(image.lockBits & 7));
+    std::string text = std::string(kMagic) + "\nchip " + image.chip + "\nlock "
+                       + std::to_string(static_cast<unsigned>(image.lockBits & 7)) + "\n";
     for (size_t a = 0; a < image.memory.size(); a += kBytesPerLine) {
-        std::fprintf(f, "%04zX ", a);
+        text += UpperHex(static_cast<uint32_t>(a), 4) + " ";
         for (size_t i = a; i < a + kBytesPerLine && i < image.memory.size(); ++i)
-            std::fprintf(f, "%02X", image.memory[i]);
-        std::fputc('\n', f);
+            text += UpperHex(image.memory[i], 2);
+        text += '\n';
     }
-    const bool written = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    const int savedErrno = errno;
-    if (std::fclose(f) != 0 || !written) {
-        errno = written ? errno : savedErrno;
-        const bool r = fail("write");
-        std::remove(tmp.c_str());
-        return r;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const bool r = fail("replace");
-        std::remove(tmp.c_str());
-        return r;
-    }
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    return true;
+    const Replaced r = ReplaceFile(path, text);
+    if (r.failed == Replaced::Done)
+        return true;
+    if (error)
+        *error = "sim: cannot " + std::string(r.failed == Replaced::Rename ? "replace" : "write") + " the chip file "
+                 + path + ": " + std::strerror(r.error);
+    return false;
 }
 
 ChipFileLock::~ChipFileLock()

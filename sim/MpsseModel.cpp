@@ -1,18 +1,12 @@
 #include "sim/MpsseModel.h"
 
-#include <cstdio>
 #include <thread>
+
+#include "base/Hex.h"
 
 namespace zandor::sim {
 
 namespace {
-
-std::string Hex(unsigned v)
-{
-    char s[8];
-    std::snprintf(s, sizeof s, "0x%02X", v & 0xFFu);
-    return s;
-}
 
 // The control nibble at rest: no latch clocked, PROG high, Init high.
 constexpr uint8_t kRestNibble = 0x07;
@@ -36,12 +30,7 @@ bool PulseOn(uint8_t control)
 
 std::string Describe(uint8_t control, bool driven, uint8_t data)
 {
-    char s[32];
-    if (driven)
-        std::snprintf(s, sizeof s, "C=%02X, D=%02X driven", control & 0x0Fu, data);
-    else
-        std::snprintf(s, sizeof s, "C=%02X, lines released", control & 0x0Fu);
-    return s;
+    return "C=" + UpperHex(control & 0x0Fu, 2) + (driven ? ", D=" + UpperHex(data, 2) + " driven" : ", lines released");
 }
 
 // Which control register bit each ADBUS line stands for, and whether the
@@ -351,7 +340,7 @@ void MpsseModel::pinsChanged(const Pins& before)
 void MpsseModel::setHigh(uint8_t value, uint8_t direction)
 {
     if (direction != 0x00 && direction != 0xFF)
-        violation("ACBUS direction " + Hex(direction) + ": part of the data lines released");
+        violation("ACBUS direction 0x" + UpperHex(direction, 2) + ": part of the data lines released");
     const Pins before = pins();
     const bool wasReleased = highDirection_ == 0x00;
     const bool released = direction == 0x00;

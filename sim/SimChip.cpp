@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Hex.h"
+
 namespace zandor::sim {
 
 namespace {
@@ -127,7 +129,7 @@ void SimChip::powerUp(const ChipPins& pins, int64_t nowNs)
     mode_ = decode(pins);
     xtalRiseNs_ = nowNs;
     if (type_->socket() == Socket::Pin20)
-        say(nowNs, "power-up: address counter at " + Hex(counter_, 3) + " until RST rises");
+        say(nowNs, "power-up: address counter at " + UpperHex(counter_, 3) + " until RST rises");
 }
 
 void SimChip::apply(const ChipPins& p, int64_t now)
@@ -149,10 +151,10 @@ void SimChip::apply(const ChipPins& p, int64_t now)
             const int64_t width = now - xtalRiseNs_;
             if (width >= kXtal1PulseMinNs) {
                 counter_ = static_cast<uint16_t>((counter_ + 1) % type_->memory);
-                say(now, "XTAL1 pulse: address counter " + Hex(counter_, 3));
+                say(now, "XTAL1 pulse: address counter " + UpperHex(counter_, 3));
             } else {
                 say(now, "violation: XTAL1 pulse of " + Duration(width) + " is shorter than "
-                             + Duration(kXtal1PulseMinNs) + ": the counter stays at " + Hex(counter_, 3));
+                             + Duration(kXtal1PulseMinNs) + ": the counter stays at " + UpperHex(counter_, 3));
             }
         }
     }
@@ -238,7 +240,7 @@ bool SimChip::pulseWidthOk(const char* what, int64_t width, int64_t now)
 void SimChip::program(const ChipPins& during, int64_t width, int64_t now)
 {
     const uint16_t a = address(during);
-    const std::string what = "byte " + Hex(during.data, 2) + " at " + Hex(a, 3);
+    const std::string what = "byte " + UpperHex(during.data, 2) + " at " + UpperHex(a, 3);
     if (!pulseWidthOk(what.c_str(), width, now))
         return;
     if (lockBits_ & 1) {
@@ -251,7 +253,7 @@ void SimChip::program(const ChipPins& during, int64_t width, int64_t now)
     busyUntilNs_ = now + kWriteCycleNs;
     std::string text = "programmed " + what;
     if (memory_[a] != during.data)
-        text += " over " + Hex(before, 2) + ": holds " + Hex(memory_[a], 2);
+        text += " over " + UpperHex(before, 2) + ": holds " + UpperHex(memory_[a], 2);
     say(now, text);
 }
 

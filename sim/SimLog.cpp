@@ -1,55 +1,13 @@
 #include "sim/SimLog.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 namespace zandor::sim {
 
-SimLog::~SimLog()
-{
-    if (file_) {
-        flush();
-        std::fclose(file_);
-    }
-}
-
-bool SimLog::open(const std::string& path, std::string* error)
-{
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        if (error)
-            *error = "sim: cannot write the log " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    path_ = path;
-    std::setvbuf(file_, nullptr, _IOFBF, size_t{1} << 20);
-    return true;
-}
-
 void SimLog::event(int64_t ns, const std::string& text)
 {
-    if (!file_)
-        return;
-    std::fprintf(file_, "%14.6f ms  %s\n", static_cast<double>(ns) / 1e6, text.c_str());
-}
-
-std::string SimLog::flush() { return FlushRecord(file_, failed_, "log", path_); }
-
-std::string FlushRecord(std::FILE* file, bool& failed, const std::string& what, const std::string& path)
-{
-    if (!file || failed)
-        return "";
-    if (std::fflush(file) == 0 && !std::ferror(file))
-        return "";
-    failed = true;
-    return "sim: the " + what + " " + path + " could not be written: " + std::strerror(errno);
-}
-
-std::string Hex(unsigned value, int digits)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*X", digits, value);
-    return buf;
+    if (std::FILE* f = file_.file())
+        std::fprintf(f, "%14.6f ms  %s\n", static_cast<double>(ns) / 1e6, text.c_str());
 }
 
 std::string Duration(int64_t ns)

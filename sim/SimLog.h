@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "sim/RecordFile.h"
 
 namespace zandor::sim {
 
@@ -12,30 +13,15 @@ namespace zandor::sim {
 // Without a path it takes the events and drops them.
 class SimLog {
 public:
-    SimLog() = default;
-    ~SimLog();
-    SimLog(const SimLog&) = delete;
-    SimLog& operator=(const SimLog&) = delete;
-
-    bool open(const std::string& path, std::string* error);
-    bool active() const { return file_ != nullptr; }
+    bool open(const std::string& path, std::string* error) { return file_.open(path, error); }
+    bool active() const { return file_.file() != nullptr; }
     void event(int64_t ns, const std::string& text);
     // Writes out what is held back; why that failed ("" when it did not).
-    std::string flush();
+    std::string flush() { return file_.flush(); }
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
-    bool failed_ = false;
+    RecordFile file_{"log"};
 };
-
-// Hands what stdio holds of `file` to the system. On the first failure it
-// sets `failed` and returns "sim: the WHAT PATH could not be written: why";
-// after that, and while all goes well, "".
-std::string FlushRecord(std::FILE* file, bool& failed, const std::string& what, const std::string& path);
-
-// Two or more upper-case hex digits, for addresses and bytes in messages.
-std::string Hex(unsigned value, int digits);
 
 // A duration for messages: "850 ns", "2.394 us", "15.000 ms".
 std::string Duration(int64_t ns);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "base/KeyValueList.h"
 #include "sim/SimKeys.h"
 #include "sim/SimChipTypes.h"
 
@@ -124,17 +125,10 @@ bool ParseOne(std::string_view key, std::string_view v, SimOptions* o, std::stri
 bool ParseSimOptions(const std::string& text, SimOptions* options, std::string* error)
 {
     SimOptions o;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        if (item.empty())
-            continue;
-        const size_t eq = item.find('=');
-        if (eq == std::string_view::npos || eq == 0)
-            return Fail(error, "option '" + std::string(item) + "' is not KEY=VALUE");
-        if (!ParseOne(item.substr(0, eq), item.substr(eq + 1), &o, error))
+    for (const ListItem& item : SplitList(text)) {
+        if (!item.isKeyValue())
+            return Fail(error, "option '" + std::string(item.text) + "' is not KEY=VALUE");
+        if (!ParseOne(item.key, item.value, &o, error))
             return false;
     }
     *options = o;

@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "base/Hex.h"
 #include "sim/ChipFile.h"
 #include "sim/SimChip.h"
 #include "sim/SimClock.h"
@@ -104,7 +105,7 @@ struct SimulatedBoard::Impl {
         if (opt.noChip)
             faults += ", fault: empty socket";
         if (opt.stuckMask)
-            faults += ", fault: stuck data lines " + Hex(opt.stuckMask, 2) + " at " + Hex(opt.stuckValue & opt.stuckMask, 2);
+            faults += ", fault: stuck data lines " + UpperHex(opt.stuckMask, 2) + " at " + UpperHex(opt.stuckValue & opt.stuckMask, 2);
         if (dropper.active())
             faults += ", fault: " + std::to_string(opt.dropPercent) + "% of PROG pulses dropped";
         log.event(0, "simulated board: " + chipName + (opt.noChip ? " on the shelf" : " in the socket") + ", time "
@@ -309,12 +310,9 @@ uint8_t SimulatedBoard::readData()
     impl_->clock.portAccess();
     // An output-only port reads back its own register.
     const uint8_t value = impl_->opt.probe == ProbeKind::Spp ? impl_->data : impl_->lines();
-    if (impl_->log.active()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "PC reads %02X from the data lines (%s)", value,
-                      (impl_->control & 0x20) ? "released" : "driven by the PC");
-        impl_->log.event(impl_->clock.nowNs(), text);
-    }
+    if (impl_->log.active())
+        impl_->log.event(impl_->clock.nowNs(), "PC reads " + UpperHex(value, 2) + " from the data lines ("
+                                                   + ((impl_->control & 0x20) ? "released" : "driven by the PC") + ")");
     return value;
 }
 
@@ -424,11 +422,11 @@ bool SimulatedBoard::idleAndSafe(std::string* why) const
     const BoardSignals s = b.boardSignals();
     std::string wrong;
     if (Vpp12On(s.latchB))
-        wrong = "the 12 V are on (latch B " + Hex(s.latchB, 2) + ")";
+        wrong = "the 12 V are on (latch B " + UpperHex(s.latchB, 2) + ")";
     else if (DecoderOf(s.control) != Decoder::Rest)
-        wrong = "a latch clock or the reset is held (control " + Hex(b.control, 2) + ")";
+        wrong = "a latch clock or the reset is held (control " + UpperHex(b.control, 2) + ")";
     else if (!s.control.nSelectIn)
-        wrong = "PROG is held low (control " + Hex(b.control, 2) + ")";
+        wrong = "PROG is held low (control " + UpperHex(b.control, 2) + ")";
     else if (!b.opt.noChip && b.chip.pulseHeld())
         wrong = "a programming pulse is in progress";
     else if (!b.opt.noChip && b.latched && b.chip.mode() != ChipMode::None

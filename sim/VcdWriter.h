@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "sim/RecordFile.h"
 
 namespace zandor::sim {
 
@@ -17,11 +18,9 @@ class VcdWriter {
 public:
     VcdWriter() = default;
     ~VcdWriter();
-    VcdWriter(const VcdWriter&) = delete;
-    VcdWriter& operator=(const VcdWriter&) = delete;
 
-    bool open(const std::string& path, std::string* error);
-    bool active() const { return file_ != nullptr; }
+    bool open(const std::string& path, std::string* error) { return out_.open(path, error); }
+    bool active() const { return out_.file() != nullptr; }
 
     // Returns the signal's handle. `width` 1..32.
     int declare(const std::string& scope, const std::string& name, int width, uint32_t initial);
@@ -29,7 +28,7 @@ public:
     void set(int signal, uint32_t value, int64_t ns);
     // Hands the changes recorded since the last flush to the file; why that
     // failed ("" when it did not).
-    std::string flush();
+    std::string flush() { return out_.flush(); }
     // Closes the dump with a last timestamp, so the last values have a length.
     void finish(int64_t ns);
 
@@ -41,10 +40,9 @@ private:
         std::string id;
     };
     void writeValue(const Signal& s);
+    std::FILE* file() const { return out_.file(); }
 
-    std::FILE* file_ = nullptr;
-    std::string path_;
-    bool failed_ = false;
+    RecordFile out_{"value-change dump"};
     std::vector<Signal> signals_;
     bool begun_ = false;
     int64_t lastNs_ = 0;

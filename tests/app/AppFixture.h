@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Dialogs.h"
+#include "tests/support/HexImage.h"
 #include "tests/support/ScratchFolder.h"
 #include "app/TForm1.h"
 #include "port/Trace.h"

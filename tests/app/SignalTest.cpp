@@ -139,22 +139,10 @@ TEST(Signals, EndAWriteWhoseWindowIsDestroyed)
     zt::TempDir dir;
     const std::string hex = dir.file("big.hex"), log = dir.file("board.log"), report = dir.file("report");
     {
-        std::ofstream out(hex);
-        for (unsigned a = 0; a < 2048; a += 16) {
-            char line[64];
-            unsigned sum = 0x10 + (a >> 8) + (a & 0xFF);
-            std::snprintf(line, sizeof line, ":10%04X00", a);
-            std::string text = line;
-            for (unsigned i = 0; i < 16; ++i) {
-                const unsigned b = (a + i) * 7 % 255;
-                std::snprintf(line, sizeof line, "%02X", b);
-                text += line;
-                sum += b;
-            }
-            std::snprintf(line, sizeof line, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-            out << text << line;
-        }
-        out << ":00000001FF\n";
+        std::map<uint16_t, uint8_t> bytes;
+        for (unsigned a = 0; a < 2048; ++a)
+            bytes[static_cast<uint16_t>(a)] = static_cast<uint8_t>(a * 7 % 255);
+        std::ofstream(hex) << ztest::HexImage(bytes, "\n");
     }
     // Xvfb picks a free display and writes its number once it takes clients.
     const std::string display = dir.file("display");

@@ -15,23 +15,10 @@ namespace {
 // Intel HEX of `bytes` at `base`, 16 bytes a record, with the end record.
 std::string hexOf(const std::vector<uint8_t>& bytes, unsigned base = 0)
 {
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 16) {
-        const size_t n = std::min<size_t>(16, bytes.size() - i);
-        const unsigned a = base + static_cast<unsigned>(i);
-        unsigned sum = static_cast<unsigned>(n) + (a >> 8) + (a & 0xFF);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, ":%02X%04X00", static_cast<unsigned>(n), a);
-        out += buf;
-        for (size_t k = 0; k < n; ++k) {
-            std::snprintf(buf, sizeof buf, "%02X", bytes[i + k]);
-            out += buf;
-            sum += bytes[i + k];
-        }
-        std::snprintf(buf, sizeof buf, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        out += buf;
-    }
-    return out + ":00000001FF\n";
+    std::map<uint16_t, uint8_t> image;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        image[static_cast<uint16_t>(base + i)] = bytes[i];
+    return ztest::HexImage(image, "\n");
 }
 
 std::vector<uint8_t> pattern(size_t n)

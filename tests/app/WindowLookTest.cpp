@@ -82,21 +82,10 @@ struct TestMouse {
 // An image of `size` bytes (a multiple of 16) in records of 16, with the end record.
 std::string hexImage(unsigned size = 64)
 {
-    std::string out;
-    for (unsigned a = 0; a < size; a += 16) {
-        char buf[64];
-        unsigned sum = 16 + (a >> 8) + (a & 0xFF);
-        std::snprintf(buf, sizeof buf, ":10%04X00", a);
-        out += buf;
-        for (unsigned k = 0; k < 16; ++k) {
-            std::snprintf(buf, sizeof buf, "%02X", (a + k) & 0xFF);
-            out += buf;
-            sum += (a + k) & 0xFF;
-        }
-        std::snprintf(buf, sizeof buf, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        out += buf;
-    }
-    return out + ":00000001FF\n";
+    std::map<uint16_t, uint8_t> bytes;
+    for (unsigned a = 0; a < size; ++a)
+        bytes[static_cast<uint16_t>(a)] = static_cast<uint8_t>(a);
+    return ztest::HexImage(bytes, "\n");
 }
 
 struct LookFixture : zt::FormFixture<RegisterPort> {

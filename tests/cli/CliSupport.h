@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sim/ChipFile.h"
+#include "tests/support/HexImage.h"
 #include "tests/support/ScratchFolder.h"
 
 extern char** environ;
@@ -116,39 +117,8 @@ inline std::vector<std::string> Join(std::vector<std::string> a, const std::vect
     return a;
 }
 
-// An Intel HEX image: data records of up to 16 bytes for each run of
-// consecutive addresses, then the end record.
-inline std::string HexImage(const std::map<uint16_t, uint8_t>& bytes)
-{
-    std::string text;
-    auto record = [&text](uint16_t address, const std::vector<uint8_t>& data) {
-        char buf[16];
-        unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF);
-        std::snprintf(buf, sizeof buf, ":%02X%04X00", static_cast<unsigned>(data.size()), address);
-        text += buf;
-        for (uint8_t b : data) {
-            std::snprintf(buf, sizeof buf, "%02X", b);
-            text += buf;
-            sum += b;
-        }
-        std::snprintf(buf, sizeof buf, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        text += buf;
-    };
-    std::vector<uint8_t> run;
-    uint16_t start = 0;
-    for (auto it = bytes.begin(); it != bytes.end(); ++it) {
-        if (!run.empty() && (it->first != start + run.size() || run.size() == 16)) {
-            record(start, run);
-            run.clear();
-        }
-        if (run.empty())
-            start = it->first;
-        run.push_back(it->second);
-    }
-    if (!run.empty())
-        record(start, run);
-    return text + ":00000001FF\r\n";
-}
+// An Intel HEX image, CR LF after each line.
+using ztest::HexImage;
 
 // `count` bytes from `first` on, of a pattern that changes every byte.
 inline std::map<uint16_t, uint8_t> Pattern(uint16_t first, unsigned count, unsigned seed = 7)

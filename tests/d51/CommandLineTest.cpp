@@ -42,7 +42,7 @@ class D51Naming : public ::testing::TestWithParam<Naming> {};
 
 TEST_P(D51Naming, WritesTheListingBesideTheHexFile) {
     ScratchDir dir;
-    writeText(dir / GetParam().file, hexRecord(0x00, 0x0000, {0x74, 0x12, 0x80, 0xFE}) + kEnd);
+    writeText(dir / GetParam().file, ztest::HexRecord(0x00, 0x0000, {0x74, 0x12, 0x80, 0xFE}) + "\n" + kEnd);
     const RunResult run = runD51(dir.path(), {GetParam().argument});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Names, D51Naming,
 TEST(D51CommandLine, OtherExtensionsAreRefusedAndTouchNothing) {
     for (const char* argument : {"prog.d51", "prog.asm", "prog.ctl", "prog.txt"}) {
         ScratchDir dir;
-        writeText(dir / "prog.hex", hexRecord(0x00, 0x0000, {0x80, 0xFE}) + kEnd);
+        writeText(dir / "prog.hex", ztest::HexRecord(0x00, 0x0000, {0x80, 0xFE}) + "\n" + kEnd);
         writeText(dir / "prog.d51", "my listing\n");
         writeText(dir / "prog.asm", "my source\n");
         const RunResult run = runD51(dir.path(), {argument});
@@ -83,7 +83,7 @@ TEST(D51CommandLine, OtherExtensionsAreRefusedAndTouchNothing) {
 // to gets the listing), and a listing that cannot be written leaves what
 // was there.
 TEST(D51CommandLine, ListingReplacesTheOldOneSafely) {
-    const std::string hex = hexRecord(0x00, 0x0000, {0x80, 0xFE}) + kEnd;
+    const std::string hex = ztest::HexRecord(0x00, 0x0000, {0x80, 0xFE}) + "\n" + kEnd;
     {
         ScratchDir dir;
         writeText(dir / "prog.hex", hex);

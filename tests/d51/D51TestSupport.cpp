@@ -54,30 +54,15 @@ bool toolAvailable(const std::string& tool) {
     return std::system(("command -v " + quote(tool) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string hexRecord(std::uint8_t type, std::uint16_t address, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
-                                       static_cast<std::uint8_t>(address & 0xFF), type};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    std::string text = ":";
-    char digits[4];
-    for (std::uint8_t b : bytes) {
-        sum += b;
-        std::snprintf(digits, sizeof digits, "%02X", b);
-        text += digits;
-    }
-    std::snprintf(digits, sizeof digits, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-    return text + digits + "\n";
-}
-
 std::string makeHex(const std::map<std::uint32_t, std::vector<std::uint8_t>>& blocks) {
     std::string text;
     for (const auto& [address, bytes] : blocks) {
         for (std::size_t i = 0; i < bytes.size(); i += 16) {
             const std::size_t n = std::min<std::size_t>(16, bytes.size() - i);
-            text += hexRecord(0x00, static_cast<std::uint16_t>(address + i),
-                              std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(i),
-                                                        bytes.begin() + static_cast<long>(i + n)));
+            text += ztest::HexRecord(0x00, static_cast<std::uint16_t>(address + i),
+                                     std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(i),
+                                                               bytes.begin() + static_cast<long>(i + n)))
+                    + "\n";
         }
     }
     return text + ":00000001FF\n";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HexImage.h"
 #include "tests/support/ScratchFolder.h"
 
 // Fails the test (it never skips) when an external tool is missing: CI
@@ -60,8 +61,6 @@ void writeText(const fs::path& path, const std::string& text);
 
 // Intel HEX text for blocks of bytes (address -> bytes), 16 per record.
 std::string makeHex(const std::map<std::uint32_t, std::vector<std::uint8_t>>& blocks);
-// A single record with a correct checksum, e.g. record(0x00, 0x0100, {1, 2}).
-std::string hexRecord(std::uint8_t type, std::uint16_t address, const std::vector<std::uint8_t>& data);
 
 // Reads the data records of an Intel HEX file (types 00, 01, 02, 04).
 // Throws std::runtime_error on anything malformed.

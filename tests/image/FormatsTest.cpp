@@ -51,7 +51,7 @@ ImageText ReadOutOf(const std::string& bytes)
     std::vector<std::string> lines;
     for (size_t a = 0; a < bytes.size(); a += 16) {
         const std::string chunk = bytes.substr(a, 16);
-        lines.push_back(Record(0x00, static_cast<uint16_t>(a), std::vector<uint8_t>(chunk.begin(), chunk.end())));
+        lines.push_back(HexRecord(0x00, static_cast<uint16_t>(a), std::vector<uint8_t>(chunk.begin(), chunk.end())));
     }
     lines.push_back(kEndRecord);
     ImageText t;
@@ -225,7 +225,7 @@ TEST(Formats, SRecordLinesAreS0S1AndS9)
 TEST(Formats, BinaryFillsGapsWithFf)
 {
     ImageText t;
-    t.setLines({Record(0x00, 0x0002, {0x11, 0x22}), Record(0x00, 0x0006, {0x33}), kEndRecord});
+    t.setLines({HexRecord(0x00, 0x0002, {0x11, 0x22}), HexRecord(0x00, 0x0006, {0x33}), kEndRecord});
     EXPECT_EQ(WriteBinary(t).data, std::string("\xFF\xFF\x11\x22\xFF\xFF\x33", 7));
 }
 
@@ -329,7 +329,7 @@ TEST(Formats, SRecordsWithinTheRulesAreTaken)
     for (const std::string& text : {contents, lower}) {
         const ImageLines r = ReadSRecord(text);
         ASSERT_TRUE(r.ok()) << r.error;
-        EXPECT_EQ(r.lines, (std::vector<std::string>{Record(0, 0x0010, {0xAA, 0xBB, 0xCC}), Record(0, 0xFFFF, {0xEE}),
+        EXPECT_EQ(r.lines, (std::vector<std::string>{HexRecord(0, 0x0010, {0xAA, 0xBB, 0xCC}), HexRecord(0, 0xFFFF, {0xEE}),
                                                      kEndRecord}));
     }
 }

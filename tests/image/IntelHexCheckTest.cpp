@@ -61,20 +61,20 @@ const CheckCase kCases[] = {
     {"ExtendedAddressRecordAddsNothing", Lines(":020000040000FA", DataRecords(4096), kEndRecord),
      HexOutcome::Passed, "", 4096, 1},
     {"OtherRecordTypesAddNothing",
-     Lines(Record(0x02, 0, {0x10, 0x00}), Record(0x03, 0, {0, 0, 0x12, 0x34}), Record(0x05, 0, {0, 0, 0, 0}),
+     Lines(HexRecord(0x02, 0, {0x10, 0x00}), HexRecord(0x03, 0, {0, 0, 0x12, 0x34}), HexRecord(0x05, 0, {0, 0, 0, 0}),
            DataRecord(0, 3), kEndRecord),
      HexOutcome::Passed, "", 3, 1},
     {"Count00LineEndsCheck", Lines(kData16, ":00001000F0", "not a record", kEndRecord), HexOutcome::Passed, "", 16, 3},
     {"EndLineNeedsOnlyTwo00Pairs", Lines(DataRecord(0, 8), ":0000zz"), HexOutcome::Passed, "", 8, 1},
     {"EndRecordThenBlankLines", Lines(kData16, kEndRecord, "", ""), HexOutcome::Passed, "", 16, 3},
     {"TextAfterChecksumNotRead", Lines(kData16 + " ; boot code", kEndRecord), HexOutcome::Passed, "", 16, 1},
-    {"ByteSumAbove65535", Lines(Record(0x00, 0xFFFF, std::vector<uint8_t>(255, 0xFF)), kEndRecord),
+    {"ByteSumAbove65535", Lines(HexRecord(0x00, 0xFFFF, std::vector<uint8_t>(255, 0xFF)), kEndRecord),
      HexOutcome::Passed, "", 255, 1},
 
     // Too large: more than 4096 counted bytes; the view is emptied.
     {"Over4096", Lines(DataRecords(4097), kEndRecord), HexOutcome::TooLarge, kTooLarge, 0, 0},
     {"Over4096InLongRecords",
-     Lines(std::vector<std::string>(17, Record(0x00, 0, std::vector<uint8_t>(255, 0x11))), kEndRecord),
+     Lines(std::vector<std::string>(17, HexRecord(0x00, 0, std::vector<uint8_t>(255, 0x11))), kEndRecord),
      HexOutcome::TooLarge, kTooLarge, 0, 0},
 
     // Failed on an illegal pair, named as it stands in the text.

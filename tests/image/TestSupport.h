@@ -15,6 +15,7 @@
 
 #include <stdlib.h>
 
+#include "tests/support/HexImage.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace zandor::test {
@@ -43,33 +44,14 @@ inline void WriteWholeFile(const std::string& path, const std::string& data)
     out << data;
 }
 
-// One Intel HEX record with a correct checksum, upper-case digits.
-inline std::string Record(uint8_t type, uint16_t address, const std::vector<uint8_t>& data)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string line = ":";
-    unsigned sum = 0;
-    auto put = [&](unsigned byte) {
-        line += digits[(byte >> 4) & 0xF];
-        line += digits[byte & 0xF];
-        sum += byte;
-    };
-    put(static_cast<unsigned>(data.size()));
-    put(address >> 8u);
-    put(address & 0xFFu);
-    put(type);
-    for (uint8_t b : data)
-        put(b);
-    put((0x100 - (sum & 0xFF)) & 0xFF);
-    return line;
-}
+using ztest::HexRecord;
 
 inline std::string DataRecord(uint16_t address, size_t count, uint8_t fill = 0x5A)
 {
     std::vector<uint8_t> data(count);
     for (size_t i = 0; i < count; ++i)
         data[i] = static_cast<uint8_t>(fill + i);
-    return Record(0x00, address, data);
+    return HexRecord(0x00, address, data);
 }
 
 inline const std::string kEndRecord = ":00000001FF";

@@ -125,10 +125,14 @@ TEST(Timing, DelayBaseFromTheMeasuredClock)
     }
 }
 
+// The cell starts away from 0, so only a wait that counts it down leaves it
+// at 0: one that did nothing leaves 12345, one that only loaded the count
+// leaves 20 x 2394.
 TEST(Timing, BusyWaitCountsDownToZeroAndSurvivesAZeroFactor)
 {
     Timing t;
     t.DelayBase = 2394;
+    t.DelayCounter = 12345;
     t.busyWait(20);
     EXPECT_EQ(t.DelayCounter, 0);
     t.busyWait(0);   // no wrap through 2^32 steps

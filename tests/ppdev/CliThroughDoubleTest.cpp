@@ -16,6 +16,7 @@
 
 #include "chip/DevicePart.h"
 #include "chip/TimingProfile.h"
+#include "cli/CliOptions.h"
 #include "sim/SimulatedBoard.h"
 #include "tests/ppdev/DoubleSupport.h"
 #include "tests/support/CommandCases.h"
@@ -32,7 +33,9 @@ const std::map<Cmd, const char*> kNames{
     {Cmd::Cwv, "cwv"},     {Cmd::Update, "update"},
 };
 
-bool ReadsBack(Cmd c) { return c == Cmd::Read || c == Cmd::Verify || c == Cmd::Blank || c == Cmd::Id || c == Cmd::Update; }
+// Reading back off (--no-bidi) only for the commands that do not read the
+// chip, as zandor-cli's own table says.
+bool ReadsBack(Cmd c) { return cli::ReadsChip(cli::CommandNamed(kNames.at(c)).value()); }
 
 using Case = ztest::CommandCase<Cmd>;
 

@@ -88,8 +88,14 @@ TEST_F(ChipFile, SaveLeavesNoTemporaryFileBehind)
     const std::string name = file.path.substr(dir.size());
     DIR* d = opendir(dir.c_str());
     ASSERT_NE(d, nullptr);
-    while (dirent* e = readdir(d))
-        EXPECT_NE(std::string(e->d_name).rfind(name + ".tmp", 0), 0u) << e->d_name;
+    // Only the chip file and its lock carry its name; a file written beside
+    // it on the way (whatever it is called) is gone.
+    while (dirent* e = readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry.find(name) != std::string::npos) {
+            EXPECT_TRUE(entry == name || entry == name + ".lock") << entry;
+        }
+    }
     closedir(d);
 }
 

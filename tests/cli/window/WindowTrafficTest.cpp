@@ -12,6 +12,7 @@
 #include <map>
 
 #include "chip/DevicePart.h"
+#include "cli/CliOptions.h"
 #include "sim/SimulatedBoard.h"
 #include "tests/app/AppFixture.h"
 #include "tests/cli/CliSupport.h"
@@ -31,7 +32,9 @@ const std::map<Cmd, const char*> kNames{
     {Cmd::VerifyStop, "verifystop"}, {Cmd::Blank, "blank"}, {Cmd::Lock, "lock"}, {Cmd::Cwv, "cwv"},
 };
 
-bool ReadsBack(Cmd c) { return c == Cmd::Read || c == Cmd::Verify || c == Cmd::VerifyStop || c == Cmd::Blank; }
+// Reading back off (the window's marker file, --no-bidi) only for the
+// commands that do not read the chip back, as zandor-cli's own table says.
+bool ReadsBack(Cmd c) { return cli::ReadsBack(cli::CommandNamed(c == Cmd::VerifyStop ? "verify" : kNames.at(c)).value()); }
 
 void PrintTo(const Case& c, std::ostream* os)
 {

@@ -1,4 +1,4 @@
-#include "port/ResistorAdvice.h"
+#include "app/ResistorAdvice.h"
 
 #include <array>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "port/HelpText.h"
+#include "base/HelpText.h"
 
 #include <sstream>
 

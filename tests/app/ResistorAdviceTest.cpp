@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "port/ResistorAdvice.h"
+#include "app/ResistorAdvice.h"
 
 using namespace zandor;
 
