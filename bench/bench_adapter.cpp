@@ -9,7 +9,10 @@
 // model paced by this PC (every transfer reaches the adapter no earlier than
 // the program made it, the time this PC takes to make the stream counts
 // too): idle, and with a busy loop on every processor. The pulses come from
-// the stream, so they stay the same.
+// the stream, so they stay the same. The model gives every command its
+// time (MpsseModel::kCommandNs); the encoder takes the commands of a state
+// off its wait, so what is left above the budget is the last round trip,
+// the pin commands that stand no wait and the repeats that fill a packet.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -169,7 +172,8 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
 int main()
 {
     std::printf("USB adapter through the adapter model (AT89C2051, 2 KB; delay unit: standard %lld us, short %lld us;\n"
-                "%lld ns a command; a read's answer reaches the PC a round trip after the adapter had it)\n",
+                "%lld ns a command, which the encoder takes off the wait of the state it stands in;\n"
+                "a read's answer reaches the PC a round trip after the adapter had it)\n",
                 static_cast<long long>(kStandardTiming.unit.nominalNs / 1000),
                 static_cast<long long>(kShortTiming.unit.nominalNs / 1000),
                 static_cast<long long>(sim::MpsseModel::kCommandNs));
