@@ -307,36 +307,28 @@ void MpsseEncoder::clockTicks(int64_t ticks)
     }
     if (ticks == 0)
         return;
-    if (ticks % 2 == 1) {
-        const int64_t n = (ticks - 1) / 2;   // clocks of a single command
-        if (n <= 8) {
-            bits(n);
-            return;
-        }
-        if (n % 8 == 0) {
-            bytes(n / 8);
-            return;
-        }
-        // Three commands: whole bytes, then two of 1 to 8 clocks.
-        const int64_t all = (ticks - 3) / 2;
-        const int64_t whole = (all - 2) / 8 * 8;
-        if (whole > 0)
-            bytes(whole / 8);
-        else
-            bits(1);
-        const int64_t rest = all - (whole > 0 ? whole : 1);   // 2 to 9 clocks
-        bits(rest - rest / 2);
-        bits(rest / 2);
-        return;
+    // One command where its clocks fit one, else two for an even number of
+    // ticks and three for an odd one.
+    int64_t commands = ticks % 2 == 1 ? 1 : 2;
+    int64_t all = (ticks - commands) / 2;   // clocks
+    if (commands == 1 && all > 8 && all % 8 != 0) {
+        commands = 3;
+        all = (ticks - 3) / 2;
     }
-    // Two commands: whole bytes (or up to 7 clocks), then 1 to 8 clocks.
-    const int64_t all = (ticks - 2) / 2;
-    const int64_t whole = (all - 1) / 8 * 8;
+    // The first takes whole bytes where that leaves the others 1 to 8
+    // clocks each; without whole bytes, what the others leave it.
+    const int64_t others = commands - 1;
+    const int64_t whole = all > 8 ? (all - others) / 8 * 8 : 0;
     if (whole > 0)
         bytes(whole / 8);
     else
-        bits(all - 1);
-    bits(whole > 0 ? all - whole : 1);
+        bits(all - others);
+    int64_t rest = whole > 0 ? all - whole : others;
+    for (int64_t i = others; i > 0; --i) {
+        const int64_t n = (rest + i - 1) / i;
+        bits(n);
+        rest -= n;
+    }
 }
 
 void MpsseEncoder::emitSetting(std::initializer_list<uint8_t> bytes)

@@ -77,17 +77,20 @@ struct Rig {
 };
 
 // A strobe (control 0x06) held for each wait, then rest held as long: both
-// last exactly their wait, for lengths that take one, two or three clock
-// commands and for one longer than a single clock command gives. The rest
-// between the two pin commands of one register write stands one command's
-// time.
+// last exactly their wait, for every length in 100 ns steps that takes one,
+// two or three clock commands, and for lengths longer than a single clock
+// command gives. The rest between the two pin commands of one register
+// write stands one command's time.
 TEST(AdapterWaits, AStateLastsItsWaitExactly)
 {
     using State = std::pair<uint8_t, int64_t>;
     const int64_t command = sim::MpsseModel::kCommandNs;
-    for (int64_t ns : {int64_t{600}, int64_t{700}, int64_t{1000}, int64_t{1900}, int64_t{2000}, int64_t{2100},
-                       int64_t{3400}, int64_t{3700}, int64_t{4000}, int64_t{20'000}, int64_t{1'000'000}, int64_t{2'000'000},
-                       int64_t{15'000'000}, int64_t{120'000'000}}) {
+    std::vector<int64_t> waits;
+    for (int64_t ns = 600; ns <= 4000; ns += 100)
+        waits.push_back(ns);
+    for (int64_t ns : {20'000, 1'000'000, 2'000'000, 15'000'000, 104'857'700, 120'000'000})
+        waits.push_back(ns);
+    for (int64_t ns : waits) {
         SCOPED_TRACE(std::to_string(ns) + " ns");
         Rig r;
         r.encoder->writeControl(0x07);   // the lines driven
