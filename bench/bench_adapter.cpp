@@ -9,7 +9,11 @@
 // model paced by this PC (every transfer reaches the adapter no earlier than
 // the program made it, the time this PC takes to make the stream counts
 // too): idle, and with a busy loop on every processor. The pulses come from
-// the stream, so they stay the same.
+// the stream, so they stay the same; a last run holds every USB packet
+// after a transfer's first back by 1 ms, and they stay the same there too. The model gives every command its
+// time (MpsseModel::kCommandNs); the encoder takes the commands of a state
+// off its wait, so what is left above the budget is the last round trip,
+// the pin commands that stand no wait and the repeats that fill a packet.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -103,8 +107,10 @@ std::vector<std::string> Image2k()
 
 // `paced`: transfers reach the model no earlier than this PC makes them;
 // otherwise the PC is never late and only the adapter and the round trips
-// count.
-void RunProfile(const TimingProfile& profile, const char* load, bool paced, int64_t roundTripNs)
+// count. `packetLateNs`: the model takes 64-byte packets, each after a
+// transfer's first that late.
+void RunProfile(const TimingProfile& profile, const char* load, bool paced, int64_t roundTripNs,
+                int64_t packetLateNs = 0)
 {
     std::string error;
     auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual", &error);
@@ -113,6 +119,8 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
     sim::MpsseModel& m = *model;
     m.pacedByHost(paced);
     m.setRoundTrip(roundTripNs);
+    if (packetLateNs > 0)
+        m.holdPackets(MpsseEncoder::kPacketBytes, packetLateNs);
     std::string detail;
     m.open(FtdiDevice{}, &detail);
     MpsseEncoder encoder(std::move(model), MpssePins{}, "model");
@@ -169,7 +177,8 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
 int main()
 {
     std::printf("USB adapter through the adapter model (AT89C2051, 2 KB; delay unit: standard %lld us, short %lld us;\n"
-                "%lld ns a command; a read's answer reaches the PC a round trip after the adapter had it)\n",
+                "%lld ns a command, which the encoder takes off the wait of the state it stands in;\n"
+                "a read's answer reaches the PC a round trip after the adapter had it)\n",
                 static_cast<long long>(kStandardTiming.unit.nominalNs / 1000),
                 static_cast<long long>(kShortTiming.unit.nominalNs / 1000),
                 static_cast<long long>(sim::MpsseModel::kCommandNs));
@@ -197,5 +206,9 @@ int main()
         for (auto& t : spinners)
             t.join();
     }
+    // A bus that keeps every packet after a transfer's first 1 ms: the
+    // adapter time grows, the programming pulses stay as they are.
+    for (const TimingProfile* p : {&kStandardTiming, &kShortTiming})
+        RunProfile(*p, "pkt 1 ms", false, 250'000, 1'000'000);
     return 0;
 }

@@ -65,13 +65,14 @@ bool MpsseEncoder::start(std::string* error)
                      + std::to_string(answer[0]) + " " + std::to_string(answer[1]) + ")";
         return false;
     }
-    emit({kDivideBy5Off, kAdaptiveOff, kThreePhaseOff, kLoopbackOff, kSetDivisor,
-          static_cast<uint8_t>(kClockDivisor & 0xFF), static_cast<uint8_t>(kClockDivisor >> 8)});
+    for (uint8_t op : {kDivideBy5Off, kAdaptiveOff, kThreePhaseOff, kLoopbackOff})
+        emitSetting({op});
+    emitSetting({kSetDivisor, static_cast<uint8_t>(kClockDivisor & 0xFF), static_cast<uint8_t>(kClockDivisor >> 8)});
     if (pins_.openDrain) {
         uint8_t low = 0;
         for (uint8_t pin : pins_.control)
             low = static_cast<uint8_t>(low | (1u << pin));
-        emit({kOpenDrain, low, 0xFF});
+        emitSetting({kOpenDrain, low, 0xFF});
     }
     // The control lines at rest, the data lines inputs: the board stands as
     // a parallel port leaves it between commands (control 0x27) until the
@@ -90,7 +91,7 @@ bool MpsseEncoder::start(std::string* error)
 
 std::string MpsseEncoder::traceNote() const
 {
-    return "waits timed by the USB adapter's clock (1 us a clock); each programming pulse runs inside one "
+    return "waits timed by the USB adapter's clock (200 ns a clock); each programming pulse runs inside one "
            "USB transfer, so the PC does not time it and gives it no second try";
 }
 
@@ -107,7 +108,7 @@ uint8_t MpsseEncoder::adbusPins(uint8_t control) const
 
 void MpsseEncoder::emitControlPins()
 {
-    emit({kSetLowPins, adbusPins(control_), adbusDirection()});
+    emitAction({kSetLowPins, adbusPins(control_), adbusDirection()});
 }
 
 uint8_t MpsseEncoder::adbusDirection() const
@@ -121,12 +122,16 @@ uint8_t MpsseEncoder::adbusDirection() const
 void MpsseEncoder::emitDataPins()
 {
     // Released data lines are inputs, so the board (or the chip) drives them.
-    emit({kSetHighPins, data_, static_cast<uint8_t>(released() ? 0x00 : 0xFF)});
+    emitAction({kSetHighPins, data_, static_cast<uint8_t>(released() ? 0x00 : 0xFF)});
+    if (released())
+        releasedAtNs_ = streamNs_;
 }
 
 void MpsseEncoder::writeData(uint8_t value)
 {
     const bool changed = value != data_;
+    if (changed && !released())
+        settle();
     data_ = value;
     if (changed && !released())
         emitDataPins();
@@ -137,6 +142,10 @@ void MpsseEncoder::writeControl(uint8_t value)
     const uint8_t old = control_;
     const bool direction = ((old ^ value) & 0x20) != 0;
     const bool lines = ((old ^ value) & 0x0F) != 0;
+    // The wait of the state this write ends goes out first, while the
+    // control lines still stand as they do in it.
+    if (direction || lines)
+        settle();
     if (direction && lines) {
         // One register write, two pin commands: the board sees the state
         // between them for a command's time. Keep that state at rest, so
@@ -165,8 +174,6 @@ void MpsseEncoder::writeControl(uint8_t value)
         if (lines)
             emitControlPins();
     }
-    if (direction && (value & 0x20))
-        releasedAtNs_ = streamNs_;
     // Control 0x27 with 0x00 in the data register is where every command
     // leaves the board: idle, 12 V off. Whatever is queued goes now.
     if ((control_ & 0x2F) == 0x27 && data_ == 0x00)
@@ -190,9 +197,10 @@ bool MpsseEncoder::queueRead()
 {
     // A line just released reads its pull-up only once the pull-up has
     // pulled it up: a port takes that long between two accesses anyway.
-    if (released() && streamNs_ - releasedAtNs_ < kPullUpRiseNs)
-        clocks(kPullUpRiseNs - (streamNs_ - releasedAtNs_));
-    emit({kGetHighPins});
+    if (released())
+        dueNs_ = std::max(dueNs_, releasedAtNs_ + kPullUpRiseNs);
+    settle();
+    emitAction({kGetHighPins});
     ++queuedReads_;
     answersAsked_ = false;
     return true;
@@ -206,7 +214,7 @@ void MpsseEncoder::takeQueuedReads(uint8_t* answers, size_t n)
     // Everything queued goes now, so that the adapter runs on while the
     // oldest answers come back; it sends them at once.
     if (!answersAsked_)
-        emit({kSendImmediate});
+        emitSetting({kSendImmediate});
     answersAsked_ = true;
     flush();
     queuedReads_ -= n;
@@ -223,7 +231,7 @@ void MpsseEncoder::takeQueuedReads(uint8_t* answers, size_t n)
 
 bool MpsseEncoder::takeSleep(uint32_t ms)
 {
-    clocks(static_cast<int64_t>(ms) * 1000000);
+    wait(static_cast<int64_t>(ms) * 1000000);
     return true;
 }
 
@@ -235,7 +243,7 @@ bool MpsseEncoder::takeDelay(uint32_t factor, uint32_t steps)
 
 bool MpsseEncoder::takeTimedDelay(uint32_t, uint32_t steps, int64_t nominalNs)
 {
-    clocks(nominalNs > 0 ? nominalNs : static_cast<int64_t>(steps));
+    wait(nominalNs > 0 ? nominalNs : static_cast<int64_t>(steps));
     return true;
 }
 
@@ -244,36 +252,99 @@ std::string MpsseEncoder::atStopPoint()
     if (broken_)
         return "";
     markSafe();
-    if (queuedSinceSendNs_ >= maxQueuedNs_)
+    if (queuedSinceSendNs_ + (dueNs_ - streamNs_) >= maxQueuedNs_)
         flush();
     return "";
 }
 
 void MpsseEncoder::holdUntilNs(int64_t ns)
 {
-    if (ns > streamNs_)
-        clocks(ns - streamNs_);
+    dueNs_ = std::max(dueNs_, ns);
 }
 
-void MpsseEncoder::clocks(int64_t ns)
+void MpsseEncoder::wait(int64_t ns)
 {
-    // Never shorter than asked: whole clocks, rounded up.
-    int64_t n = (ns + kClockNs - 1) / kClockNs;
-    while (n >= 8) {
-        const int64_t bytes = std::min<int64_t>(n / 8, 65536);
-        const auto count = static_cast<uint16_t>(bytes - 1);
-        emit({kClockBytes, static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)});
-        n -= bytes * 8;
-        streamNs_ += bytes * 8 * kClockNs;
-        queuedSinceSendNs_ += bytes * 8 * kClockNs;
-    }
-    if (n > 0) {
-        emit({kClockBits, static_cast<uint8_t>(n - 1)});
-        streamNs_ += n * kClockNs;
-        queuedSinceSendNs_ += n * kClockNs;
-    }
-    if ((control_ & 0x0F) == 0x07 && queuedSinceSendNs_ >= maxQueuedNs_)
+    dueNs_ += ns;
+    // At rest the board may stand while the PC sends the next transfer.
+    if ((control_ & 0x0F) == kRest && queuedSinceSendNs_ + (dueNs_ - streamNs_) >= maxQueuedNs_)
         flush();
+}
+
+void MpsseEncoder::settle()
+{
+    // Clocks until the next command, with its own time, ends when it is
+    // due: the state it ends has then lasted its waits exactly, whatever
+    // commands stood in it. Never shorter: rounded up to whole commands.
+    const int64_t left = dueNs_ - streamNs_ - kCommandNs;
+    if (left > 0)
+        clockTicks((left + kCommandNs - 1) / kCommandNs);
+}
+
+void MpsseEncoder::clockTicks(int64_t ticks)
+{
+    // A clock-only command of n clocks takes 1 + 2n ticks of 100 ns (its
+    // command time and n clocks of 200 ns): 0x8E for 1 to 8 clocks, 0x8F
+    // for whole bytes of 8 clocks, up to 65536 bytes. One command gives an
+    // odd number of ticks, two an even one; the shortest are 3 ticks for
+    // one command and 6 for two, so 1, 2 and 4 ticks take a tick or two more.
+    static_assert(kClockNs == 2 * kCommandNs);
+    constexpr int64_t kMostBytes = 65536;
+    constexpr int64_t kMostTicks = 1 + 2 * 8 * kMostBytes;
+    auto bits = [this](int64_t n) { emit({kClockBits, static_cast<uint8_t>(n - 1)}); };
+    auto bytes = [this](int64_t n) {
+        const auto count = static_cast<uint16_t>(n - 1);
+        emit({kClockBytes, static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)});
+    };
+    if (ticks < 3)
+        ticks = 3;
+    else if (ticks == 4)
+        ticks = 5;
+    streamNs_ += ticks * kCommandNs;
+    queuedSinceSendNs_ += ticks * kCommandNs;
+    while (ticks >= kMostTicks + 6) {
+        bytes(kMostBytes);
+        ticks -= kMostTicks;
+    }
+    if (ticks == 0)
+        return;
+    // One command where its clocks fit one, else two for an even number of
+    // ticks and three for an odd one.
+    int64_t commands = ticks % 2 == 1 ? 1 : 2;
+    int64_t all = (ticks - commands) / 2;   // clocks
+    if (commands == 1 && all > 8 && all % 8 != 0) {
+        commands = 3;
+        all = (ticks - 3) / 2;
+    }
+    // The first takes whole bytes where that leaves the others 1 to 8
+    // clocks each; without whole bytes, what the others leave it.
+    const int64_t others = commands - 1;
+    const int64_t whole = all > 8 ? (all - others) / 8 * 8 : 0;
+    if (whole > 0)
+        bytes(whole / 8);
+    else
+        bits(all - others);
+    int64_t rest = whole > 0 ? all - whole : others;
+    for (int64_t i = others; i > 0; --i) {
+        const int64_t n = (rest + i - 1) / i;
+        bits(n);
+        rest -= n;
+    }
+}
+
+void MpsseEncoder::emitSetting(std::initializer_list<uint8_t> bytes)
+{
+    // A command that changes no pin: its time passes in the state it
+    // stands in, and the next wait takes it off.
+    emit(bytes);
+    streamNs_ += kCommandNs;
+}
+
+void MpsseEncoder::emitAction(std::initializer_list<uint8_t> bytes)
+{
+    // A pin command or a read: it takes effect as its command ends.
+    emit(bytes);
+    streamNs_ += kCommandNs;
+    dueNs_ = streamNs_;
 }
 
 void MpsseEncoder::emit(std::initializer_list<uint8_t> bytes)
@@ -339,6 +410,7 @@ std::vector<uint8_t> MpsseEncoder::packets(size_t n) const
 
 void MpsseEncoder::flush()
 {
+    settle();
     if (!buffer_.empty())
         send(buffer_.size());
     queuedSinceSendNs_ = 0;

@@ -4,11 +4,15 @@
 // pins (0x80 for the control lines on ADBUS, 0x82 for the data lines on
 // ACBUS), waits become clock-only commands (0x8E/0x8F) that the adapter
 // times with its own clock, reads become get-bits (0x83) and send-immediate
-// (0x87). The buffer goes to the adapter when a read needs its answer, when
-// the board is left idle, and otherwise only where the control lines stand
-// at rest, so that a programming pulse or any other wait that is bounded
-// never straddles two USB transfers: the adapter runs each of them from its
-// FIFO with exact timing, whatever the PC does meanwhile.
+// (0x87). A wait's clocks are what is left of it once the commands of its
+// state have had their time, so each state lasts its wait, not its wait
+// and the commands around it. The buffer goes to the adapter when a read
+// needs its answer, when the board is left idle, and otherwise only where
+// the control lines stand at rest, so that a programming pulse or any
+// other wait that is bounded never straddles two USB transfers: the adapter
+// runs each of them from its FIFO with exact timing, whatever the PC does
+// meanwhile.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -30,9 +34,14 @@ struct MpssePins {
 
 class MpsseEncoder : public PortIo {
 public:
-    // The adapter clock: 60 MHz / ((1 + 29) x 2) = 1 MHz, 1 us a clock.
-    static constexpr uint16_t kClockDivisor = 29;
-    static constexpr int64_t kClockNs = 1000;
+    // The adapter clock: 60 MHz / ((1 + 5) x 2) = 5 MHz, 200 ns a clock.
+    static constexpr uint16_t kClockDivisor = 5;
+    static constexpr int64_t kClockNs = 200;
+    // The adapter's time for one command, clocks aside (FTDI states none;
+    // the figure the adapter model gives). The waits of a state take off
+    // the time of the commands that stand in it, so that the state lasts
+    // its wait from the pin command that begins it to the one that ends it.
+    static constexpr int64_t kCommandNs = 100;
     // Sent at once when this many bytes are queued (one USB transfer).
     static constexpr size_t kMaxTransfer = 4096;
     // ... or when this much adapter time is queued, so that progress and
@@ -72,8 +81,9 @@ public:
     bool takeSleep(uint32_t ms) override;
     bool takeDelay(uint32_t factor, uint32_t steps) override;
     bool takeTimedDelay(uint32_t factor, uint32_t steps, int64_t nominalNs) override;
-    // The adapter's time: the clocks queued so far.
-    int64_t clockNs() override { return streamNs_; }
+    // The adapter's time where the stream stands: the last pin change or
+    // read and the waits queued since.
+    int64_t clockNs() override { return std::max(dueNs_, streamNs_); }
     void holdUntilNs(int64_t ns) override;
     bool waitsForReal() const override { return false; }
     bool timesDelays() const override { return true; }
@@ -101,8 +111,12 @@ public:
     void flush();
 
 private:
-    void clocks(int64_t ns);
+    void wait(int64_t ns);
+    void settle();
+    void clockTicks(int64_t ticks);
     void emit(std::initializer_list<uint8_t> bytes);
+    void emitSetting(std::initializer_list<uint8_t> bytes);
+    void emitAction(std::initializer_list<uint8_t> bytes);
     void emitControlPins();
     void emitDataPins();
     void send(size_t n);
@@ -130,15 +144,16 @@ private:
     std::vector<SafePoint> safePoints_;
     bool startSafe_ = false;       // buffer_ begins where the board may hold
     uint8_t startAdbus_ = 0;       // ... with these control pins
-    int64_t streamNs_ = 0;
+    int64_t streamNs_ = 0;         // adapter time at the end of the queued commands
+    int64_t dueNs_ = 0;            // when the next pin change or read is due
     int64_t queuedSinceSendNs_ = 0;
     uint8_t data_ = 0x00;
     uint8_t control_ = 0x27;
-    int64_t releasedAtNs_ = 0;
-    size_t queuedReads_ = 0;
-    bool answersAsked_ = true;
-    bool oneWrite_ = false;
-    bool boundedSinceSafe_ = false;        // between the pin commands of one register write     // a send-immediate follows the last get-bits       // reads sent or queued whose answers the PC has not taken     // adapter time the data lines were last released
+    int64_t releasedAtNs_ = 0;     // adapter time the data lines were last released
+    size_t queuedReads_ = 0;       // reads sent or queued whose answers the PC has not taken
+    bool answersAsked_ = true;     // a send-immediate follows the last get-bits
+    bool oneWrite_ = false;        // between the pin commands of one register write
+    bool boundedSinceSafe_ = false;
     bool broken_ = false;
     std::string lostText_;
     size_t maxTransfer_ = kMaxTransfer;
