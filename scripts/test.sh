@@ -84,14 +84,30 @@ sanitizer_tests() {
         ctest --output-on-failure -j"$JOBS")
 }
 
+# The fuzzers, a short while each (inputs no test thought of), run beside
+# the sanitizer tests at the lowest priority: they take the processor time
+# the tests leave while they wait for the programs they drive.
+sanitizer_tests_and_fuzzers() {
+    FUZZ_BUILD=build-asan nice -n 19 scripts/fuzz.sh 10 >build-asan/fuzz.log 2>&1 &
+    fuzz=$!
+    status=0
+    sanitizer_tests || status=1
+    if wait "$fuzz"; then
+        cat build-asan/fuzz.log
+    else
+        cat build-asan/fuzz.log >&2
+        echo "The fuzzers failed (above)." >&2
+        status=1
+    fi
+    return $status
+}
+
 step "packages (install-deps.sh)" scripts/install-deps.sh
 rm -rf build-test build-asan
 step "normal build" normal_build
 step "normal tests" normal_tests
 step "package check + sanitizer build" package_and_sanitizer_build
-step "sanitizer tests" sanitizer_tests
-# The fuzzers, a short while each: inputs no test thought of.
-step "fuzzers (10 s each)" env FUZZ_BUILD=build-asan scripts/fuzz.sh 10
+step "sanitizer tests + fuzzers (10 s each)" sanitizer_tests_and_fuzzers
 echo "All tests passed (normal and sanitizer builds; the package installs and works; fuzzers)."
 echo "Time of each step:"
 printf '%s' "$STEPS"
