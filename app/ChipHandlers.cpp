@@ -1,10 +1,10 @@
 // Clear, Write, Read, Verify, Lock and Clear-Write-Verify: the window's side
 // of the chip commands (captions, enabling, messages). The order of a run,
-// its shared cells and the board sequences live in chip/ (ChipSession).
+// its shared cells and the board sequences live in chip/ (ChipStation).
 #include <QApplication>
 
 #include "app/TForm1.h"
-#include "chip/Messages.h"
+#include "app/Messages.h"
 #include "port/StopSignals.h"
 
 namespace zandor {
@@ -130,7 +130,7 @@ void TForm1::clearClick()
 {
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
-        station_->session.erase(*part, view);
+        station_->erase(*part, view);
         config_.dialogs->ShowMessage(ChipClearMessage(std::string(part->name)));
     }
 }
@@ -142,10 +142,10 @@ void TForm1::writeClick()
         return;
     // A text the walk would stop on (a listing, a refused file) is refused
     // before any byte reaches the board.
-    const WalkPlan plan = ChipSession::Check(image, *part);
+    const WalkPlan plan = ChipStation::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
-    station_->session.write(*part, plan, &image, view);
+    station_->write(*part, plan, &image, view);
 }
 
 void TForm1::readClick()
@@ -163,7 +163,7 @@ void TForm1::readClick()
     read->setEnabled(false);
     blockInput(true, read);
     CommandView view(*this);
-    station_->session.read(*part, image, view);
+    station_->read(*part, image, view);
 
     Save1->setEnabled(true);
     save->setEnabled(true);
@@ -188,18 +188,18 @@ void TForm1::verifyClick()
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    const WalkPlan plan = ChipSession::Check(image, *part);
+    const WalkPlan plan = ChipStation::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
-    station_->session.verify(*part, plan, &image, view);
+    station_->verify(*part, plan, &image, view);
 }
 
 void TForm1::lockClick()
 {
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
-        const LockResult r = station_->session.lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view);
-        config_.dialogs->ShowMessage(r.anyBit ? r.message : std::string(kNoLockBit));
+        config_.dialogs->ShowMessage(
+            LockMessage(station_->lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view)));
     }
 }
 
@@ -210,10 +210,10 @@ void TForm1::CwvClick()
         return;
     // Erasing the chip and then failing to program it would leave it empty:
     // a text the walks would stop on is refused before the erase.
-    const WalkPlan plan = ChipSession::Check(image, *part);
+    const WalkPlan plan = ChipStation::Check(image, *part);
     CommandView view(*this);
     view.plan = &plan;
-    const CwvOutcome outcome = station_->session.clearWriteVerify(*part, plan, &image, view);
+    const CwvOutcome outcome = station_->clearWriteVerify(*part, plan, &image, view);
     // A verification that found a differing byte (or was stopped at one)
     // is not a completed task: the chip does not hold the file.
     config_.dialogs->ShowMessage(outcome.verified && outcome.verify.differs ? kVerifyNotCorrect : kTaskComplete);

@@ -13,7 +13,6 @@
 
 #include "app/Dialogs.h"
 #include "app/FileDialogStart.h"
-#include "chip/ChipSession.h"
 #include "chip/ChipStation.h"
 #include "chip/ChipState.h"
 #include "image/ImageText.h"

@@ -2,7 +2,7 @@
 #include <QString>
 
 #include "app/TForm1.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "port/ResistorAdvice.h"
 
 namespace zandor {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "chip/ChipSession.h"
+#include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
 #include "port/MpsseEncoder.h"
 #include "port/Trace.h"
@@ -120,11 +120,8 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
         std::printf("start failed: %s\n", error.c_str());
         return;
     }
-    Timing timing;
     MemoryTrace trace;
-    Port port(encoder, timing, &trace);
-    ChipState state;
-    ChipSession session(port, state, profile);
+    ChipStation session(encoder, &trace, profile);
     NoUi ui;
     session.startUp(2000.0, false);
     ImageText text;

@@ -50,41 +50,28 @@ void LockBit3(Port& port, uint8_t bitByte)
 
 } // namespace
 
-LockResult LockChip(ChipContext& ctx, const DevicePart& part, bool bit1, bool bit2, bool bit3)
+LockBits LockChip(ChipContext& ctx, const DevicePart& part, bool bit1, bool bit2, bool bit3)
 {
     Port& port = ctx.port;
-    bit3 = bit3 && part.hasLockBit3;
-    std::string text1, text2, text3;
+    LockBits sent;
+    sent.bit[0] = bit1;
+    sent.bit[1] = bit2;
+    sent.bit[2] = bit3 && part.hasLockBit3;
 
     port.SetControlDrive(0x07);
-    if (bit1) {
+    for (size_t i = 0; i < 3; ++i) {
+        if (!sent.bit[i])
+            continue;
         OpeningSteps1to9(port);
-        if (part.is20Pin())
-            ModePulse20(port, part.lockBytes[0], DelayOf(1));
+        if (i == 2)
+            LockBit3(port, part.lockBytes[2]);
+        else if (part.is20Pin())
+            ModePulse20(port, part.lockBytes[i], DelayOf(1));
         else
-            Lock40(port, part.lockBytes[0]);
-        text1 = "1";
-    }
-    if (bit2) {
-        OpeningSteps1to9(port);
-        if (part.is20Pin())
-            ModePulse20(port, part.lockBytes[1], DelayOf(1));
-        else
-            Lock40(port, part.lockBytes[1]);
-        text2 = "2";
-    }
-    if (bit3) {
-        OpeningSteps1to9(port);
-        LockBit3(port, part.lockBytes[2]);
-        text3 = "3";
+            Lock40(port, part.lockBytes[i]);
     }
     ClosingSequence(port);
-
-    LockResult result;
-    result.anyBit = bit1 || bit2 || bit3;
-    if (result.anyBit)
-        result.message = "Lock Bit " + text1 + " " + text2 + " " + text3 + " burn successful.";
-    return result;
+    return sent;
 }
 
 } // namespace zandor

@@ -52,7 +52,7 @@ bool PulseKept(ChipContext& ctx, int64_t ns, uint16_t address, int tries)
                   tries < kPulseRetries ? ": given again" : ": giving up");
     ctx.port.comment(text);
     if (tries >= kPulseRetries)
-        throw PulseError(address, ns);
+        throw ChipFault::PulseOverrun(address, ns);
     ++st.pulseRetries;
     return false;
 }

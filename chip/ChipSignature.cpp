@@ -1,4 +1,4 @@
-// Reads the chip's signature bytes and names the type they belong to.
+// Reads the chip's signature bytes and finds the type they belong to.
 #include "chip/ChipSignature.h"
 
 #include <algorithm>
@@ -38,27 +38,12 @@ std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part)
     return bytes;
 }
 
-std::string SignatureText(std::span<const uint8_t> bytes)
+const DevicePart* PartOfSignature(std::span<const uint8_t> bytes)
 {
-    std::string text;
-    for (const uint8_t b : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += Hex2(b);
-    }
-    return text;
-}
-
-SignatureMatch IdentifySignature(std::span<const uint8_t> bytes)
-{
-    if (bytes.empty())
-        return {nullptr, "no signature bytes were read"};
-    if (!bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; }))
-        return {nullptr, std::string(kNoChipAnswers)};
     for (const auto& part : kDeviceParts)
         if (std::equal(bytes.begin(), bytes.end(), part.signature.bytes.begin(), part.signature.bytes.end()))
-            return {&part, std::string(part.name)};
-    return {nullptr, "unknown signature " + SignatureText(bytes) + " (not one of the five types)"};
+            return &part;
+    return nullptr;
 }
 
 } // namespace zandor

@@ -24,6 +24,10 @@ WalkEnd WalkRecords(ChipContext& ctx, const DevicePart& part, RecordSource& sour
                 StopPoint(ctx.port, ui);   // after the byte's waits: never inside a pulse
             }
             done += length;
+            if (stage == Stage::Write && ctx.holding) {
+                ctx.holding->bytesDone = done;
+                ctx.holding->lastAddress = static_cast<uint16_t>(start + length - 1);
+            }
         }
         source.lineDone();
         ui.progress(stage, done, total);

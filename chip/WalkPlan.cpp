@@ -3,7 +3,7 @@
 // the line is removed once it is done.
 #include "chip/WalkPlan.h"
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 
 #include <cstdio>
 

@@ -18,11 +18,12 @@
 #include "cli/Disasm.h"
 #include "cli/FormatChoice.h"
 #include "cli/ImageFile.h"
-#include "cli/Session.h"
-#include "image/Errors.h"
+#include "cli/SetUp.h"
+#include "base/Errors.h"
 #include "image/SafeWrite.h"
 #include "port/PortProbe.h"
 #include "port/Trace.h"
+#include "words/ChipWords.h"
 #include "backends/PortFactory.h"
 
 #ifndef ZANDOR_VERSION
@@ -226,7 +227,7 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& re
     return kSuccess;
 }
 
-int RunCommandOnBoard(const CliOptions& o, Session& s, Prepared& p, Console& console)
+int RunCommandOnBoard(const CliOptions& o, ChipStation& s, Prepared& p, Console& console)
 {
     switch (o.command) {
     case Command::Probe:
@@ -308,20 +309,20 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
     }
 
     console.detail(1, "port: " + port.io->describe());
-    Session session(*port.io, trace.get(), *o.profile);
+    ChipStation session(*port.io, trace.get(), *o.profile);
     if (port.simulated && !SimOption(portArg, "file")) {
-        session.boardNote = kSimStartsErased;
+        console.setBoardNote(kSimStartsErased);
         console.detail(1, kSimStartsErased);
     }
-    StartUp(session, mhz, !o.mhz.has_value(), o.noBidi);
-    session.chip.setSkipErasedBytes(!o.exact);
+    StartUp(session, mhz, o.noBidi);
+    session.setSkipErasedBytes(!o.exact);
     if (console.verbosity() >= 1)
-        for (const auto& line : SetUpDetails(session))
+        for (const auto& line : SetUpDetails(session, o.mhz.has_value()))
             console.detail(1, line);
     const char* command = CommandName(o.command);
     const bool chipCommand = o.command != Command::Probe && o.command != Command::Id;
     const bool checkId = o.checkId && chipCommand;
-    if (session.probe.pullupWarning) {
+    if (session.probe().pullupWarning) {
         // What is read back cannot be trusted: a command that reads stops
         // before the chip is touched; one that only writes goes on.
         const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
@@ -341,7 +342,7 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
     // Every chip command reads the signature first (the erase, the write
     // and the read-out come after it), unless reading back is off.
     if (chipCommand && !o.noCheckId) {
-        const std::string unread = session.probe.pullupWarning ? kPartialReadBack : ReadBackRefusal(session);
+        const std::string unread = session.probe().pullupWarning ? kPartialReadBack : ReadBackRefusal(session);
         if (!unread.empty()) {
             console.detail(1, "signature: not read: " + unread);
         } else if (const std::string refusal = IdentityRefusal(session, *o.chip, console, command, checkId);
@@ -351,12 +352,12 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
         }
     }
     struct RealtimeNote {
-        Session& s;
+        ChipStation& s;
         Console& c;
         ~RealtimeNote()
         {
-            if (!s.chip.realtimeNote().empty())
-                c.detail(1, "real time: " + s.chip.realtimeNote());
+            if (!s.realtimeNote().empty())
+                c.detail(1, "real time: " + s.realtimeNote());
         }
     } note{session, console};
     int status = RunCommandOnBoard(o, session, prepared, console);
@@ -422,12 +423,13 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
     int status = kTrouble;
     try {
         status = Run(o, env, console);
+    } catch (const ChipFault& fault) {
+        // A run that stopped early says what the chip holds now.
+        console.error(FaultText(fault, FaultReader::Cli));
     } catch (const std::bad_alloc&) {
         console.error("out of memory");
     } catch (const std::exception& e) {
-        // A run that stopped early says what the chip holds now.
-        const std::string holding = console.effects().holding();
-        console.error(std::string(e.what()) + (holding.empty() ? "" : "; " + holding));
+        console.error(e.what());
     }
     if (status == kClosedPipe) {
         // The reader of the read-out went away: nothing more to say to anyone.

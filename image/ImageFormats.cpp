@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "image/ByteMap.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/IntelHexCheck.h"
 #include "image/RecordText.h"
 #include "image/SafeWrite.h"

@@ -10,7 +10,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 
 namespace zandor {
 

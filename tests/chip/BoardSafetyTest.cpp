@@ -8,7 +8,7 @@
 #include <cctype>
 #include <memory>
 
-#include "chip/ChipSession.h"
+#include "chip/ChipStation.h"
 #include "chip/Sequences.h"
 #include "chip/TimingProfile.h"
 #include "sim/SimulatedBoard.h"
@@ -134,10 +134,7 @@ protected:
         memory.back() = 0x12;   // bit 7 clear: what a read-out ends on
         board->setMemory(memory);
 
-        Timing timing;
-        Port port(*board, timing);
-        ChipState state;
-        ChipSession session(port, state, profile());
+        ChipStation session(*board, nullptr, profile());
         session.startUp(1000.0, false);
 
         ScriptedUi ui;
@@ -151,7 +148,7 @@ protected:
                                       ? 1
                                       : 2;
         ImageText image = ThreeRecords(0x31);
-        const WalkPlan plan = ChipSession::Check(image, part());
+        const WalkPlan plan = ChipStation::Check(image, part());
         try {
             switch (row.command) {
             case Command::StartUp: break;
@@ -167,8 +164,9 @@ protected:
             case Command::Cwv: session.clearWriteVerify(part(), plan, nullptr, ui); break;
             case Command::Id: session.readSignature(part(), ui); break;
             }
-        } catch (const CommandError&) {
+        } catch (const ChipFault&) {
             // Every way out but the normal end throws; the board is asked below.
+        } catch (const CommandError&) {
         }
         std::string why;
         board->idleAndSafe(&why);

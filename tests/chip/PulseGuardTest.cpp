@@ -81,8 +81,9 @@ TEST(PulseGuard, PulseThatNeverKeepsItsLimitEndsTheRun)
         try {
             ProgramPlan(ctx, *FindDevicePart(chip), PlanWalk(text), nullptr, {});
             ADD_FAILURE() << "no error";
-        } catch (const PulseError& e) {
-            EXPECT_NE(std::string(e.what()).find("byte at 0001"), std::string::npos) << e.what();
+        } catch (const ChipFault& e) {
+            EXPECT_EQ(e.kind, FaultKind::PulseOverran);
+            EXPECT_EQ(e.address, 0x0001);
         }
         EXPECT_EQ(r.pulses(), 5u) << "the first byte, then four tries of the second";
         EXPECT_EQ(r.state.disturbedPulses, 4u);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "chip/ChipSignature.h"
+#include "words/ChipWords.h"
 #include "sim/SimulatedBoard.h"
 
 namespace zandor::test {

@@ -128,7 +128,7 @@ protected:
     void lock(bool b1, bool b2, bool b3)
     {
         auto c = ctx();
-        EXPECT_TRUE(LockChip(c, part(), b1, b2, b3).anyBit);
+        EXPECT_TRUE(LockChip(c, part(), b1, b2, b3).any());
     }
 
     // What Read Chip must give for a chip holding `memory`.

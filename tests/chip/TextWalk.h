@@ -17,7 +17,7 @@
 #include "chip/ChipRead.h"
 #include "chip/ChipVerify.h"
 #include "chip/WalkPlan.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 
 namespace zandor::test {
 

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 
 namespace zandor::test {
 namespace {
@@ -100,7 +100,7 @@ TEST_P(WalkPlanTraffic, StopPoints)
             int asked = 0;
             WalkHooks h;
             h.stop = [&] { return asked++ == stopAfter; };
-            EXPECT_THROW(ProgramPlan(b.ctx, part, plan, nullptr, h), StopRequested);
+            EXPECT_THROW(ProgramPlan(b.ctx, part, plan, nullptr, h), ChipFault);
             if (stopAfter == 0) {
                 EXPECT_TRUE(b.trace.lines.empty());
             } else {

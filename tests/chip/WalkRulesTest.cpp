@@ -3,7 +3,7 @@
 // that find such texts before the board is touched.
 #include "ChipBench.h"
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 
 namespace zandor::test {
 namespace {
