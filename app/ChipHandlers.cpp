@@ -17,7 +17,9 @@ public:
     explicit CommandView(TForm1& form) : f(form) {}
 
     // The text that was checked, for the view when its file has gone.
-    const WalkPlan* plan = nullptr;
+    std::vector<std::string> checked;
+    // A read-out in hand: the view shows its records as they come.
+    const ByteMap* reading = nullptr;
 
     void stageBegins(Stage stage) override
     {
@@ -28,8 +30,10 @@ public:
             start(f.verify, QStringLiteral("Checking ..."));
     }
 
-    void progress(Stage, uint32_t, uint32_t) override
+    void progress(Stage stage, uint32_t, uint32_t) override
     {
+        if (stage == Stage::Read && reading)
+            f.showReadOut(*reading, false);
         f.syncView();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -60,6 +64,8 @@ public:
                 f.config_.dialogs->ShowMessage(end.differs ? kVerifyNotCorrect : kCheckSuccessful);
             break;
         case Stage::Read:
+            if (end.completed && reading)
+                f.showReadOut(*reading, true);
             f.syncView();
             f.blockInput(false);
             f.read->setEnabled(true);
@@ -107,14 +113,23 @@ private:
         try {
             f.image.loadFile(f.ImageFile);
         } catch (const CommandError&) {
-            if (plan)
-                f.image.setLines(plan->lines);
+            if (!checked.empty())
+                f.image.setLines(checked);
         }
         f.syncView();
     }
 
     TForm1& f;
 };
+
+void TForm1::showReadOut(const ByteMap& bytes, bool complete)
+{
+    std::vector<std::string> lines = bytes.intelHexLines();
+    // While the read runs, the records read whole so far, without the end record.
+    if (!complete)
+        lines.resize(bytes.count() / 16);
+    image.setLines(std::move(lines));
+}
 
 // The chip type in the socket; with none chosen the user is told and the
 // command does nothing.
@@ -144,7 +159,7 @@ void TForm1::writeClick()
     // before any byte reaches the board.
     const WalkPlan plan = ChipStation::Check(image, *part);
     CommandView view(*this);
-    view.plan = &plan;
+    view.checked.assign(image.lines().begin(), image.lines().end());
     station_->write(*part, plan, &image, view);
 }
 
@@ -163,7 +178,9 @@ void TForm1::readClick()
     read->setEnabled(false);
     blockInput(true, read);
     CommandView view(*this);
-    station_->read(*part, image, view);
+    ByteMap readOut;
+    view.reading = &readOut;
+    station_->read(*part, readOut, view);
 
     Save1->setEnabled(true);
     save->setEnabled(true);
@@ -190,7 +207,7 @@ void TForm1::verifyClick()
         return;
     const WalkPlan plan = ChipStation::Check(image, *part);
     CommandView view(*this);
-    view.plan = &plan;
+    view.checked.assign(image.lines().begin(), image.lines().end());
     station_->verify(*part, plan, &image, view);
 }
 
@@ -212,7 +229,7 @@ void TForm1::CwvClick()
     // a text the walks would stop on is refused before the erase.
     const WalkPlan plan = ChipStation::Check(image, *part);
     CommandView view(*this);
-    view.plan = &plan;
+    view.checked.assign(image.lines().begin(), image.lines().end());
     const CwvOutcome outcome = station_->clearWriteVerify(*part, plan, &image, view);
     // A verification that found a differing byte (or was stopped at one)
     // is not a completed task: the chip does not hold the file.

@@ -134,7 +134,7 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
         std::function<void()> run;
     };
     const DevicePart& part = *FindDevicePart("AT89C2051");
-    ImageText out;
+    ByteMap out;
     const Step steps[] = {
         {"write 2 KB", [&] { session.write(part, plan, nullptr, ui); }},
         {"verify 2 KB", [&] { session.verify(part, plan, nullptr, ui); }},

@@ -60,18 +60,15 @@ bool PulseKept(ChipContext& ctx, int64_t ns, uint16_t address, int tries)
 // The byte stands bit-reversed on the data lines during the 0x0F pulse; a
 // counter step then moves the chip on to the next address. An FF byte that
 // may be skipped gets only the counter step.
-void ProgramByte20(ChipContext& ctx, RecordSource& source, uint16_t address)
+void ProgramByte20(ChipContext& ctx, uint16_t address, uint8_t value)
 {
     Port& port = ctx.port;
-    ChipState& st = ctx.state;
     const TimingProfile& t = ctx.profile;
-    const uint8_t value = source.nextByte();                      // 1
     if (!(ctx.skipErased && value == 0xFF)) {
-        st.DataByte = ReverseBits(value);                         // 2
-        port.WriteData(static_cast<uint8_t>(st.DataByte));        // 3
+        port.WriteData(ReverseBits(value));                       // 1 to 3
         port.Delay(1);                                            // 4
         port.Wait(t.program.afterDataByte);                       // 5
-        if (st.BidiMode == 0)
+        if (ctx.state.BidiMode == 0)
             port.Sleep(1);                                        // 6
         for (int tries = 0;; ++tries) {
             const int64_t ns = ProgrammingPulse(port);            // 7 to 9
@@ -88,100 +85,74 @@ void ProgramByte20(ChipContext& ctx, RecordSource& source, uint16_t address)
 // strobe, then the byte stands unchanged on the data lines during the 0x0F
 // pulse. Only 12 address bits reach the chip. A pulse that overran gets the
 // byte's whole sequence again; an FF byte that may be skipped gets none.
-void ProgramByte40(ChipContext& ctx, const DevicePart& part, RecordSource& source)
+void ProgramByte40(ChipContext& ctx, const DevicePart& part, uint16_t address, uint8_t value)
 {
     Port& port = ctx.port;
-    ChipState& st = ctx.state;
     const TimingProfile& t = ctx.profile;
-    const auto address = static_cast<uint16_t>((st.AddrHigh << 8) + st.AddrLow);
-    // The byte is taken at step 13, or before step 1 when an FF may be skipped.
-    int value = ctx.skipErased ? source.nextByte() : -1;
-    for (int tries = 0; value != 0xFF || !ctx.skipErased; ++tries) {
-        port.WriteData(static_cast<uint8_t>(st.AddrLow));                                  // 1
-        port.Delay(1);                                                                     // 2
-        port.SetControl(0x06);                                                             // 3
-        port.Delay(1);                                                                     // 4
-        port.SetControl(0x07);                                                             // 5
-        port.Delay(1);                                                                     // 6
-        port.WriteData(static_cast<uint8_t>((st.AddrHigh & 0x0F) | part.addrHighNibble));  // 7
-        port.Delay(1);                                                                     // 8
-        port.SetControl(0x05);                                                             // 9
-        port.Delay(1);                                                                     // 10
-        port.SetControl(0x07);                                                             // 11
-        port.Delay(1);                                                                     // 12
-        if (value < 0)
-            value = source.nextByte();
-        st.DataByte = static_cast<uint16_t>(value);                                        // 13
-        port.WriteData(static_cast<uint8_t>(st.DataByte));                                 // 14
-        port.Delay(1);                                                                     // 15
-        port.Wait(t.program.afterDataByte);                                                // 16
-        if (st.BidiMode == 0)
-            port.Sleep(1);                                                                 // 17
-        const int64_t ns = ProgrammingPulse(port);                                         // 18 to 20
-        port.Wait(t.program.afterPulse);                                                   // 21
+    if (ctx.skipErased && value == 0xFF)
+        return;
+    for (int tries = 0;; ++tries) {
+        port.WriteData(static_cast<uint8_t>(address & 0xFF));                                    // 1
+        port.Delay(1);                                                                           // 2
+        port.SetControl(0x06);                                                                   // 3
+        port.Delay(1);                                                                           // 4
+        port.SetControl(0x07);                                                                   // 5
+        port.Delay(1);                                                                           // 6
+        port.WriteData(static_cast<uint8_t>(((address >> 8) & 0x0F) | part.addrHighNibble));     // 7
+        port.Delay(1);                                                                           // 8
+        port.SetControl(0x05);                                                                   // 9
+        port.Delay(1);                                                                           // 10
+        port.SetControl(0x07);                                                                   // 11
+        port.Delay(1);                                                                           // 12
+        port.WriteData(value);                                                                   // 13, 14
+        port.Delay(1);                                                                           // 15
+        port.Wait(t.program.afterDataByte);                                                      // 16
+        if (ctx.state.BidiMode == 0)
+            port.Sleep(1);                                                                       // 17
+        const int64_t ns = ProgrammingPulse(port);                                               // 18 to 20
+        port.Wait(t.program.afterPulse);                                                         // 21
         if (PulseKept(ctx, ns, address, tries))
             break;
-    }
-    st.AddrLow = static_cast<uint16_t>(st.AddrLow + 1);                                    // 22
-    if (st.AddrLow == 256) {
-        st.AddrLow = 0;
-        st.AddrHigh = static_cast<uint16_t>(st.AddrHigh + 1);
     }
 }
 
 // Programming on the board: a record begins with the rest value held for
 // one unit, each byte is programmed as it comes, the 20-pin counter is
 // moved with the programming's counter step.
-class ProgramSteps : public WalkSteps {
-public:
-    ProgramSteps(ChipContext& ctx, const DevicePart& part) : ctx_(ctx), part_(part) {}
+struct ProgramSteps {
+    ChipContext& ctx;
+    const DevicePart& part;
 
-    void counterStep() override { CounterStep(ctx_.port, ctx_.profile); }
-    void counterRestart() override { WriteSetup20(ctx_.port); }
-    void recordStart() override
+    void counterStep() { CounterStep(ctx.port, ctx.profile); }
+    void counterRestart() { WriteSetup20(ctx.port); }
+    void recordStart()
     {
-        ctx_.port.SetControl(0x07);
-        ctx_.port.Delay(1);
+        ctx.port.SetControl(0x07);
+        ctx.port.Delay(1);
     }
-    bool byte(RecordSource& source, uint16_t address) override
+    bool byte(uint16_t address, uint8_t value, uint16_t)
     {
-        if (part_.is20Pin())
-            ProgramByte20(ctx_, source, address);
+        if (part.is20Pin())
+            ProgramByte20(ctx, address, value);
         else
-            ProgramByte40(ctx_, part_, source);
+            ProgramByte40(ctx, part, address, value);
         return true;
     }
-
-private:
-    ChipContext& ctx_;
-    const DevicePart& part_;
 };
 
 } // namespace
 
-void RunProgram(ChipContext& ctx, const DevicePart& part, RecordSource& source, CommandUi& ui, uint32_t total)
+void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
 {
     Port& port = ctx.port;
-    ChipState& st = ctx.state;
-    ProgramSteps steps(ctx, part);
-
-    st.CounterLow = 0;
-    st.CounterHigh = 0;
+    ProgramSteps steps{ctx, part};
     StopPoint(port, ui);   // before the first byte goes to the board
-    ClosedAfter(port, st, [&] {
+    ClosedAfter(port, [&] {
         OpeningSequence(port);
         if (part.is20Pin())
             WriteSetup20(port);
-        WalkRecords(ctx, part, source, steps, ui, Stage::Write, total);
+        WalkRecords(ctx, part, plan, view, steps, ui, Stage::Write);
     });
-    st.CounterLow = 0;
-    st.CounterHigh = 0;
-}
-
-void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
-{
-    PlannedRecords source(plan, view);
-    RunProgram(ctx, part, source, ui, plan.byteTotal);
 }
 
 } // namespace zandor

@@ -14,10 +14,7 @@ std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part)
     const ChipSignature& sig = SignatureOf(part);
     std::vector<uint8_t> bytes;
 
-    // The 40-pin address goes out through the address cells; a copy keeps
-    // the shared ones as they were.
-    ChipState at = ctx.state;
-    ClosedAfter(port, ctx.state, [&] {
+    ClosedAfter(port, [&] {
         port.SetControlDrive(0x07);
         if (part.is20Pin())
             ReadSetup20(port, w, kReadSignatureMode20);   // counter at 000H
@@ -27,10 +24,7 @@ std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part)
                 bytes.push_back(ReverseBits(ReadByte20(port, w)));
                 ReadCounterStep(port, w, kReadSignatureMode20);
             } else {
-                const auto address = static_cast<uint16_t>(sig.address + i);
-                at.AddrLow = address & 0xFF;
-                at.AddrHigh = address >> 8;
-                ReadAddress40(port, w, at, kReadSignatureMode40);
+                ReadAddress40(port, w, static_cast<uint16_t>(sig.address + i), kReadSignatureMode40);
                 bytes.push_back(ReadByte40(port, w));
             }
         }

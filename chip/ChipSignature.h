@@ -19,7 +19,6 @@ inline const ChipSignature& SignatureOf(const DevicePart& part) { return part.si
 // (20-pin: 0x00 instead of 0x0C on the 0x06 strobe, the counter from 000H;
 // 40-pin: upper nibble 0x8 instead of 0xB, addresses 030H on), as many bytes
 // as `part`'s signature has, then the closing sequence (also on an error).
-// The shared cells of ctx.state are left as they were.
 std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part);
 
 // The type whose signature equals `bytes` exactly; nullptr for none.

@@ -52,15 +52,9 @@ bool Walks(Stage stage)
 
 } // namespace
 
-void ChipStation::clearCounter()
-{
-    state.CounterLow = 0;
-    state.CounterHigh = 0;
-}
-
 // One stage of a command: stageBegins, the work under real-time scheduling,
-// then (the closing sequence has run) the counter copy and VerifyFailed
-// cleared around stageEnds, and stageClosed. A fault leaves with the stage
+// then (the closing sequence has run) stageEnds, VerifyFailed cleared, and
+// stageClosed. A fault leaves with the stage
 // and what the chip holds; a port that failed after the last stop point is
 // one too.
 template <class Work>
@@ -91,7 +85,6 @@ StageEnd ChipStation::runStage(Stage stage, CommandUi& ui, Work work)
 
 void ChipStation::closeStage(Stage stage, CommandUi& ui, const StageEnd& end)
 {
-    clearCounter();
     ui.stageEnds(stage, end);
     state.VerifyFailed = 0;
     ui.stageClosed(stage, end.completed);
@@ -109,7 +102,6 @@ void ChipStation::erase(const DevicePart& part, CommandUi& ui)
 
 void ChipStation::write(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
 {
-    clearCounter();
     holding_.writeBegun = true;
     holding_.writeDone = false;
     holding_.bytesDone = 0;
@@ -124,14 +116,13 @@ void ChipStation::write(const DevicePart& part, const WalkPlan& plan, ImageText*
 VerifyOutcome ChipStation::verify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
 {
     const StageEnd end = runStage(Stage::Verify, ui, [&](ChipContext& ctx) {
-        clearCounter();
         const int64_t left = VerifyPlan(ctx, part, plan, view, ui);
         return StageEnd{true, state.VerifyFailed != 0, left == 0};
     });
     return VerifyOutcome{end.differs, end.reachedEnd};
 }
 
-void ChipStation::read(const DevicePart& part, ImageText& out, CommandUi& ui)
+void ChipStation::read(const DevicePart& part, ByteMap& out, CommandUi& ui)
 {
     runStage(Stage::Read, ui, [&](ChipContext& ctx) {
         ReadChip(ctx, part, out, ui);

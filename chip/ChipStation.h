@@ -5,7 +5,7 @@
 // sequence. The window and zandor-cli each hold one.
 //
 // The station owns the order of the steps and the shared cells (CwvRunning,
-// VerifyFailed, the counter copy); it refuses a text before any byte reaches
+// VerifyFailed); it refuses a text before any byte reaches
 // the board, runs the closing sequence on every way out, and tells the
 // front-end what happens through CommandUi and its results. A command that
 // ends early throws a ChipFault naming the stage and what the chip holds; the
@@ -73,8 +73,8 @@ public:
     // `view` (may be null) loses each record's line as it is done.
     void write(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
     VerifyOutcome verify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
-    // The whole code memory into `out` as Intel HEX lines.
-    void read(const DevicePart& part, ImageText& out, CommandUi& ui);
+    // The whole code memory into `out`, record by record (see ReadChip).
+    void read(const DevicePart& part, ByteMap& out, CommandUi& ui);
     LockBits lock(const DevicePart& part, bool bit1, bool bit2, bool bit3, CommandUi& ui);
     // Erase, write and, while the port reads back, verify; CwvRunning is 1
     // meanwhile.
@@ -104,7 +104,6 @@ public:
 private:
     class Run;
     ChipContext context() { return ChipContext{port, state, profile_, skipErased_, &holding_}; }
-    void clearCounter();
     template <class Work>
     StageEnd runStage(Stage stage, CommandUi& ui, Work work);
     void closeStage(Stage stage, CommandUi& ui, const StageEnd& end);

@@ -14,12 +14,6 @@ uint8_t ReverseBits(uint8_t v)
     return r;
 }
 
-std::string Hex2(unsigned v)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    return {digits[(v >> 4) & 0x0F], digits[v & 0x0F]};
-}
-
 // The board takes 0x80 on the 0x05 strobe and the PC drives the data lines.
 void OpeningSequence(Port& port)
 {
@@ -181,15 +175,15 @@ void ReadByte20Ahead(Port& port, const ReadWaits& w)
     port.Delay(1);                         // 4
 }
 
-void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st, uint8_t mode)
+void ReadAddress40(Port& port, const ReadWaits& w, uint16_t address, uint8_t mode)
 {
-    port.WriteData(static_cast<uint8_t>(st.AddrLow));                      // 1
+    port.WriteData(static_cast<uint8_t>(address & 0xFF));                  // 1
     port.Wait(w.pin40Address);                                             // 2
     port.SetControl(0x06);                                                 // 3
     port.Wait(w.pin40Address);                                             // 4
     port.SetControl(0x07);                                                 // 5
     port.Wait(w.pin40Address);                                             // 6
-    port.WriteData(static_cast<uint8_t>((st.AddrHigh & 0x0F) | mode));     // 7
+    port.WriteData(static_cast<uint8_t>(((address >> 8) & 0x0F) | mode));  // 7
     port.Wait(w.pin40Address);                                             // 8
     port.SetControl(0x05);                                                 // 9
     port.Wait(w.pin40Address);                                             // 10
@@ -234,21 +228,6 @@ void ModePulse20(Port& port, uint8_t modeByte, const Wait& hold)
     port.Wait(hold);             // 15
     HoldPulseMinimum(port, on);
     port.SetControlDrive(0x07);  // 16
-}
-
-void ClosedAfter(Port& port, ChipState& st, const std::function<void()>& walk)
-{
-    try {
-        walk();
-    } catch (...) {
-        port.DropAnswers();   // reads a stopped walk went ahead with
-        ClosingSequence(port);
-        st.CounterLow = 0;
-        st.CounterHigh = 0;
-        throw;
-    }
-    port.DropAnswers();
-    ClosingSequence(port);
 }
 
 } // namespace zandor

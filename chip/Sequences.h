@@ -5,10 +5,7 @@
 // is written once, one port primitive a line, numbered like the tables of
 // docs/board-protocol.md; the waits come from chip/TimingProfile.h.
 #include <cstdint>
-#include <functional>
-#include <string>
 
-#include "chip/ChipState.h"
 #include "chip/TimingProfile.h"
 #include "port/Port.h"
 
@@ -17,9 +14,6 @@ namespace zandor {
 // Bit 7 to bit 0, bit 6 to bit 1, ... bit 0 to bit 7: 20-pin chips take and
 // give their data bytes in this order on the board.
 uint8_t ReverseBits(uint8_t v);
-
-// Upper-case hexadecimal, two digits, low 8 bits of v.
-std::string Hex2(unsigned v);
 
 // Brings the board into a known state: 0x80 on the 0x05 strobe (12 V off),
 // the PC driving the data lines. Steps 1 to 10 (the last is Delay 20); the
@@ -38,10 +32,23 @@ void ClosingSequence(Port& port);
 void WriteSetup20(Port& port);
 
 // Runs a command's walk and then the closing sequence. A walk that stops on
-// an error (a pair that is no number, a text without an end line) still ends
-// with the closing sequence, so the board is left idle rather than in the
-// middle of a sequence; the counter copy is cleared and the error goes on.
-void ClosedAfter(Port& port, ChipState& st, const std::function<void()>& walk);
+// an error (a stop request, a port that failed, a pulse the chip did not
+// take, a front-end that failed) still ends with the closing sequence, so
+// the board is left idle rather than in the middle of a sequence, and the
+// error goes on. Reads the walk went ahead with are dropped first.
+template <class Walk>
+void ClosedAfter(Port& port, Walk walk)
+{
+    try {
+        walk();
+    } catch (...) {
+        port.DropAnswers();
+        ClosingSequence(port);
+        throw;
+    }
+    port.DropAnswers();
+    ClosingSequence(port);
+}
 
 // 20-pin erase and lock bits: the mode byte on the 0x06 strobe, 0x00 on the
 // 0x05 strobe (12 V on), then control value 0x0B held for `hold` (Sleep 15
@@ -99,7 +106,7 @@ void ReadByte20Ahead(Port& port, const ReadWaits& w);
 // bits of the high byte with the fixed upper nibble 0xB (`mode`) on the 0x05
 // strobe, for both 40-pin types. Steps 1 to 12 of the read-out's 40-pin byte
 // read (steps 2 to 13 of the verification's).
-void ReadAddress40(Port& port, const ReadWaits& w, const ChipState& st, uint8_t mode = kReadCodeMode40);
+void ReadAddress40(Port& port, const ReadWaits& w, uint16_t address, uint8_t mode = kReadCodeMode40);
 
 // Read path, 40-pin: releases the data lines and takes the chip's byte.
 // Steps 13 to 17 of the read-out's 40-pin byte read (15 to 19 of the

@@ -1,6 +1,7 @@
-// The record walk's reading of the image text. The record in hand is always
-// the first line of the text; its pairs are read from character 1 on, and
-// the line is removed once it is done.
+// The record walk's reading of the image text, done once before the board
+// is touched. The record in hand is always the first line of the text; its
+// pairs are read from character 1 on, and the line is removed once it is
+// done.
 #include "chip/WalkPlan.h"
 
 #include "base/Errors.h"
@@ -9,93 +10,39 @@
 
 namespace zandor {
 
-bool TextRecords::next(ChipState& st, bool& carriesCode)
-{
-    image_.TextPos = 0;
-    type_ = -1;
-    image_.readPair();                                  // the length
-    if (image_.HexToken == "$00") {
-        image_.readPair();
-        // Only the first two pairs decide: "00" "00" is an end line,
-        // whatever follows on it and after it.
-        if (image_.HexToken == "$00")
-            return false;
-        // A length of 00 with an address high byte other than 00: a record
-        // without bytes. Its fields are not read (the length stays 0, not
-        // the pair after it), nothing goes to the board, and the walk goes
-        // on with the next line.
-        carriesCode = false;
-        return true;
-    }
-    const int length = image_.convertPair();
-    st.RecordLength = static_cast<uint16_t>(length);
-    st.AddrHigh = static_cast<uint16_t>(image_.readValue());
-    st.AddrLow = static_cast<uint16_t>(image_.readValue());
-    // The record type is read before anything goes to the board for this
-    // line: only data records (type 00) carry code. Extended address records
-    // (02, 04) and start addresses (03, 05) are passed over, so they neither
-    // program nor compare their address fields as bytes. A length that
-    // converts to 0 (only a one-digit pair at the very end of the text can)
-    // carries no byte either.
-    type_ = image_.readValue();
-    carriesCode = type_ == 0 && length != 0;
-    return true;
-}
-
-uint8_t TextRecords::nextByte()
-{
-    return static_cast<uint8_t>(image_.readValue());
-}
-
-bool PlannedRecords::next(ChipState& st, bool& carriesCode)
-{
-    if (record_ >= plan_.records.size())
-        return false;
-    const PlannedRecord& r = plan_.records[record_];
-    if (r.headerRead) {
-        st.RecordLength = r.length;
-        st.AddrHigh = r.addrHigh;
-        st.AddrLow = r.addrLow;
-    }
-    carriesCode = r.carriesCode;
-    byte_ = 0;
-    return true;
-}
-
-uint8_t PlannedRecords::nextByte()
-{
-    const std::vector<uint8_t>& bytes = plan_.records[record_].bytes;
-    // The walk takes exactly the record's length of bytes; the plan holds them.
-    return byte_ < bytes.size() ? bytes[byte_++] : 0xFF;
-}
-
-void PlannedRecords::lineDone()
-{
-    ++record_;
-    if (view_)
-        view_->removeFirstLine();
-}
-
 WalkPlan PlanWalk(const ImageText& text)
 {
     WalkPlan plan;
-    plan.lines.assign(text.lines().begin(), text.lines().end());
     ImageText copy = text;
-    TextRecords source(copy);
-    ChipState st;
     for (size_t line = 0;; ++line) {
         PlannedRecord r;
         r.line = line;
-        st.RecordLength = 0xFFFF;   // tells whether the header was read
-        if (!source.next(st, r.carriesCode))
-            break;
-        r.headerRead = st.RecordLength != 0xFFFF || r.carriesCode;
-        if (r.headerRead) {
-            r.length = st.RecordLength;
-            r.addrHigh = st.AddrHigh;
-            r.addrLow = st.AddrLow;
-            r.type = source.type();
+        copy.TextPos = 0;
+        copy.readPair();                                // the length
+        if (copy.HexToken == "$00") {
+            copy.readPair();
+            // Only the first two pairs decide: "00" "00" is an end line,
+            // whatever follows on it and after it.
+            if (copy.HexToken == "$00")
+                break;
+            // A length of 00 with an address high byte other than 00: a
+            // record without bytes. Its fields are not read, nothing goes to
+            // the board, and the walk goes on with the next line.
+            plan.records.push_back(std::move(r));
+            copy.removeFirstLine();
+            continue;
         }
+        r.headerRead = true;
+        r.length = static_cast<uint16_t>(copy.convertPair());
+        r.addrHigh = static_cast<uint16_t>(copy.readValue());
+        r.addrLow = static_cast<uint16_t>(copy.readValue());
+        // Only data records (type 00) carry code. Extended address records
+        // (02, 04) and start addresses (03, 05) are passed over, so they
+        // neither program nor compare their address fields as bytes. A
+        // length that converts to 0 (only a one-digit pair at the very end
+        // of the text can) carries no byte either.
+        r.type = copy.readValue();
+        r.carriesCode = r.type == 0 && r.length != 0;
         if (r.type == 2 || r.type == 4) {
             // The walk passes these lines over; their base is read here
             // only to see where the data after them belongs. A base is two
@@ -111,12 +58,40 @@ WalkPlan PlanWalk(const ImageText& text)
         if (r.carriesCode) {
             r.bytes.reserve(r.length);
             for (uint16_t i = 0; i < r.length; ++i)
-                r.bytes.push_back(source.nextByte());
+                r.bytes.push_back(static_cast<uint8_t>(copy.readValue()));
             plan.byteTotal += r.length;
         }
-        source.lineDone();
+        copy.removeFirstLine();
         plan.records.push_back(std::move(r));
     }
+    return plan;
+}
+
+ByteMap PlanBytes(const WalkPlan& plan)
+{
+    ByteMap bytes;
+    for (const auto& r : plan.records)
+        if (r.carriesCode)
+            for (size_t i = 0; i < r.bytes.size(); ++i)
+                bytes.set(static_cast<uint32_t>(r.start() + i), r.bytes[i]);
+    return bytes;
+}
+
+WalkPlan PlanOfBytes(const ByteMap& bytes)
+{
+    WalkPlan plan;
+    bytes.forEachRecord(16, [&](uint32_t start, std::span<const uint8_t> data) {
+        PlannedRecord r;
+        r.line = plan.records.size();
+        r.headerRead = r.carriesCode = true;
+        r.length = static_cast<uint16_t>(data.size());
+        r.addrHigh = static_cast<uint16_t>(start >> 8);
+        r.addrLow = static_cast<uint16_t>(start & 0xFF);
+        r.type = 0;
+        r.bytes.assign(data.begin(), data.end());
+        plan.byteTotal += r.length;
+        plan.records.push_back(std::move(r));
+    });
     return plan;
 }
 

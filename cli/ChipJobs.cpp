@@ -106,20 +106,6 @@ std::string SignatureWarning(const std::vector<uint8_t>& bytes)
            ", which names none of the five types";
 }
 
-// The data bytes of the checked image by address.
-ByteMap PlanBytes(const WalkPlan& plan)
-{
-    ByteMap bytes;
-    for (const auto& r : plan.records) {
-        if (!r.carriesCode)
-            continue;
-        const unsigned start = (static_cast<unsigned>(r.addrHigh) << 8) + r.addrLow;
-        for (size_t i = 0; i < r.bytes.size(); ++i)
-            bytes.set(static_cast<uint32_t>(start + i), r.bytes[i]);
-    }
-    return bytes;
-}
-
 size_t ErasedBytes(const WalkPlan& plan)
 {
     size_t n = 0;
@@ -155,14 +141,13 @@ std::string WrittenLine(ChipStation& s, const OpenedImage& image, Console& conso
 
 // The verdict of a verification, with what the differing bytes suggest.
 // `wrote`: the command programmed the bytes itself just before.
-int VerifyVerdict(const ChipStation& s, const VerifyOutcome& o, const OpenedImage& image, Console& console,
-                  const char* command, bool wrote)
+int VerifyVerdict(const VerifyOutcome& o, const WalkPlan& plan, Console& console, const char* command, bool wrote)
 {
     const auto& mismatches = console.run().mismatches;
-    console.run().bytes = image.plan.byteTotal;
+    console.run().bytes = plan.byteTotal;
     if (!o.differs) {
         console.run().result = "verified";
-        console.message(std::string(command) + ": all " + Plural(image.plan.byteTotal, "byte", "bytes") + " match");
+        console.message(std::string(command) + ": all " + Plural(plan.byteTotal, "byte", "bytes") + " match");
         return kSuccess;
     }
     console.run().result = "differences";
@@ -176,7 +161,7 @@ int VerifyVerdict(const ChipStation& s, const VerifyOutcome& o, const OpenedImag
     console.verdict(line);
     if (o.complete) {
         // Every byte the file has and the chip lacks read the same value.
-        const ByteMap bytes = PlanBytes(image.plan);
+        const ByteMap bytes = PlanBytes(plan);
         for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}}) {
             size_t others = 0;
             for (uint32_t a = 0; a < ByteMap::kSpace; ++a)
@@ -203,10 +188,9 @@ std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte)
     return Hex(address, 4) + ": chip " + Hex(chipByte, 2) + ", file " + Hex(fileByte, 2);
 }
 
-std::string ReadOutHint(const ImageText& readOut)
+std::string ReadOutHint(const ByteMap& bytes)
 {
     bool any = false, all00 = true, allFF = true;
-    const ByteMap bytes = ReadIntelHexBytes(readOut).bytes;
     for (uint32_t a = 0; a < ByteMap::kSpace; ++a) {
         if (!bytes.has(a))
             continue;
@@ -248,7 +232,7 @@ int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, C
     console.message(written);
     PulseReport(s, console);
     ConsoleView view(console, stopOnMismatch);
-    const int status = VerifyVerdict(s, s.verify(part, image.plan, nullptr, view), image, console, "write", true);
+    const int status = VerifyVerdict(s.verify(part, image.plan, nullptr, view), image.plan, console, "write", true);
     if (status == kSuccess) {
         console.run().result = "written and verified";
         return kSuccess;
@@ -264,7 +248,7 @@ int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, C
     return status;
 }
 
-int ReadJob(ChipStation& s, const DevicePart& part, ImageText& out, Console& console)
+int ReadJob(ChipStation& s, const DevicePart& part, ByteMap& out, Console& console)
 {
     ConsoleView view(console, false);
     s.read(part, out, view);
@@ -275,12 +259,12 @@ int ReadJob(ChipStation& s, const DevicePart& part, ImageText& out, Console& con
 int VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
 {
     ConsoleView view(console, stopOnMismatch);
-    return VerifyVerdict(s, s.verify(part, image.plan, nullptr, view), image, console, "verify", false);
+    return VerifyVerdict(s.verify(part, image.plan, nullptr, view), image.plan, console, "verify", false);
 }
 
 int BlankJob(ChipStation& s, const DevicePart& part, Console& console)
 {
-    ImageText readOut;
+    ByteMap readOut;
     ReadJob(s, part, readOut, console);
     const std::vector<NonBlankByte> found = NonBlankBytes(readOut);
     const std::string chip(part.name);
@@ -332,14 +316,14 @@ int CwvJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Con
     }
     console.message("cwv: erased; " + written.substr(5));
     PulseReport(s, console);
-    return VerifyVerdict(s, o.verify, image, console, "cwv", true);
+    return VerifyVerdict(o.verify, image.plan, console, "cwv", true);
 }
 
 int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console)
 {
-    ImageText readOut;
-    ReadJob(s, part, readOut, console);
-    const ByteMap chip = ReadIntelHexBytes(readOut).bytes, file = PlanBytes(image.plan);
+    ByteMap chip;
+    ReadJob(s, part, chip, console);
+    const ByteMap file = PlanBytes(image.plan);
     // What a cwv leaves: the image's bytes, FF everywhere else (where a map
     // holds no byte, it reads FF).
     ByteMap differing;
@@ -369,21 +353,18 @@ int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, 
         return status;
     }
     const size_t count = differing.count();
-    OpenedImage changes;
-    changes.path = image.path;
-    changes.text.setLines(differing.intelHexLines());
-    changes.plan = ChipStation::Check(changes.text, part);
+    const WalkPlan changes = PlanOfBytes(differing);
     console.message("update: " + Plural(count, "byte differs", "bytes differ") +
                     " and the image only clears bits: writing those bytes without an erase");
     {
         ConsoleView view(console, false);
-        s.write(part, changes.plan, nullptr, view);
+        s.write(part, changes, nullptr, view);
     }
     PulseReport(s, console);
     // The read-out showed every other byte equal: the written ones are
     // verified.
     ConsoleView view(console, false);
-    const int status = VerifyVerdict(s, s.verify(part, changes.plan, nullptr, view), changes, console, "update", true);
+    const int status = VerifyVerdict(s.verify(part, changes, nullptr, view), changes, console, "update", true);
     if (status == kSuccess)
         console.message("update: the other bytes were equal in the read-out");
     console.run().bytes = image.plan.byteTotal;

@@ -43,8 +43,8 @@ int EraseJob(ChipStation& s, const DevicePart& part, Console& console);
 // set.
 int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
              bool stopOnMismatch);
-// Read Chip into `out` (replaced by the read-out text).
-int ReadJob(ChipStation& s, const DevicePart& part, ImageText& out, Console& console);
+// Read Chip into `out` (replaced by the read-out).
+int ReadJob(ChipStation& s, const DevicePart& part, ByteMap& out, Console& console);
 // Verify Chip; every differing byte is reported, and with stopOnMismatch the
 // first one ends the run. kDifferences when any differed.
 int VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch);
@@ -70,7 +70,7 @@ std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& con
 
 // What a read-out tells beyond its bytes: all 00 (lock bit 2), all FF (an
 // empty socket reads the same). "" for anything else.
-std::string ReadOutHint(const ImageText& readOut);
+std::string ReadOutHint(const ByteMap& readOut);
 
 // "0x01A3: chip 0xFF, file 0x12".
 std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte);

@@ -97,10 +97,10 @@ constexpr const char* kPartialReadBack =
     "not bidirectional; reads cannot be trusted";
 
 // The read-out as the window saves its view: CR LF after each line.
-std::string HexText(const ImageText& text)
+std::string HexText(const ByteMap& bytes)
 {
     std::string data;
-    for (const auto& l : text.lines())
+    for (const auto& l : bytes.intelHexLines())
         data += l + "\r\n";
     return data;
 }
@@ -187,7 +187,7 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
 }
 
 // The read-out in the file's format, to the file or to standard output.
-int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& readOut, Console& console)
+int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& readOut, Console& console)
 {
     const ImageFormat format = FileFormat(o);
     if (const std::string hint = ReadOutHint(readOut); !hint.empty()) {
@@ -196,17 +196,9 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& re
         else
             console.message(hint);
     }
-    std::string data;
-    if (format == ImageFormat::IntelHex) {
-        data = HexText(readOut);
-    } else {
-        ImageBytes bytes = format == ImageFormat::SRecord ? WriteSRecord(readOut) : WriteBinary(readOut);
-        if (!bytes.ok()) {
-            console.error("read: " + bytes.error);
-            return kTrouble;
-        }
-        data = std::move(bytes.data);
-    }
+    const std::string data = format == ImageFormat::IntelHex ? HexText(readOut)
+                             : format == ImageFormat::SRecord ? SRecordText(readOut)
+                                                              : BinaryText(readOut);
     // Every file goes through the one safe writer; standard output is
     // written as it is, and a failed write names it.
     if (o.file == "-") {
@@ -238,7 +230,7 @@ int RunCommandOnBoard(const CliOptions& o, ChipStation& s, Prepared& p, Console&
     case Command::Write:
         return WriteJob(s, *o.chip, p.image, console, !o.noVerify, o.stopOnMismatch);
     case Command::Read: {
-        ImageText readOut;
+        ByteMap readOut;
         ReadJob(s, *o.chip, readOut, console);
         return SaveReadOut(o, *o.chip, readOut, console);
     }

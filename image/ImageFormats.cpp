@@ -308,6 +308,11 @@ ImageBytes WriteSRecord(const ImageText& intelHex)
     ByteMap map;
     if (std::string error = ReadOutBytes(intelHex, &map); !error.empty())
         return {{}, error};
+    return {SRecordText(map), {}};
+}
+
+std::string SRecordText(const ByteMap& map)
+{
     std::string out = "S0030000FC\r\n";   // an empty header: some readers want one
     map.forEachRecord(kRecordBytes, [&out](uint32_t start, std::span<const uint8_t> data) {
         const auto length = static_cast<uint32_t>(data.size() + 3);   // address, data, checksum
@@ -320,7 +325,7 @@ ImageBytes WriteSRecord(const ImageText& intelHex)
         out += line + Hex(~sum & 0xFF, 2) + "\r\n";
     });
     out += "S9030000FC\r\n";
-    return {out, {}};
+    return out;
 }
 
 ImageBytes WriteBinary(const ImageText& intelHex)
@@ -328,12 +333,19 @@ ImageBytes WriteBinary(const ImageText& intelHex)
     ByteMap map;
     if (std::string error = ReadOutBytes(intelHex, &map); !error.empty())
         return {{}, error};
+    return {BinaryText(map), {}};
+}
+
+std::string BinaryText(const ByteMap& map)
+{
+    if (map.count() == 0)
+        return "";
     // Up to the last byte; the addresses between read FF, as erased flash.
     const uint32_t end = map.range()->last + 1;
     std::string out(end, '\xFF');
     for (uint32_t a = 0; a < end; ++a)
         out[a] = static_cast<char>(map.at(a));
-    return {out, {}};
+    return out;
 }
 
 void SaveImageBytes(const std::string& path, const std::string& data)

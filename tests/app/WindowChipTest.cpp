@@ -420,8 +420,6 @@ TEST(WindowChip, CommandThatFailsPartWayLeavesTheWindowUsable)
         EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
         EXPECT_EQ(f.state.CwvRunning, 0);
         EXPECT_EQ(f.state.VerifyFailed, 0);
-        EXPECT_EQ(f.state.CounterLow, 0);
-        EXPECT_EQ(f.state.CounterHigh, 0);
         // The view shows the file again, whole.
         EXPECT_EQ(f.image.lineCount(), 4u);
     }

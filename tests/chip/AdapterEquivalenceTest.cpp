@@ -215,9 +215,9 @@ void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profil
     session.erase(part, ui);
     session.write(part, plan, nullptr, ui);
     session.verify(part, plan, nullptr, ui);
-    ImageText out;
+    ByteMap out;
     session.read(part, out, ui);
-    r.readOut.assign(out.lines().begin(), out.lines().end());
+    r.readOut = out.intelHexLines();
     session.readSignature(part, ui);
     session.clearWriteVerify(part, plan, nullptr, ui);
     session.lock(part, true, true, true, ui);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "chip/ChipStation.h"
+#include "image/RecordText.h"
 #include "chip/Sequences.h"
 #include "chip/TimingProfile.h"
 #include "sim/SimulatedBoard.h"
@@ -60,14 +61,14 @@ ImageText ThreeRecords(uint8_t salt)
     ImageText text;
     std::vector<std::string> lines;
     for (unsigned r = 0; r < 3; ++r) {
-        std::string line = ":10" + Hex2(0) + Hex2(r * 16) + "00";
+        std::string line = ":10" + UpperHex(0, 2) + UpperHex(r * 16, 2) + "00";
         unsigned sum = 0x10 + r * 16;
         for (unsigned i = 0; i < 16; ++i) {
             const unsigned b = (r == 2 && i == 15) ? 0x12u : ((r * 16 + i) * 7 + salt) & 0xFF;
-            line += Hex2(b);
+            line += UpperHex(b, 2);
             sum += b;
         }
-        lines.push_back(line + Hex2(0x100 - (sum & 0xFF)));
+        lines.push_back(line + UpperHex(0x100 - (sum & 0xFF), 2));
     }
     lines.push_back(":00000001FF");
     text.setLines(lines);
@@ -156,7 +157,7 @@ protected:
             case Command::Write: session.write(part(), plan, nullptr, ui); break;
             case Command::Verify: session.verify(part(), plan, nullptr, ui); break;
             case Command::Read: {
-                ImageText out;
+                ByteMap out;
                 session.read(part(), out, ui);
                 break;
             }

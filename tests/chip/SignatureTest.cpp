@@ -25,14 +25,10 @@ Seq SigByte20(const std::string& raw) { return Cat({kReadPrefix, {"C 27", "DELAY
 TEST(SignatureTraffic, Pin20IsTheReadOutWithTheModePinsLow)
 {
     Bench b(kStandardTiming);
-    b.state.AddrLow = 0x12;
-    b.state.Checksum = 0x1234;
     b.io.script = {0x78, 0x84};   // 1E and 21 with their bit order reversed
     const auto bytes = ReadSignature(b.ctx, ChipType("AT89C2051"));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1E, 0x21}));
     ExpectTraffic(b.trace.lines, Cat({{"D 07"}, kSigSetup20, SigByte20("78"), SigByte20("84"), kClosing}));
-    EXPECT_EQ(b.state.AddrLow, 0x12) << "the shared cells stay as they were";
-    EXPECT_EQ(b.state.Checksum, 0x1234);
 }
 
 TEST(SignatureTraffic, Pin40IsTheReadOutWithUpperNibble8From030)

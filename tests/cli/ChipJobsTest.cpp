@@ -142,7 +142,5 @@ TEST(CliChipJobs, ClearWriteVerifyStoppedByAnErrorLeavesTheCellsAtRest)
         EXPECT_TRUE(b.board->idleAndSafe(&why)) << why;
         EXPECT_EQ(b.session->state.CwvRunning, 0);
         EXPECT_EQ(b.session->state.VerifyFailed, 0);
-        EXPECT_EQ(b.session->state.CounterLow, 0);
-        EXPECT_EQ(b.session->state.CounterHigh, 0);
     }
 }
