@@ -96,6 +96,9 @@ public:
     // What the commands have done to the chip so far.
     const ChipHolding& holding() const { return holding_; }
     const TimingProfile& profile() const { return profile_; }
+    // What one command works with on this station (for a command run on
+    // its own, outside the stages above).
+    ChipContext context() { return ChipContext{port, state, profile_, skipErased_, &holding_}; }
 
     Timing timing;
     Port port;
@@ -103,7 +106,6 @@ public:
 
 private:
     class Run;
-    ChipContext context() { return ChipContext{port, state, profile_, skipErased_, &holding_}; }
     template <class Work>
     StageEnd runStage(Stage stage, CommandUi& ui, Work work);
     void closeStage(Stage stage, CommandUi& ui, const StageEnd& end);

@@ -7,7 +7,7 @@
 
 #include "chip/ChipSignature.h"
 #include "words/ChipWords.h"
-#include "sim/SimulatedBoard.h"
+#include "tests/chip/SimStation.h"
 
 namespace zandor::test {
 namespace {
@@ -85,15 +85,10 @@ class SignatureOnBoard : public testing::TestWithParam<SimCase> {};
 TEST_P(SignatureOnBoard, ReadsAndNamesTheChipInTheSocket)
 {
     const SimCase& c = GetParam();
-    std::string error;
-    auto board = SimulatedBoard::create(std::string(c.options) + ",time=virtual", &error);
-    ASSERT_TRUE(board) << error;
-    board->setMemory(std::vector<uint8_t>(4096, 0x00));   // the code plays no part
-    Timing timing;
-    timing.DelayBase = 23940;
-    Port port(*board, timing);
-    ChipState state;
-    ChipContext ctx{port, state, kStandardTiming};
+    SimStation s(c.options);
+    ASSERT_TRUE(s);
+    s.board->setMemory(std::vector<uint8_t>(4096, 0x00));   // the code plays no part
+    ChipContext ctx = s.ctx();
 
     const auto bytes = ReadSignature(ctx, ChipType(c.selected));
     EXPECT_EQ(bytes, c.bytes);
@@ -103,7 +98,7 @@ TEST_P(SignatureOnBoard, ReadsAndNamesTheChipInTheSocket)
 
     // The board is left as after a read-out: the code reads back unchanged.
     ImageText image;
-    ReadChip(ctx, ChipType(board->chipName()), image, {});
+    ReadChip(ctx, ChipType(s.board->chipName()), image, {});
     if (std::string(c.options).find("nochip") == std::string::npos) {
         EXPECT_EQ(image.lines()[0], ":1000000000000000000000000000000000000000F0");
     }
