@@ -2,6 +2,7 @@
 // order, into a byte image. The same in zandor and zandor2.
 #include "chip/ChipRead.h"
 
+#include "chip/ChipFamily.h"
 #include "chip/Sequences.h"
 
 namespace zandor {
@@ -9,11 +10,12 @@ namespace zandor {
 void ReadChip(ChipContext& ctx, const DevicePart& part, ByteMap& out, CommandUi& ui)
 {
     Port& port = ctx.port;
+    const ChipFamily& family = *part.steps;
     const ReadWaits& w = kReadOutWaits;
     constexpr uint16_t kMaxRecords = 256;
 
     const uint16_t memory = part.memory;
-    uint16_t remaining = memory;   // 20-pin: bytes still to read
+    uint16_t remaining = memory;   // bytes still to read
     out = ByteMap{};
 
     // The bytes whose reads went ahead and are not taken yet: a byte is
@@ -24,37 +26,31 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ByteMap& out, CommandUi&
     auto takeBytes = [&](size_t keep) {
         for (; static_cast<size_t>(next - taken) > keep; ++taken) {
             const uint8_t raw = port.ReadAnswer();
-            out.set(taken, part.is20Pin() ? ReverseBits(raw) : raw);   // 20-pin byte read 5
+            out.set(taken, family.fromLines(raw));
         }
     };
 
     StopPoint(port, ui);   // before the first access of the board
     ClosedAfter(port, [&] {
         port.SetControlDrive(0x07);
-        if (part.is20Pin())
-            ReadSetup20(port, w);
+        family.readSetUp(port, w, family.readCodeMode);
 
         for (uint16_t records = 0; records < kMaxRecords;) {
             ++records;
             bool over = false;
             for (int i = 0; i < 16; ++i) {
                 BytePrefix(port, w);
-                if (part.is20Pin()) {
-                    // The byte prefix of the first byte after the memory is
-                    // given before the read is found to be over (the 4051
-                    // ends at the record bound first and gets no such prefix).
-                    if (remaining == 0) {
-                        over = true;
-                        break;
-                    }
-                    --remaining;
-                    ReadByte20Ahead(port, w);                  // 20-pin byte read 1 to 4
-                    ReadCounterStep(port, w);                  // 6
-                } else {
-                    // The address is held at 0x0FFF once it is reached.
-                    ReadAddress40(port, w, next < 0x0FFF ? next : 0x0FFF);   // 40-pin byte read 1 to 12
-                    ReadByte40Ahead(port, w);                  // 13 to 17
+                // The byte prefix of the first byte after the memory is
+                // given before the read is found to be over (the 40-pin
+                // types and the 4051 end at the record bound first and get
+                // no such prefix).
+                if (remaining == 0) {
+                    over = true;
+                    break;
                 }
+                --remaining;
+                family.readByteAhead(port, w, next, family.readCodeMode, false);
+                family.readStep(port, w, family.readCodeMode);
                 ++next;
                 takeBytes(port.readsAhead());
             }

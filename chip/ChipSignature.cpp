@@ -10,23 +10,19 @@ namespace zandor {
 std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part)
 {
     Port& port = ctx.port;
+    const ChipFamily& family = *part.steps;
     const ReadWaits& w = kReadOutWaits;
     const ChipSignature& sig = SignatureOf(part);
     std::vector<uint8_t> bytes;
 
     ClosedAfter(port, [&] {
         port.SetControlDrive(0x07);
-        if (part.is20Pin())
-            ReadSetup20(port, w, kReadSignatureMode20);   // counter at 000H
+        family.readSetUp(port, w, family.readSignatureMode);   // 20-pin: the counter at 000H
         for (size_t i = 0; i < sig.bytes.size(); ++i) {
             BytePrefix(port, w);
-            if (part.is20Pin()) {
-                bytes.push_back(ReverseBits(ReadByte20(port, w)));
-                ReadCounterStep(port, w, kReadSignatureMode20);
-            } else {
-                ReadAddress40(port, w, static_cast<uint16_t>(sig.address + i), kReadSignatureMode40);
-                bytes.push_back(ReadByte40(port, w));
-            }
+            family.readByteAhead(port, w, static_cast<uint16_t>(sig.address + i), family.readSignatureMode, false);
+            bytes.push_back(family.fromLines(port.ReadAnswer()));
+            family.readStep(port, w, family.readSignatureMode);
         }
     });
     return bytes;

@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "chip/ChipFamily.h"
 #include "chip/ImageWalk.h"
 #include "chip/Sequences.h"
 
@@ -15,26 +16,26 @@ namespace {
 class VerifySteps {
 public:
     VerifySteps(ChipContext& ctx, const DevicePart& part, CommandUi& ui)
-        : ctx_(ctx), part_(part), ui_(ui), waits_(ctx.profile.verify) {}
+        : ctx_(ctx), family_(*part.steps), ui_(ui), waits_(ctx.profile.verify) {}
 
-    void counterStep() { ReadCounterStep(ctx_.port, waits_); }
-    void counterRestart() { ReadSetup20(ctx_.port, waits_); }
+    void counterStep() { family_.readStep(ctx_.port, waits_, family_.readCodeMode); }
+    void counterRestart() { setUp(); }
     void recordStart() {}
-    void setUp()
-    {
-        if (part_.is20Pin())
-            ReadSetup20(ctx_.port, waits_);
-    }
+    void setUp() { family_.readSetUp(ctx_.port, waits_, family_.readCodeMode); }
 
-    // Byte prefix, the family's steps, byte end. A No ends the walk at once,
-    // without the byte end.
+    // Byte prefix, the family's byte read, the comparison, the family's step
+    // after it, byte end. A No ends the walk at once, without the step and
+    // the byte end.
     bool byte(uint16_t address, uint8_t fileByte, uint16_t left)
     {
         Port& port = ctx_.port;
         BytePrefix(port, waits_);
-        if (!(part_.is20Pin() ? byte20(address, fileByte, left) : byte40(address, fileByte, left)))
+        family_.readByteAhead(port, waits_, address, family_.readCodeMode, true);
+        pending_.push_back({address, fileByte, left});
+        if (!compare(port.readsAhead()))
             return false;
-        port.Wait(ctx_.profile.verifyByteEnd);                    // byte end
+        family_.readStep(port, waits_, family_.readCodeMode);
+        port.Wait(ctx_.profile.verifyByteEnd);   // byte end
         return true;
     }
 
@@ -64,8 +65,8 @@ private:
             const Pending p = pending_.front();
             pending_.pop_front();
             const uint8_t raw = ctx_.port.ReadAnswer();
-            const uint8_t chipByte = part_.is20Pin() ? ReverseBits(raw) : raw;   // 20-pin 5
-            if (p.fileByte != chipByte) {                                         // 20-pin 7, 40-pin 20
+            const uint8_t chipByte = family_.fromLines(raw);
+            if (p.fileByte != chipByte) {
                 ctx_.state.VerifyFailed = 1;
                 if (!ui_.mismatch(p.address, chipByte, p.fileByte)) {
                     leftAtNo_ = p.left;
@@ -77,28 +78,8 @@ private:
         return true;
     }
 
-    bool byte20(uint16_t address, uint8_t fileByte, uint16_t left)
-    {
-        ReadByte20Ahead(ctx_.port, waits_);                      // 1 to 4
-        pending_.push_back({address, fileByte, left});           // 6
-        if (!compare(ctx_.port.readsAhead()))                    // 5, 7
-            return false;
-        ReadCounterStep(ctx_.port, waits_);                      // 8
-        return true;
-    }
-
-    bool byte40(uint16_t address, uint8_t fileByte, uint16_t left)
-    {
-        Port& port = ctx_.port;
-        port.SetControlDrive(0x07);                              // 1
-        ReadAddress40(port, waits_, address);                    // 2 to 13
-        ReadByte40Ahead(port, waits_);                           // 15 to 19
-        pending_.push_back({address, fileByte, left});           // 14
-        return compare(port.readsAhead());                       // 20
-    }
-
     ChipContext& ctx_;
-    const DevicePart& part_;
+    const ChipFamily& family_;
     CommandUi& ui_;
     const ReadWaits& waits_;
     std::deque<Pending> pending_;

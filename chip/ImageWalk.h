@@ -44,7 +44,7 @@ WalkEnd WalkRecords(ChipContext& ctx, const DevicePart& part, const WalkPlan& pl
         if (r.carriesCode) {
             const uint32_t start = r.start();
             const auto length = static_cast<uint16_t>(r.bytes.size());
-            if (part.is20Pin()) {
+            if (part.steps->hasCounter) {
                 if (start < counter) {
                     steps.counterRestart();
                     counter = 0;

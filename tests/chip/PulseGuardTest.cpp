@@ -92,18 +92,22 @@ TEST(PulseGuard, Cases)
             const auto mem = s.board->memory();
             EXPECT_EQ(std::vector<uint8_t>(mem.begin(), mem.begin() + static_cast<std::ptrdiff_t>(c.memory.size())),
                       c.memory);
-            if (*c.traceHas)
+            if (*c.traceHas) {
                 EXPECT_NE(std::find_if(s.trace.lines.begin(), s.trace.lines.end(),
                                        [&](const std::string& l) { return l.rfind(c.traceHas, 0) == 0; }),
                           s.trace.lines.end());
+            }
             s.board->atStopPoint();
             const std::string log = ReadAll(dir.file("board.log"));
-            if (*c.logHas)
+            if (*c.logHas) {
                 EXPECT_NE(log.find(c.logHas), std::string::npos) << "the board saw the long pulse";
-            if (!*c.fault)
+            }
+            if (!*c.fault) {
                 EXPECT_EQ(log.find("violation"), std::string::npos) << log;
-            if (c.lockToo)
+            }
+            if (c.lockToo) {
                 EXPECT_EQ(s.board->lockBits(), part.hasLockBit3 ? 7 : 3);
+            }
             EXPECT_EQ(s.trace.lines.back(), "C 27") << "the closing sequence ran";
             std::string why;
             EXPECT_TRUE(s.board->idleAndSafe(&why)) << why;
