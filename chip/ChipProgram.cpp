@@ -83,11 +83,10 @@ void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan,
     Port& port = ctx.port;
     ProgramSteps steps{ctx, part};
     StopPoint(port, ui);   // before the first byte goes to the board
-    ClosedAfter(port, [&] {
-        OpeningSequence(port);
-        part.steps->writeSetUp(port);
-        WalkRecords(ctx, part, plan, view, steps, ui, Stage::Write);
-    });
+    const ClosingAtEnd closing(port);
+    OpeningSequence(port);
+    part.steps->writeSetUp(port);
+    WalkRecords(ctx, part, plan, view, steps, ui, Stage::Write);
 }
 
 } // namespace zandor

@@ -31,36 +31,35 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ByteMap& out, CommandUi&
     };
 
     StopPoint(port, ui);   // before the first access of the board
-    ClosedAfter(port, [&] {
-        port.SetControlDrive(0x07);
-        family.readSetUp(port, w, family.readCodeMode);
+    const ClosingAtEnd closing(port);
+    port.SetControlDrive(0x07);
+    family.readSetUp(port, w, family.readCodeMode);
 
-        for (uint16_t records = 0; records < kMaxRecords;) {
-            ++records;
-            bool over = false;
-            for (int i = 0; i < 16; ++i) {
-                BytePrefix(port, w);
-                // The byte prefix of the first byte after the memory is
-                // given before the read is found to be over (the 40-pin
-                // types and the 4051 end at the record bound first and get
-                // no such prefix).
-                if (remaining == 0) {
-                    over = true;
-                    break;
-                }
-                --remaining;
-                family.readByteAhead(port, w, next, family.readCodeMode, false);
-                family.readStep(port, w, family.readCodeMode);
-                ++next;
-                takeBytes(port.readsAhead());
+    for (uint16_t records = 0; records < kMaxRecords;) {
+        ++records;
+        bool over = false;
+        for (int i = 0; i < 16; ++i) {
+            BytePrefix(port, w);
+            // The byte prefix of the first byte after the memory is
+            // given before the read is found to be over (the 40-pin
+            // types and the 4051 end at the record bound first and get
+            // no such prefix).
+            if (remaining == 0) {
+                over = true;
+                break;
             }
-            if (over)
-                break;   // the record begun after the memory's end has no bytes
-            ui.progress(Stage::Read, static_cast<uint32_t>(records) * 16, memory);
-            StopPoint(port, ui);
+            --remaining;
+            family.readByteAhead(port, w, next, family.readCodeMode, false);
+            family.readStep(port, w, family.readCodeMode);
+            ++next;
+            takeBytes(port.readsAhead());
         }
-        takeBytes(0);
-    });
+        if (over)
+            break;   // the record begun after the memory's end has no bytes
+        ui.progress(Stage::Read, static_cast<uint32_t>(records) * 16, memory);
+        StopPoint(port, ui);
+    }
+    takeBytes(0);
 }
 
 } // namespace zandor

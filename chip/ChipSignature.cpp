@@ -15,7 +15,8 @@ std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part)
     const ChipSignature& sig = SignatureOf(part);
     std::vector<uint8_t> bytes;
 
-    ClosedAfter(port, [&] {
+    {
+        const ClosingAtEnd closing(port);
         port.SetControlDrive(0x07);
         family.readSetUp(port, w, family.readSignatureMode);   // 20-pin: the counter at 000H
         for (size_t i = 0; i < sig.bytes.size(); ++i) {
@@ -24,7 +25,7 @@ std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part)
             bytes.push_back(family.fromLines(port.ReadAnswer()));
             family.readStep(port, w, family.readSignatureMode);
         }
-    });
+    }
     return bytes;
 }
 

@@ -93,14 +93,13 @@ int64_t VerifyPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& pla
     VerifySteps steps(ctx, part, ui);
     WalkEnd end;
     StopPoint(ctx.port, ui);   // before the first access of the board
-    ClosedAfter(ctx.port, [&] {
-        steps.setUp();
-        end = WalkRecords(ctx, part, plan, view, steps, ui, Stage::Verify);
-        if (end.endLine && !steps.compareTheRest())
-            end = WalkEnd{false, 0};
-        if (!end.endLine)
-            end.bytesLeft = steps.leftAtNo();
-    });
+    const ClosingAtEnd closing(ctx.port);
+    steps.setUp();
+    end = WalkRecords(ctx, part, plan, view, steps, ui, Stage::Verify);
+    if (end.endLine && !steps.compareTheRest())
+        end = WalkEnd{false, 0};
+    if (!end.endLine)
+        end.bytesLeft = steps.leftAtNo();
     return end.bytesLeft;
 }
 

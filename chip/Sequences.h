@@ -53,23 +53,26 @@ inline void HoldPulseMinimum(Port& port, int64_t since)
         port.holdUntilNs(since + kPulseMinNs);
 }
 
-// Runs a command's walk and then the closing sequence. A walk that stops on
-// an error (a stop request, a port that failed, a pulse the chip did not
-// take, a front-end that failed) still ends with the closing sequence, so
-// the board is left idle rather than in the middle of a sequence, and the
-// error goes on. Reads the walk went ahead with are dropped first.
-template <class Walk>
-void ClosedAfter(Port& port, Walk walk)
-{
-    try {
-        walk();
-    } catch (...) {
-        port.DropAnswers();
-        ClosingSequence(port);
-        throw;
+// The closing sequence at the end of a command's walk, on every way out: a
+// walk that stops on an error (a stop request, a port that failed, a pulse
+// the chip did not take, a front-end that failed) still ends with it, so the
+// board is left idle rather than in the middle of a sequence, and the error
+// goes on. Reads the walk went ahead with are dropped first. (The port's
+// primitives throw nothing: a failed port is recorded and found at the next
+// stop point.)
+class ClosingAtEnd {
+public:
+    explicit ClosingAtEnd(Port& port) : port_(port) {}
+    ~ClosingAtEnd()
+    {
+        port_.DropAnswers();
+        ClosingSequence(port_);
     }
-    port.DropAnswers();
-    ClosingSequence(port);
-}
+    ClosingAtEnd(const ClosingAtEnd&) = delete;
+    ClosingAtEnd& operator=(const ClosingAtEnd&) = delete;
+
+private:
+    Port& port_;
+};
 
 } // namespace zandor
