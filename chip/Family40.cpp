@@ -12,30 +12,37 @@ namespace {
 
 uint8_t AsGiven(uint8_t raw) { return raw; }
 
+// The erase and lock bit 3 pulse with the data lines released: control
+// 0x27 releases them and sets the direction bit, which SetControl carries
+// through 0x23 (Init low) and 0x0B (Init and Select In low), so the register
+// holds 0x27, 0x23 and 0x2B in its low six bits. Five steps; the pulse is on
+// at the last.
+void ReleasedPulseOn(Port& port, const Wait& beforePulse)
+{
+    port.SetControl(0x27);       // 1
+    port.Delay(4);               // 2
+    port.SetControl(0x23);       // 3
+    port.Wait(beforePulse);      // 4
+    port.SetControl(0x0B);       // 5
+}
+
 // The type's byte (0x40 for the 12 V variant, 0xC0 for the 5 V variant) on
-// latch B. Step 5 sets the direction bit and SetControl carries it through
-// steps 7 and 9, so the register holds 0x2B in its low six bits for the
-// 12 ms; step 11 clears it again.
+// latch B, the pulse for 12 ms; step 11 drives the lines again.
 void Erase(Port& port, const DevicePart& part)
 {
-    port.WriteData(part.eraseByte);   // 1
-    port.Delay(1);                    // 2
-    port.SetControl(kLatchB);         // 3
-    port.Delay(1);                    // 4
-    port.SetControl(0x27);            // 5
-    port.Delay(4);                    // 6
-    port.SetControl(0x23);            // 7
-    port.Delay(20);                   // 8
-    port.SetControl(0x0B);            // 9
-    port.Sleep(12);                   // 10
-    port.SetControlDrive(0x07);       // 11
+    port.WriteData(part.eraseByte);          // 1
+    port.Delay(1);                           // 2
+    port.SetControl(kLatchB);                // 3
+    port.Delay(1);                           // 4
+    ReleasedPulseOn(port, DelayOf(20));      // 5 to 9
+    port.Sleep(12);                          // 10
+    port.SetControlDrive(0x07);              // 11
 }
 
 // Bits 1 and 2: the bit's byte on latch B; 1 ms later control value 0x0F
-// is held for one delay unit. Bit 3: step 7 sets the direction bit and
-// SetControl carries it, so the register holds 0x27, 0x23, 0x2B and 0x27 in
-// its low six bits at steps 7, 9, 11 and 13; the closing sequence's
-// SetControlDrive clears it.
+// is held for one delay unit. Bit 3: the pulse with the lines released for
+// one delay unit; step 13 keeps the direction bit (0x27 in the register's
+// low six bits), and the closing sequence's SetControlDrive clears it.
 void LockBit(Port& port, const DevicePart& part, size_t bit)
 {
     Strobe(port, part.lockBytes[bit], kLatchB);   // 1 to 5
@@ -49,11 +56,7 @@ void LockBit(Port& port, const DevicePart& part, size_t bit)
         return;
     }
     port.Delay(1);                                // 6
-    port.SetControl(0x27);                        // 7
-    port.Delay(4);                                // 8
-    port.SetControl(0x23);                        // 9
-    port.Sleep(1);                                // 10
-    port.SetControl(0x0B);                        // 11
+    ReleasedPulseOn(port, SleepOf(1));            // 7 to 11
     const int64_t on = port.clockNs();
     port.Delay(1);                                // 12
     HoldPulseMinimum(port, on);
