@@ -5,7 +5,9 @@
 
 #include "app/TForm1.h"
 #include "app/Messages.h"
+#include "base/Errors.h"
 #include "port/StopSignals.h"
+#include "words/ChipWords.h"
 
 namespace zandor {
 
@@ -157,7 +159,7 @@ void TForm1::writeClick()
         return;
     // A text the walk would stop on (a listing, a refused file) is refused
     // before any byte reaches the board.
-    const WalkPlan plan = ChipStation::Check(image, *part);
+    const WalkPlan plan = PlanForChip(image, *part);
     CommandView view(*this);
     view.checked.assign(image.lines().begin(), image.lines().end());
     station_->write(*part, plan, &image, view);
@@ -205,7 +207,7 @@ void TForm1::verifyClick()
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    const WalkPlan plan = ChipStation::Check(image, *part);
+    const WalkPlan plan = PlanForChip(image, *part);
     CommandView view(*this);
     view.checked.assign(image.lines().begin(), image.lines().end());
     station_->verify(*part, plan, &image, view);
@@ -227,7 +229,7 @@ void TForm1::CwvClick()
         return;
     // Erasing the chip and then failing to program it would leave it empty:
     // a text the walks would stop on is refused before the erase.
-    const WalkPlan plan = ChipStation::Check(image, *part);
+    const WalkPlan plan = PlanForChip(image, *part);
     CommandView view(*this);
     view.checked.assign(image.lines().begin(), image.lines().end());
     const CwvOutcome outcome = station_->clearWriteVerify(*part, plan, &image, view);

@@ -5,16 +5,15 @@
 // sequence. The window and zandor-cli each hold one.
 //
 // The station owns the order of the steps and the shared cells (CwvRunning,
-// VerifyFailed); it refuses a text before any byte reaches
-// the board, runs the closing sequence on every way out, and tells the
-// front-end what happens through CommandUi and its results. A command that
+// VerifyFailed); it runs the closing sequence on every way out, and tells the
+// front-end what happens through CommandUi and its results. It walks only
+// checked images (PlanForChip, words/ChipWords.h). A command that
 // ends early throws a ChipFault naming the stage and what the chip holds; the
 // words for all of it are the front-end's.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "base/Errors.h"
 #include "chip/ChipContext.h"
 #include "chip/ChipFault.h"
 #include "chip/ChipLock.h"
@@ -54,17 +53,6 @@ public:
     // set from.
     const ProbeDecision& probe() const { return probe_; }
     double mhz() const { return mhz_; }
-
-    // The checked image: the walk of the text, done once, without a port.
-    // Throws the error the walk would stop on, or a CommandError when a byte
-    // would land at an address the chip does not have.
-    static WalkPlan Check(const ImageText& text, const ChipIdentity& chip)
-    {
-        WalkPlan plan = PlanWalk(text);
-        if (const std::string refusal = AddressRefusal(plan, chip); !refusal.empty())
-            throw CommandError(refusal);
-        return plan;
-    }
 
     // Each command sends ui.stageBegins before anything goes to the board and
     // ui.stageEnds, ui.stageClosed once the closing sequence has run, also

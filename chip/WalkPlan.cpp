@@ -4,9 +4,6 @@
 // done.
 #include "chip/WalkPlan.h"
 
-#include "base/Errors.h"
-
-#include <cstdio>
 
 namespace zandor {
 
@@ -95,39 +92,23 @@ WalkPlan PlanOfBytes(const ByteMap& bytes)
     return plan;
 }
 
-std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip)
+AddressFault FindAddressFault(const WalkPlan& plan, const ChipIdentity& chip)
 {
-    char text[200];
     for (const PlannedRecord& r : plan.records) {
-        if ((r.type == 2 || r.type == 4) && r.length != 2) {
-            std::snprintf(text, sizeof text,
-                          "Line %zu: an extended address record (type %02d) must hold 2 data bytes, this one holds "
-                          "%u; nothing was sent to the chip.",
-                          r.line + 1, r.type, static_cast<unsigned>(r.length));
-            return text;
-        }
-        if ((r.type == 2 || r.type == 4) && r.base != 0) {
-            std::snprintf(text, sizeof text,
-                          "Line %zu: an extended address record (type %02d) with a base other than 0 moves the data "
-                          "after it to addresses the %s does not have; nothing was sent to the chip.",
-                          r.line + 1, r.type, std::string(chip.name).c_str());
-            return text;
-        }
+        const bool base = r.type == 2 || r.type == 4;
+        if (base && r.length != 2)
+            return {AddressFault::BaseCount, r.line, r.type, r.length, 0};
+        if (base && r.base != 0)
+            return {AddressFault::BaseNotZero, r.line, r.type, r.length, 0};
         if (!r.carriesCode)
             continue;
-        const uint32_t first = (static_cast<uint32_t>(r.addrHigh) << 8) + r.addrLow;
+        const uint32_t first = r.start();
         const uint32_t last = first + r.length - 1;
-        if (last >= chip.memory) {
-            const uint32_t beyond = first >= chip.memory ? first : static_cast<uint32_t>(chip.memory);
-            std::snprintf(text, sizeof text,
-                          "Line %zu: address %04X is beyond the %u bytes of the %s (0000 to %04X); nothing was sent "
-                          "to the chip.",
-                          r.line + 1, static_cast<unsigned>(beyond), static_cast<unsigned>(chip.memory),
-                          std::string(chip.name).c_str(), static_cast<unsigned>(chip.memory - 1));
-            return text;
-        }
+        if (last >= chip.memory)
+            return {AddressFault::BeyondMemory, r.line, r.type, r.length,
+                    first >= chip.memory ? first : static_cast<uint32_t>(chip.memory)};
     }
-    return "";
+    return {};
 }
 
 } // namespace zandor

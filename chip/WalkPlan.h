@@ -44,9 +44,15 @@ WalkPlan PlanWalk(const ImageText& text);
 // the chip's memory (it would land at a wrapped address), or an extended
 // address record (type 02 or 04) with a base other than 0 (its data would
 // land at the low addresses) or with a count other than 2 (malformed).
-// Returns why, naming the line and the address; "" when every byte lands
-// where the file says.
-std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip);
+struct AddressFault {
+    enum Kind { None, BaseCount, BaseNotZero, BeyondMemory };
+    Kind kind = None;        // None: every byte lands where the file says
+    size_t line = 0;         // the record's line in the text
+    int type = 0;            // its record type
+    uint16_t length = 0;     // its count of data bytes
+    uint32_t address = 0;    // BeyondMemory: the first address the chip does not have
+};
+AddressFault FindAddressFault(const WalkPlan& plan, const ChipIdentity& chip);
 
 // The data bytes of a plan by address (a later record's byte wins where two
 // overlap).

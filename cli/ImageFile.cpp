@@ -9,6 +9,7 @@
 #include "cli/HexWords.h"
 #include "base/Errors.h"
 #include "image/RecordText.h"
+#include "words/ChipWords.h"
 
 namespace zandor::cli {
 
@@ -184,7 +185,7 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
 std::string PlanImage(OpenedImage& image, const ChipIdentity& chip)
 {
     try {
-        image.plan = ChipStation::Check(image.text, chip);
+        image.plan = PlanForChip(image.text, chip);
     } catch (const CommandError& e) {
         return e.what();
     }

@@ -17,6 +17,7 @@
 #include "image/IntelHexCheck.h"
 #include "port/Port.h"
 #include "port/Timing.h"
+#include "words/ChipWords.h"
 #include "chip/TimingProfile.h"
 
 using namespace zandor;
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;   // refused when the chip type is chosen
         WalkPlan plan;
         try {
-            plan = ChipStation::Check(image, part);   // the walk, and bytes beyond the chip
+            plan = PlanForChip(image, part);   // the walk, and bytes beyond the chip
         } catch (const CommandError&) {
             continue;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Errors.h"
 #include "chip/ChipSignature.h"
 
 namespace zandor {
@@ -67,6 +68,44 @@ std::string HoldingText(const ChipHolding& h)
 }
 
 } // namespace
+
+WalkPlan PlanForChip(const ImageText& text, const ChipIdentity& chip)
+{
+    WalkPlan plan = PlanWalk(text);
+    if (const std::string refusal = AddressRefusal(plan, chip); !refusal.empty())
+        throw CommandError(refusal);
+    return plan;
+}
+
+std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip)
+{
+    const AddressFault f = FindAddressFault(plan, chip);
+    const std::string name(chip.name);
+    char text[200];
+    switch (f.kind) {
+    case AddressFault::None: return "";
+    case AddressFault::BaseCount:
+        std::snprintf(text, sizeof text,
+                      "Line %zu: an extended address record (type %02d) must hold 2 data bytes, this one holds "
+                      "%u; nothing was sent to the chip.",
+                      f.line + 1, f.type, static_cast<unsigned>(f.length));
+        break;
+    case AddressFault::BaseNotZero:
+        std::snprintf(text, sizeof text,
+                      "Line %zu: an extended address record (type %02d) with a base other than 0 moves the data "
+                      "after it to addresses the %s does not have; nothing was sent to the chip.",
+                      f.line + 1, f.type, name.c_str());
+        break;
+    case AddressFault::BeyondMemory:
+        std::snprintf(text, sizeof text,
+                      "Line %zu: address %04X is beyond the %u bytes of the %s (0000 to %04X); nothing was sent "
+                      "to the chip.",
+                      f.line + 1, static_cast<unsigned>(f.address), static_cast<unsigned>(chip.memory), name.c_str(),
+                      static_cast<unsigned>(chip.memory - 1));
+        break;
+    }
+    return text;
+}
 
 std::string FaultText(const ChipFault& fault, FaultReader reader)
 {

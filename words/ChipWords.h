@@ -1,7 +1,8 @@
 #pragma once
-// The words both front-ends give what the chip commands report: a command
-// that ended early (a ChipFault), and what signature bytes say about the
-// chip in the socket. The chip commands themselves speak no words.
+// The words both front-ends give what the chip commands report: an image
+// they refuse, a command that ended early (a ChipFault), and what signature
+// bytes say about the chip in the socket. The chip commands themselves speak
+// no words.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -9,8 +10,21 @@
 
 #include "chip/ChipFault.h"
 #include "chip/DevicePart.h"
+#include "chip/WalkPlan.h"
+#include "image/ImageText.h"
 
 namespace zandor {
+
+// The checked image: the walk of the text, done once, without a port.
+// Throws the error the walk would stop on, or a CommandError with the
+// address refusal when a byte would land at an address the chip does not
+// have.
+WalkPlan PlanForChip(const ImageText& text, const ChipIdentity& chip);
+
+// Why a plan is refused, naming the line and the address: "Line 3: address
+// 1000 is beyond the 4096 bytes of the AT89C4051 (0000 to 0FFF); nothing was
+// sent to the chip." "" when every byte lands where the file says.
+std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip);
 
 // Who reads the words: the window keeps its own texts; zandor-cli adds to
 // them how far the image got, from what the fault says the chip holds.

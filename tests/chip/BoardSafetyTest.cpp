@@ -8,11 +8,13 @@
 #include <cctype>
 #include <memory>
 
+#include "base/Errors.h"
 #include "chip/ChipStation.h"
 #include "image/RecordText.h"
 #include "chip/Sequences.h"
 #include "chip/TimingProfile.h"
 #include "sim/SimulatedBoard.h"
+#include "words/ChipWords.h"
 
 namespace zandor::test {
 namespace {
@@ -149,7 +151,7 @@ protected:
                                       ? 1
                                       : 2;
         ImageText image = ThreeRecords(0x31);
-        const WalkPlan plan = ChipStation::Check(image, part());
+        const WalkPlan plan = PlanForChip(image, part());
         try {
             switch (row.command) {
             case Command::StartUp: break;

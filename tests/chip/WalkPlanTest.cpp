@@ -3,6 +3,7 @@
 #include "ChipBench.h"
 
 #include "base/Errors.h"
+#include "words/ChipWords.h"
 
 namespace zandor::test {
 namespace {
