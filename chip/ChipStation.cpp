@@ -1,5 +1,7 @@
 #include "chip/ChipStation.h"
 
+#include <type_traits>
+
 #include "chip/ChipErase.h"
 #include "chip/ChipProgram.h"
 #include "chip/ChipRead.h"
@@ -56,9 +58,10 @@ bool Walks(Stage stage)
 // then (the closing sequence has run) stageEnds, VerifyFailed cleared, and
 // stageClosed. A fault leaves with the stage
 // and what the chip holds; a port that failed after the last stop point is
-// one too.
-template <class Work>
-StageEnd ChipStation::runStage(Stage stage, CommandUi& ui, Work work)
+// one too. `work` is called with the stage's context and `args`; one that
+// returns nothing has completed when it returns.
+template <class Work, class... Args>
+StageEnd ChipStation::runStage(Stage stage, CommandUi& ui, Work work, Args&&... args)
 {
     ui.stageBegins(stage);
     StageEnd end;
@@ -67,7 +70,12 @@ StageEnd ChipStation::runStage(Stage stage, CommandUi& ui, Work work)
             throw ChipFault(FaultKind::Stopped);
         ChipContext ctx = context();
         Run run(*this);
-        end = work(ctx);
+        if constexpr (std::is_void_v<std::invoke_result_t<Work, ChipContext&, Args...>>) {
+            work(ctx, std::forward<Args>(args)...);
+            end = StageEnd{true};
+        } else {
+            end = work(ctx, std::forward<Args>(args)...);
+        }
         if (const std::string failure = port.failure(); !failure.empty())
             throw ChipFault::PortFailure(failure);
     } catch (ChipFault& fault) {
@@ -93,10 +101,7 @@ void ChipStation::closeStage(Stage stage, CommandUi& ui, const StageEnd& end)
 void ChipStation::erase(const DevicePart& part, CommandUi& ui)
 {
     holding_.eraseBegun = true;
-    runStage(Stage::Erase, ui, [&](ChipContext& ctx) {
-        EraseChip(ctx, part);
-        return StageEnd{true};
-    });
+    runStage(Stage::Erase, ui, EraseChip, part);
     holding_.erased = true;
 }
 
@@ -106,10 +111,7 @@ void ChipStation::write(const DevicePart& part, const WalkPlan& plan, ImageText*
     holding_.writeDone = false;
     holding_.bytesDone = 0;
     holding_.lastAddress.reset();
-    runStage(Stage::Write, ui, [&](ChipContext& ctx) {
-        ProgramPlan(ctx, part, plan, view, ui);
-        return StageEnd{true};
-    });
+    runStage(Stage::Write, ui, ProgramPlan, part, plan, view, ui);
     holding_.writeDone = true;
 }
 
@@ -124,10 +126,7 @@ VerifyOutcome ChipStation::verify(const DevicePart& part, const WalkPlan& plan, 
 
 void ChipStation::read(const DevicePart& part, ByteMap& out, CommandUi& ui)
 {
-    runStage(Stage::Read, ui, [&](ChipContext& ctx) {
-        ReadChip(ctx, part, out, ui);
-        return StageEnd{true};
-    });
+    runStage(Stage::Read, ui, ReadChip, part, out, ui);
 }
 
 LockBits ChipStation::lock(const DevicePart& part, bool bit1, bool bit2, bool bit3, CommandUi& ui)

@@ -94,8 +94,8 @@ public:
 
 private:
     class Run;
-    template <class Work>
-    StageEnd runStage(Stage stage, CommandUi& ui, Work work);
+    template <class Work, class... Args>
+    StageEnd runStage(Stage stage, CommandUi& ui, Work work, Args&&... args);
     void closeStage(Stage stage, CommandUi& ui, const StageEnd& end);
 
     const TimingProfile& profile_;

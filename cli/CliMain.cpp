@@ -219,37 +219,39 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
     return kSuccess;
 }
 
-int RunCommandOnBoard(const CliOptions& o, ChipStation& s, Prepared& p, Console& console)
+// What stops the command before the chip is touched ("" when nothing
+// does): a port whose reading back cannot be trusted or is off for a
+// command that reads, and the signature of another chip (read first by
+// every chip command unless reading back is off).
+std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& session, Console& console)
 {
-    switch (o.command) {
-    case Command::Probe:
-        console.report(ProbeReport(s));
-        return kSuccess;
-    case Command::Erase:
-        return EraseJob(s, *o.chip, console);
-    case Command::Write:
-        return WriteJob(s, *o.chip, p.image, console, !o.noVerify, o.stopOnMismatch);
-    case Command::Read: {
-        ByteMap readOut;
-        ReadJob(s, *o.chip, readOut, console);
-        return SaveReadOut(o, *o.chip, readOut, console);
+    const char* command = CommandName(o.command);
+    const bool chipCommand = o.command != Command::Probe && o.command != Command::Id;
+    const bool checkId = o.checkId && chipCommand;
+    if (session.probe().pullupWarning) {
+        // What is read back cannot be trusted: a command that reads stops
+        // before the chip is touched; one that only writes goes on.
+        const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
+        if (session.state.BidiMode == 1 && (ReadsBack(o.command) || o.command == Command::Id || verifies || checkId)) {
+            return std::string(command) + ": " + kPartialReadBack +
+                   "; nothing was done (--no-bidi writes without reading back)";
+        }
+        console.warning(kPartialReadBack);
     }
-    case Command::Update:
-        return UpdateJob(s, *o.chip, p.image, console);
-    case Command::Id:
-        return IdJob(s, *o.chip, console);
-    case Command::Verify:
-        return VerifyJob(s, *o.chip, p.image, console, o.stopOnMismatch);
-    case Command::Blank:
-        return BlankJob(s, *o.chip, console);
-    case Command::Lock:
-        return LockJob(s, *o.chip, o.lockBits, console);
-    case Command::Cwv:
-        return CwvJob(s, *o.chip, p.image, console, o.stopOnMismatch);
-    case Command::Disasm:
-        break;
+    if (ReadsBack(o.command) || o.command == Command::Id || checkId) {
+        if (const std::string refusal = ReadBackRefusal(session); !refusal.empty())
+            return std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal;
     }
-    return kTrouble;
+    // Every chip command reads the signature first (the erase, the write
+    // and the read-out come after it), unless reading back is off.
+    if (chipCommand && !o.noCheckId) {
+        const std::string unread = session.probe().pullupWarning ? kPartialReadBack : ReadBackRefusal(session);
+        if (!unread.empty())
+            console.detail(1, "signature: not read: " + unread);
+        else
+            return IdentityRefusal(session, *o.chip, console, command, checkId);
+    }
+    return "";
 }
 
 int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
@@ -311,37 +313,9 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(session, o.mhz.has_value()))
             console.detail(1, line);
-    const char* command = CommandName(o.command);
-    const bool chipCommand = o.command != Command::Probe && o.command != Command::Id;
-    const bool checkId = o.checkId && chipCommand;
-    if (session.probe().pullupWarning) {
-        // What is read back cannot be trusted: a command that reads stops
-        // before the chip is touched; one that only writes goes on.
-        const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
-        if (session.state.BidiMode == 1 && (ReadsBack(o.command) || o.command == Command::Id || verifies || checkId)) {
-            console.error(std::string(command) + ": " + kPartialReadBack +
-                          "; nothing was done (--no-bidi writes without reading back)");
-            return kTrouble;
-        }
-        console.warning(kPartialReadBack);
-    }
-    if (ReadsBack(o.command) || o.command == Command::Id || checkId) {
-        if (const std::string refusal = ReadBackRefusal(session); !refusal.empty()) {
-            console.error(std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal);
-            return kTrouble;
-        }
-    }
-    // Every chip command reads the signature first (the erase, the write
-    // and the read-out come after it), unless reading back is off.
-    if (chipCommand && !o.noCheckId) {
-        const std::string unread = session.probe().pullupWarning ? kPartialReadBack : ReadBackRefusal(session);
-        if (!unread.empty()) {
-            console.detail(1, "signature: not read: " + unread);
-        } else if (const std::string refusal = IdentityRefusal(session, *o.chip, console, command, checkId);
-                   !refusal.empty()) {
-            console.error(refusal);
-            return kTrouble;
-        }
+    if (const std::string refusal = RefusalBeforeCommand(o, session, console); !refusal.empty()) {
+        console.error(refusal);
+        return kTrouble;
     }
     struct RealtimeNote {
         ChipStation& s;
@@ -352,7 +326,45 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
                 c.detail(1, "real time: " + s.realtimeNote());
         }
     } note{session, console};
-    int status = RunCommandOnBoard(o, session, prepared, console);
+    int status = kTrouble;
+    switch (o.command) {
+    case Command::Probe:
+        console.report(ProbeReport(session));
+        status = kSuccess;
+        break;
+    case Command::Erase:
+        status = EraseJob(session, *o.chip, console);
+        break;
+    case Command::Write:
+        status = WriteJob(session, *o.chip, prepared.image, console, !o.noVerify, o.stopOnMismatch);
+        break;
+    case Command::Read: {
+        ByteMap readOut;
+        ReadJob(session, *o.chip, readOut, console);
+        status = SaveReadOut(o, *o.chip, readOut, console);
+        break;
+    }
+    case Command::Update:
+        status = UpdateJob(session, *o.chip, prepared.image, console);
+        break;
+    case Command::Id:
+        status = IdJob(session, *o.chip, console);
+        break;
+    case Command::Verify:
+        status = VerifyJob(session, *o.chip, prepared.image, console, o.stopOnMismatch);
+        break;
+    case Command::Blank:
+        status = BlankJob(session, *o.chip, console);
+        break;
+    case Command::Lock:
+        status = LockJob(session, *o.chip, o.lockBits, console);
+        break;
+    case Command::Cwv:
+        status = CwvJob(session, *o.chip, prepared.image, console, o.stopOnMismatch);
+        break;
+    case Command::Disasm:
+        break;
+    }
     // A trace or board record that could not be written: the run did more
     // than the files show.
     session.port.atStopPoint();
