@@ -1,11 +1,13 @@
 // Clear, Write, Read, Verify, Lock and Clear-Write-Verify: the window's side
 // of the chip commands (captions, enabling, messages). The order of a run,
-// its shared cells and the board sequences live in chip/ (ChipSession).
+// its shared cells and the board sequences live in chip/ (ChipStation).
 #include <QApplication>
 
 #include "app/TForm1.h"
-#include "chip/Messages.h"
+#include "app/Messages.h"
+#include "base/Errors.h"
 #include "port/StopSignals.h"
+#include "words/ChipWords.h"
 
 namespace zandor {
 
@@ -17,7 +19,9 @@ public:
     explicit CommandView(TForm1& form) : f(form) {}
 
     // The text that was checked, for the view when its file has gone.
-    const WalkPlan* plan = nullptr;
+    std::vector<std::string> checked;
+    // A read-out in hand: the view shows its records as they come.
+    const ByteMap* reading = nullptr;
 
     void stageBegins(Stage stage) override
     {
@@ -28,8 +32,10 @@ public:
             start(f.verify, QStringLiteral("Checking ..."));
     }
 
-    void progress(Stage, uint32_t, uint32_t) override
+    void progress(Stage stage, uint32_t, uint32_t) override
     {
+        if (stage == Stage::Read && reading)
+            f.showReadOut(*reading, false);
         f.syncView();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -60,6 +66,8 @@ public:
                 f.config_.dialogs->ShowMessage(end.differs ? kVerifyNotCorrect : kCheckSuccessful);
             break;
         case Stage::Read:
+            if (end.completed && reading)
+                f.showReadOut(*reading, true);
             f.syncView();
             f.blockInput(false);
             f.read->setEnabled(true);
@@ -107,14 +115,23 @@ private:
         try {
             f.image.loadFile(f.ImageFile);
         } catch (const CommandError&) {
-            if (plan)
-                f.image.setLines(plan->lines);
+            if (!checked.empty())
+                f.image.setLines(checked);
         }
         f.syncView();
     }
 
     TForm1& f;
 };
+
+void TForm1::showReadOut(const ByteMap& bytes, bool complete)
+{
+    std::vector<std::string> lines = bytes.intelHexLines();
+    // While the read runs, the records read whole so far, without the end record.
+    if (!complete)
+        lines.resize(bytes.count() / 16);
+    image.setLines(std::move(lines));
+}
 
 // The chip type in the socket; with none chosen the user is told and the
 // command does nothing.
@@ -130,7 +147,7 @@ void TForm1::clearClick()
 {
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
-        station_->session.erase(*part, view);
+        station_->erase(*part, view);
         config_.dialogs->ShowMessage(ChipClearMessage(std::string(part->name)));
     }
 }
@@ -142,10 +159,10 @@ void TForm1::writeClick()
         return;
     // A text the walk would stop on (a listing, a refused file) is refused
     // before any byte reaches the board.
-    const WalkPlan plan = ChipSession::Check(image, *part);
+    const WalkPlan plan = PlanForChip(image, *part);
     CommandView view(*this);
-    view.plan = &plan;
-    station_->session.write(*part, plan, &image, view);
+    view.checked.assign(image.lines().begin(), image.lines().end());
+    station_->write(*part, plan, &image, view);
 }
 
 void TForm1::readClick()
@@ -163,7 +180,9 @@ void TForm1::readClick()
     read->setEnabled(false);
     blockInput(true, read);
     CommandView view(*this);
-    station_->session.read(*part, image, view);
+    ByteMap readOut;
+    view.reading = &readOut;
+    station_->read(*part, readOut, view);
 
     Save1->setEnabled(true);
     save->setEnabled(true);
@@ -188,18 +207,18 @@ void TForm1::verifyClick()
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    const WalkPlan plan = ChipSession::Check(image, *part);
+    const WalkPlan plan = PlanForChip(image, *part);
     CommandView view(*this);
-    view.plan = &plan;
-    station_->session.verify(*part, plan, &image, view);
+    view.checked.assign(image.lines().begin(), image.lines().end());
+    station_->verify(*part, plan, &image, view);
 }
 
 void TForm1::lockClick()
 {
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
-        const LockResult r = station_->session.lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view);
-        config_.dialogs->ShowMessage(r.anyBit ? r.message : std::string(kNoLockBit));
+        config_.dialogs->ShowMessage(
+            LockMessage(station_->lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view)));
     }
 }
 
@@ -210,10 +229,10 @@ void TForm1::CwvClick()
         return;
     // Erasing the chip and then failing to program it would leave it empty:
     // a text the walks would stop on is refused before the erase.
-    const WalkPlan plan = ChipSession::Check(image, *part);
+    const WalkPlan plan = PlanForChip(image, *part);
     CommandView view(*this);
-    view.plan = &plan;
-    const CwvOutcome outcome = station_->session.clearWriteVerify(*part, plan, &image, view);
+    view.checked.assign(image.lines().begin(), image.lines().end());
+    const CwvOutcome outcome = station_->clearWriteVerify(*part, plan, &image, view);
     // A verification that found a differing byte (or was stopped at one)
     // is not a completed task: the chip does not hold the file.
     config_.dialogs->ShowMessage(outcome.verified && outcome.verify.differs ? kVerifyNotCorrect : kTaskComplete);

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/TForm1.h"
-#include "chip/Messages.h"
-#include "image/Errors.h"
+#include "app/Messages.h"
+#include "base/Errors.h"
 
 namespace zandor {
 

@@ -3,7 +3,7 @@
 
 #include "app/FileDialogStart.h"
 #include "app/TForm1.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/IntelHexCheck.h"
 #include "image/RunAndWait.h"
 #include "image/SaveName.h"

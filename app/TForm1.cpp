@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "port/PortProbe.h"
+#include "words/ChipWords.h"
 
 namespace zandor {
 
@@ -87,10 +88,13 @@ void TForm1::guarded(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const StopRequested&) {
+    } catch (const ChipFault& fault) {
         // Only a signal stops a command in the window: the board is idle
         // again, and the window closes as the signal asked.
-        QTimer::singleShot(0, this, &QWidget::close);
+        if (fault.kind == FaultKind::Stopped)
+            QTimer::singleShot(0, this, &QWidget::close);
+        else
+            config_.dialogs->ErrorBox(FaultText(fault, FaultReader::Window));
     } catch (const std::exception& e) {
         config_.dialogs->ErrorBox(e.what());
     }
@@ -112,7 +116,7 @@ void TForm1::FormCreate()
     // Fresh cells, DelayBase from the clock, the port probed and left idle,
     // the user's marker applied.
     const ProbeDecision d =
-        station_->session.startUp(config_.measureMhz ? config_.measureMhz() : MeasureCpuMhz(), markerExists("Zandorxx.dat"));
+        station_->startUp(config_.measureMhz ? config_.measureMhz() : MeasureCpuMhz(), markerExists("Zandorxx.dat"));
     probeValue = d.value;
     if (d.outputOnly) {
         applyBidiOff();

@@ -13,9 +13,9 @@
 
 #include "app/Dialogs.h"
 #include "app/FileDialogStart.h"
-#include "chip/ChipSession.h"
 #include "chip/ChipStation.h"
 #include "chip/ChipState.h"
+#include "image/ByteMap.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
 #include "image/StatePaths.h"
@@ -110,6 +110,9 @@ public:
     static QString plainCaption(const QAction* a);
     // Shows the image model in the view, in the table's font.
     void syncView();
+    // The image model as a read-out's Intel HEX text (`complete`: with the
+    // end record; else the whole records read so far).
+    void showReadOut(const ByteMap& bytes, bool complete);
 
     // Write, Read and Verify stop all input to the window while they run,
     // without greying its controls; `running` is the button of the command,

@@ -3,7 +3,7 @@
 
 #include "app/ResistorAdvice.h"
 #include "app/TForm1.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 
 namespace zandor {
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "chip/ChipSession.h"
+#include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
 #include "port/MpsseEncoder.h"
 #include "port/Trace.h"
@@ -128,11 +128,8 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
         std::printf("start failed: %s\n", error.c_str());
         return;
     }
-    Timing timing;
     MemoryTrace trace;
-    Port port(encoder, timing, &trace);
-    ChipState state;
-    ChipSession session(port, state, profile);
+    ChipStation session(encoder, &trace, profile);
     NoUi ui;
     session.startUp(2000.0, false);
     ImageText text;
@@ -145,7 +142,7 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
         std::function<void()> run;
     };
     const DevicePart& part = *FindDevicePart("AT89C2051");
-    ImageText out;
+    ByteMap out;
     const Step steps[] = {
         {"write 2 KB", [&] { session.write(part, plan, nullptr, ui); }},
         {"verify 2 KB", [&] { session.verify(part, plan, nullptr, ui); }},

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "chip/WalkPlan.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
 

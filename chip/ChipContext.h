@@ -1,14 +1,12 @@
 #pragma once
-// What a chip command works with, the points where a run may end, and the
-// two ways it ends early.
+// What a chip command works with and the points where a run may end.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "chip/ChipFault.h"
 #include "chip/ChipState.h"
 #include "chip/CommandUi.h"
 #include "chip/TimingProfile.h"
-#include "image/Errors.h"
 #include "port/Port.h"
 
 namespace zandor {
@@ -20,62 +18,20 @@ struct ChipContext {
     ChipState& state;
     const TimingProfile& profile;
     bool skipErased = false;   // programming: an FF data byte gets no pulse
-};
-
-// The user asked the run to end; the closing sequence has run, so the board
-// is idle.
-class StopRequested : public CommandError {
-public:
-    StopRequested() : CommandError("stopped on request; the board was left idle") {}
-};
-
-// A programming pulse that overran the chip's limit every time it was given.
-class PulseError : public CommandError {
-public:
-    PulseError(uint16_t address, int64_t ns) : CommandError(Text(address, ns)) {}
-
-private:
-    static std::string Text(uint16_t address, int64_t ns)
-    {
-        char buf[200];
-        std::snprintf(buf, sizeof buf,
-                      "the programming pulse of the byte at %04X could not be kept within 110 us (the last lasted "
-                      "%lld us): the computer is too busy; the chip is not completely programmed",
-                      static_cast<unsigned>(address), static_cast<long long>(ns / 1000));
-        return buf;
-    }
-};
-
-// The port stopped answering during the run (unplugged, its driver
-// unloaded): the run ended at a stop point, and the closing sequence went out
-// as far as the port answered. `during` and `chip` name the stage and what
-// the chip holds, where the command knows them.
-class PortFailed : public CommandError {
-public:
-    explicit PortFailed(const std::string& failure, const std::string& during = "", const std::string& chip = "")
-        : CommandError("the port stopped answering" + (during.empty() ? "" : " during " + during) + " (" + failure +
-                       "); the closing sequence was sent as far as the port answered" +
-                       (chip.empty() ? "" : "; " + chip)),
-          failure_(failure)
-    {
-    }
-    const std::string& failure() const { return failure_; }
-
-private:
-    std::string failure_;
+    ChipHolding* holding = nullptr;   // programming: how far the write got, record by record
 };
 
 // A point where nothing is timed: before a command's first access of the
 // board, after each byte's waits and between records. The trace and the
 // board's records are written out, and a run the user asked to end stops
-// here (StopRequested; the command's closing sequence follows on the way out).
+// here (a ChipFault; the command's closing sequence follows on the way out).
 inline void StopPoint(Port& port, CommandUi& ui)
 {
     port.atStopPoint();
     if (const std::string failure = port.failure(); !failure.empty())
-        throw PortFailed(failure);
+        throw ChipFault::PortFailure(failure);
     if (ui.stopRequested())
-        throw StopRequested();
+        throw ChipFault(FaultKind::Stopped);
 }
 
 } // namespace zandor

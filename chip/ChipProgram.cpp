@@ -1,9 +1,10 @@
-// Write Chip: walks the image text record by record and programs every data
-// byte as soon as its pair is read. 40-pin chips get the full address of
-// every byte; 20-pin chips get their counter stepped to each record and one
-// counter step after each byte, and take their bytes bit-reversed.
+// Write Chip: walks the checked plan record by record and programs every
+// data byte. 40-pin chips get the full address of every byte; 20-pin chips
+// get their counter stepped to each record and one counter step after each
+// byte, and take their bytes bit-reversed (chip/Family20.cpp, Family40.cpp).
 #include "chip/ChipProgram.h"
 
+#include "chip/ChipFamily.h"
 #include "chip/ImageWalk.h"
 #include "chip/Sequences.h"
 
@@ -21,10 +22,9 @@ constexpr int64_t kPulseMaxNs = 110000;
 // A pulse that overran is given again this many times at most.
 constexpr int kPulseRetries = 3;
 
-// Control 0x0F for one delay unit, then 0x07: the programming pulse. Held
-// by the port's clock until its minimum has passed; returns an upper bound
-// of its length (from before the first write to after the second), or -1
-// when the port keeps no clock.
+} // namespace
+
+// The length is measured from before the first write to after the second.
 int64_t ProgrammingPulse(Port& port)
 {
     const int64_t before = port.clockNs();
@@ -36,10 +36,6 @@ int64_t ProgrammingPulse(Port& port)
     return before >= 0 ? port.clockNs() - before : -1;
 }
 
-// After a pulse: true when it kept within the chip's limit. Otherwise the
-// disturbance is counted and noted in the trace, and the byte is to be
-// given its pulse again; after the last try the run stops (the closing
-// sequence follows on the way out).
 bool PulseKept(ChipContext& ctx, int64_t ns, uint16_t address, int tries)
 {
     if (ns <= kPulseMaxNs)
@@ -52,136 +48,45 @@ bool PulseKept(ChipContext& ctx, int64_t ns, uint16_t address, int tries)
                   tries < kPulseRetries ? ": given again" : ": giving up");
     ctx.port.comment(text);
     if (tries >= kPulseRetries)
-        throw PulseError(address, ns);
+        throw ChipFault::PulseOverrun(address, ns);
     ++st.pulseRetries;
     return false;
 }
 
-// The byte stands bit-reversed on the data lines during the 0x0F pulse; a
-// counter step then moves the chip on to the next address. An FF byte that
-// may be skipped gets only the counter step.
-void ProgramByte20(ChipContext& ctx, RecordSource& source, uint16_t address)
-{
-    Port& port = ctx.port;
-    ChipState& st = ctx.state;
-    const TimingProfile& t = ctx.profile;
-    const uint8_t value = source.nextByte();                      // 1
-    if (!(ctx.skipErased && value == 0xFF)) {
-        st.DataByte = ReverseBits(value);                         // 2
-        port.WriteData(static_cast<uint8_t>(st.DataByte));        // 3
-        port.Delay(1);                                            // 4
-        port.Wait(t.program.afterDataByte);                       // 5
-        if (st.BidiMode == 0)
-            port.Sleep(1);                                        // 6
-        for (int tries = 0;; ++tries) {
-            const int64_t ns = ProgrammingPulse(port);            // 7 to 9
-            port.Wait(t.program.afterPulse);                      // 10
-            if (PulseKept(ctx, ns, address, tries))
-                break;
-        }
-    }
-    CounterStep(port, t);                                         // 11
-}
-
-// The address low byte on the 0x06 strobe, the low four bits of the high
-// byte with the type's upper nibble (0x3 for 12 V, 0xB for 5 V) on the 0x05
-// strobe, then the byte stands unchanged on the data lines during the 0x0F
-// pulse. Only 12 address bits reach the chip. A pulse that overran gets the
-// byte's whole sequence again; an FF byte that may be skipped gets none.
-void ProgramByte40(ChipContext& ctx, const DevicePart& part, RecordSource& source)
-{
-    Port& port = ctx.port;
-    ChipState& st = ctx.state;
-    const TimingProfile& t = ctx.profile;
-    const auto address = static_cast<uint16_t>((st.AddrHigh << 8) + st.AddrLow);
-    // The byte is taken at step 13, or before step 1 when an FF may be skipped.
-    int value = ctx.skipErased ? source.nextByte() : -1;
-    for (int tries = 0; value != 0xFF || !ctx.skipErased; ++tries) {
-        port.WriteData(static_cast<uint8_t>(st.AddrLow));                                  // 1
-        port.Delay(1);                                                                     // 2
-        port.SetControl(0x06);                                                             // 3
-        port.Delay(1);                                                                     // 4
-        port.SetControl(0x07);                                                             // 5
-        port.Delay(1);                                                                     // 6
-        port.WriteData(static_cast<uint8_t>((st.AddrHigh & 0x0F) | part.addrHighNibble));  // 7
-        port.Delay(1);                                                                     // 8
-        port.SetControl(0x05);                                                             // 9
-        port.Delay(1);                                                                     // 10
-        port.SetControl(0x07);                                                             // 11
-        port.Delay(1);                                                                     // 12
-        if (value < 0)
-            value = source.nextByte();
-        st.DataByte = static_cast<uint16_t>(value);                                        // 13
-        port.WriteData(static_cast<uint8_t>(st.DataByte));                                 // 14
-        port.Delay(1);                                                                     // 15
-        port.Wait(t.program.afterDataByte);                                                // 16
-        if (st.BidiMode == 0)
-            port.Sleep(1);                                                                 // 17
-        const int64_t ns = ProgrammingPulse(port);                                         // 18 to 20
-        port.Wait(t.program.afterPulse);                                                   // 21
-        if (PulseKept(ctx, ns, address, tries))
-            break;
-    }
-    st.AddrLow = static_cast<uint16_t>(st.AddrLow + 1);                                    // 22
-    if (st.AddrLow == 256) {
-        st.AddrLow = 0;
-        st.AddrHigh = static_cast<uint16_t>(st.AddrHigh + 1);
-    }
-}
+namespace {
 
 // Programming on the board: a record begins with the rest value held for
 // one unit, each byte is programmed as it comes, the 20-pin counter is
 // moved with the programming's counter step.
-class ProgramSteps : public WalkSteps {
-public:
-    ProgramSteps(ChipContext& ctx, const DevicePart& part) : ctx_(ctx), part_(part) {}
+struct ProgramSteps {
+    ChipContext& ctx;
+    const DevicePart& part;
 
-    void counterStep() override { CounterStep(ctx_.port, ctx_.profile); }
-    void counterRestart() override { WriteSetup20(ctx_.port); }
-    void recordStart() override
+    void counterStep() { part.steps->writeStep(ctx.port, ctx.profile); }
+    void counterRestart() { part.steps->writeSetUp(ctx.port); }
+    void recordStart()
     {
-        ctx_.port.SetControl(0x07);
-        ctx_.port.Delay(1);
+        ctx.port.SetControl(0x07);
+        ctx.port.Delay(1);
     }
-    bool byte(RecordSource& source, uint16_t address) override
+    bool byte(uint16_t address, uint8_t value, uint16_t)
     {
-        if (part_.is20Pin())
-            ProgramByte20(ctx_, source, address);
-        else
-            ProgramByte40(ctx_, part_, source);
+        part.steps->programByte(ctx, part, address, value);
         return true;
     }
-
-private:
-    ChipContext& ctx_;
-    const DevicePart& part_;
 };
 
 } // namespace
 
-void RunProgram(ChipContext& ctx, const DevicePart& part, RecordSource& source, CommandUi& ui, uint32_t total)
-{
-    Port& port = ctx.port;
-    ChipState& st = ctx.state;
-    ProgramSteps steps(ctx, part);
-
-    st.CounterLow = 0;
-    st.CounterHigh = 0;
-    StopPoint(port, ui);   // before the first byte goes to the board
-    ClosedAfter(port, st, [&] {
-        OpeningSequence(port);
-        if (part.is20Pin())
-            WriteSetup20(port);
-        WalkRecords(ctx, part, source, steps, ui, Stage::Write, total);
-    });
-    st.CounterLow = 0;
-    st.CounterHigh = 0;
-}
-
 void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
 {
-    PlannedRecords source(plan, view);
-    RunProgram(ctx, part, source, ui, plan.byteTotal);
+    Port& port = ctx.port;
+    ProgramSteps steps{ctx, part};
+    StopPoint(port, ui);   // before the first byte goes to the board
+    const ClosingAtEnd closing(port);
+    OpeningSequence(port);
+    part.steps->writeSetUp(port);
+    WalkRecords(ctx, part, plan, view, steps, ui, Stage::Write);
 }
 
 } // namespace zandor

@@ -4,8 +4,6 @@
 // sequences and the mode pins all low.
 #include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "chip/ChipContext.h"
@@ -21,23 +19,9 @@ inline const ChipSignature& SignatureOf(const DevicePart& part) { return part.si
 // (20-pin: 0x00 instead of 0x0C on the 0x06 strobe, the counter from 000H;
 // 40-pin: upper nibble 0x8 instead of 0xB, addresses 030H on), as many bytes
 // as `part`'s signature has, then the closing sequence (also on an error).
-// The shared cells of ctx.state are left as they were.
 std::vector<uint8_t> ReadSignature(ChipContext& ctx, const DevicePart& part);
 
-// What signature bytes say about the chip in the socket.
-struct SignatureMatch {
-    const DevicePart* part = nullptr;   // the type they name; nullptr when none
-    std::string text;                   // the type's name, or why none is named
-};
-
-// Names the type whose signature equals `bytes`. All FF: "no chip answers
-// (all FF): empty socket or chip not seated". Anything else: "unknown
-// signature 1E 99 (not one of the five types)".
-SignatureMatch IdentifySignature(std::span<const uint8_t> bytes);
-
-// "1E 21": the bytes as upper-case hex pairs, one blank between.
-std::string SignatureText(std::span<const uint8_t> bytes);
-
-inline constexpr std::string_view kNoChipAnswers = "no chip answers (all FF): empty socket or chip not seated";
+// The type whose signature equals `bytes` exactly; nullptr for none.
+const DevicePart* PartOfSignature(std::span<const uint8_t> bytes);
 
 } // namespace zandor

@@ -7,19 +7,16 @@
 
 namespace zandor {
 
-// Verify Chip: the 20-pin read set-up, the walk of the records (each data
-// byte compared with the chip's byte at its address, read the way the
-// read-out reads, with the waits of the program's timing profile), the
-// closing sequence. Sets state.VerifyFailed at a differing byte (clearing it
-// after the closing message is the caller's) and asks ui.mismatch: a No
-// ends the walk at once. Returns the data bytes of the record in hand still
-// to compare when the walk ended (0 after the end line, or after a No at a
-// record's last byte). On an error the closing sequence runs, the counter
-// copy is 0 and the error goes on.
-int64_t RunVerify(ChipContext& ctx, const DevicePart& part, RecordSource& source, CommandUi& ui, uint32_t total);
-
-// The same over the records of a checked walk plan; `view`, when given,
-// loses its first line for each record done.
+// Verify Chip over the records of a checked walk plan: the 20-pin read
+// set-up, the walk of the records (each data byte compared with the chip's
+// byte at its address, read the way the read-out reads, with the waits of
+// the program's timing profile), the closing sequence. Sets
+// state.VerifyFailed at a differing byte (clearing it after the closing
+// message is the caller's) and asks ui.mismatch: a No ends the walk at once.
+// Returns the data bytes of the record in hand still to compare when the
+// walk ended (0 after the end line, or after a No at a record's last byte).
+// On an error the closing sequence runs and the error goes on. `view`, when
+// given, loses its first line for each record done.
 int64_t VerifyPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
 
 } // namespace zandor

@@ -7,7 +7,7 @@
 
 namespace zandor {
 
-enum class Stage { Erase, Write, Verify, Read, Lock };
+enum class Stage { Erase, Write, Verify, Read, Lock, Signature };
 
 // How a walking stage ended.
 struct StageEnd {
@@ -19,16 +19,16 @@ struct StageEnd {
 class CommandUi {
 public:
     virtual ~CommandUi() = default;
-    // A walking stage (Write, Verify, Read) begins: nothing has gone to the
-    // board for it yet.
+    // A stage begins: nothing has gone to the board for it yet.
     virtual void stageBegins(Stage) {}
-    // After each record of a walking stage: data bytes done of `total`.
+    // After each record of a walking stage (Write, Verify, Read): data bytes
+    // done of `total`.
     virtual void progress(Stage, uint32_t /*done*/, uint32_t /*total*/) {}
     // A byte that differs during verification: true goes on (Yes), false
     // ends the verification there (No).
     virtual bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) = 0;
-    // A walking stage has ended; the closing sequence has run. The window
-    // shows the stage's closing message here.
+    // A stage has ended, also on an error that follows; the closing sequence
+    // has run. The window shows the stage's closing message here.
     virtual void stageEnds(Stage, const StageEnd&) {}
     // After stageEnds: the front-end is its own again.
     virtual void stageClosed(Stage, bool /*completed*/) {}

@@ -1,13 +1,14 @@
 #pragma once
 // The chip types as the chip commands drive them, one row a type: its
-// identity, the bytes its erase, programming and lock sequences send, and
-// the signature it shows in read-signature mode. Looked up by name with
-// FindDevicePart.
+// identity, its family's steps, the bytes its erase, programming and lock
+// sequences send, and the signature it shows in read-signature mode. Looked
+// up by name with FindDevicePart.
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "chip/ChipFamily.h"
 #include "chip/ChipIdentity.h"
 
 namespace zandor {
@@ -22,9 +23,10 @@ struct ChipSignature {
 struct DevicePart : ChipIdentity {
     constexpr DevicePart(const ChipIdentity& id, uint8_t erase, uint8_t addrNibble, std::array<uint8_t, 3> locks,
                          uint16_t signatureAddress, std::span<const uint8_t> signatureBytes)
-        : ChipIdentity(id), eraseByte(erase), addrHighNibble(addrNibble), lockBytes(locks),
-          signature{id.name, signatureAddress, signatureBytes} {}
-    uint8_t eraseByte;             // first byte of the erase (40-pin: 0x40 / 0xC0)
+        : ChipIdentity(id), steps(id.family == Family::Pin20 ? &kPin20Family : &kPin40Family), eraseByte(erase),
+          addrHighNibble(addrNibble), lockBytes(locks), signature{id.name, signatureAddress, signatureBytes} {}
+    const ChipFamily* steps;       // what the family does on the board
+    uint8_t eraseByte;             // first byte of the erase (0x40; 40-pin 5 V: 0xC0)
     uint8_t addrHighNibble;        // 40-pin programming: upper nibble of the address high byte
     std::array<uint8_t, 3> lockBytes; // first byte of the lock sequence of bits 1, 2, 3 (0: no such bit)
     ChipSignature signature;

@@ -1,16 +1,18 @@
 #pragma once
-// Where the programming and verification walks take their records from: the
-// image text itself, read pair by pair as the walk goes, or the records a
-// walk of the text found before anything reached the board (the walk plan).
-// Both give the board the same traffic; the plan cannot stop half way on a
-// text error, since the text was walked to its end line when it was made.
+// What the programming and verification walks take their bytes from: the
+// records a walk of the image text found before anything reached the board
+// (the walk plan), in the order of the file. A 20-pin chip's counter only
+// moves forward, so the walks keep that order; the plan cannot stop half
+// way on a text error, since the text was walked to its end line when it
+// was made. Read-outs and comparisons take the plan's bytes by address
+// (PlanBytes).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "chip/ChipIdentity.h"
-#include "chip/ChipState.h"
+#include "image/ByteMap.h"
 #include "image/ImageText.h"
 
 namespace zandor {
@@ -26,10 +28,10 @@ struct PlannedRecord {
     // not a number or the record holds another count.
     int64_t base = 0;
     std::vector<uint8_t> bytes;  // the data bytes, when it carries code
+    uint32_t start() const { return (static_cast<uint32_t>(addrHigh) << 8) + addrLow; }
 };
 
 struct WalkPlan {
-    std::vector<std::string> lines;      // the text as it was checked
     std::vector<PlannedRecord> records;  // every line before the end line
     uint32_t byteTotal = 0;              // data bytes of all records
 };
@@ -42,50 +44,22 @@ WalkPlan PlanWalk(const ImageText& text);
 // the chip's memory (it would land at a wrapped address), or an extended
 // address record (type 02 or 04) with a base other than 0 (its data would
 // land at the low addresses) or with a count other than 2 (malformed).
-// Returns why, naming the line and the address; "" when every byte lands
-// where the file says.
-std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip);
-
-class RecordSource {
-public:
-    virtual ~RecordSource() = default;
-    // The next line's record; false at the end line. Sets st.RecordLength,
-    // AddrHigh and AddrLow from the record's header as the walk reads them.
-    virtual bool next(ChipState& st, bool& carriesCode) = 0;
-    // The next data byte of the record in hand.
-    virtual uint8_t nextByte() = 0;
-    // The line in hand is done (the view drops it).
-    virtual void lineDone() = 0;
+struct AddressFault {
+    enum Kind { None, BaseCount, BaseNotZero, BeyondMemory };
+    Kind kind = None;        // None: every byte lands where the file says
+    size_t line = 0;         // the record's line in the text
+    int type = 0;            // its record type
+    uint16_t length = 0;     // its count of data bytes
+    uint32_t address = 0;    // BeyondMemory: the first address the chip does not have
 };
+AddressFault FindAddressFault(const WalkPlan& plan, const ChipIdentity& chip);
 
-// The image text, the record in hand always its first line.
-class TextRecords : public RecordSource {
-public:
-    explicit TextRecords(ImageText& image) : image_(image) {}
-    bool next(ChipState& st, bool& carriesCode) override;
-    uint8_t nextByte() override;
-    void lineDone() override { image_.removeFirstLine(); }
-    int type() const { return type_; }   // of the line in hand; -1 when its header was not read
+// The data bytes of a plan by address (a later record's byte wins where two
+// overlap).
+ByteMap PlanBytes(const WalkPlan& plan);
 
-private:
-    ImageText& image_;
-    int type_ = -1;
-};
-
-// The records of a plan; `view` (may be null) loses its first line for each
-// record done, as the text does in a walk of the text.
-class PlannedRecords : public RecordSource {
-public:
-    PlannedRecords(const WalkPlan& plan, ImageText* view) : plan_(plan), view_(view) {}
-    bool next(ChipState& st, bool& carriesCode) override;
-    uint8_t nextByte() override;
-    void lineDone() override;
-
-private:
-    const WalkPlan& plan_;
-    ImageText* view_;
-    size_t record_ = 0;
-    size_t byte_ = 0;
-};
+// A plan of the bytes of `bytes`, as a read-out lays them out: each run of
+// consecutive addresses in records of at most 16 bytes, lowest first.
+WalkPlan PlanOfBytes(const ByteMap& bytes);
 
 } // namespace zandor

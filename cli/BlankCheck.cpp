@@ -6,10 +6,9 @@
 
 namespace zandor::cli {
 
-std::vector<NonBlankByte> NonBlankBytes(const ImageText& readOut)
+std::vector<NonBlankByte> NonBlankBytes(const ByteMap& bytes)
 {
     std::vector<NonBlankByte> out;
-    const ByteMap bytes = ReadIntelHexBytes(readOut).bytes;
     for (uint32_t a = 0; a < ByteMap::kSpace; ++a)
         if (bytes.has(a) && bytes.at(a) != 0xFF)
             out.push_back({a, bytes.at(a)});

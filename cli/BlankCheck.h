@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/ImageText.h"
+#include "image/ByteMap.h"
 
 namespace zandor::cli {
 
@@ -13,10 +13,8 @@ struct NonBlankByte {
     uint8_t value;
 };
 
-// The bytes of the read-out text (data records, as Read Chip writes them)
-// that are not FF, by ascending address (ReadIntelHexBytes: lines that are
-// no data record are passed over).
-std::vector<NonBlankByte> NonBlankBytes(const ImageText& readOut);
+// The bytes of the read-out that are not FF, by ascending address.
+std::vector<NonBlankByte> NonBlankBytes(const ByteMap& readOut);
 
 // "Not blank on adress (Hex): 0123  On chip =12", one line, in the words of
 // the verification's mismatch message.

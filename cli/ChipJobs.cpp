@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chip/ChipSignature.h"
+#include "words/ChipWords.h"
 #include "cli/BlankCheck.h"
 #include "image/ByteMap.h"
 #include "port/StopSignals.h"
@@ -21,6 +22,7 @@ const char* StageName(Stage stage)
     case Stage::Verify: return "verify";
     case Stage::Read: return "read";
     case Stage::Lock: return "lock";
+    case Stage::Signature: return "signature";
     }
     return "";
 }
@@ -36,27 +38,18 @@ std::string Plural(size_t n, const char* one, const char* many)
 // Each job says what happened in its own words.
 class ConsoleView : public CommandUi {
 public:
-    // `plan`: the image a write stage programs (for what the chip holds
-    // when the run stops early).
-    ConsoleView(Console& console, bool stopOnMismatch, const WalkPlan* plan = nullptr)
-        : console_(console), stopOnMismatch_(stopOnMismatch), plan_(plan) {}
+    ConsoleView(Console& console, bool stopOnMismatch) : console_(console), stopOnMismatch_(stopOnMismatch) {}
 
     void stageBegins(Stage stage) override
     {
+        if (!Walks(stage))
+            return;
         if (stage == Stage::Verify)
             firstMismatch_ = console_.run().mismatches.size();
-        if (stage == Stage::Write && plan_)
-            console_.effects().writeBegins(*plan_);
-        console_.run().stage = StageName(stage);
         console_.detail(2, std::string(StageName(stage)) + ": begins");
         console_.bar().begin(StageName(stage));
     }
-    void progress(Stage stage, uint32_t done, uint32_t total) override
-    {
-        if (stage == Stage::Write)
-            console_.effects().written(done);
-        console_.bar().update(done, total);
-    }
+    void progress(Stage, uint32_t done, uint32_t total) override { console_.bar().update(done, total); }
     bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
     {
         // Listed when the walk ends: it takes the records in file order,
@@ -66,8 +59,8 @@ public:
     }
     void stageEnds(Stage stage, const StageEnd& end) override
     {
-        if (stage == Stage::Write && end.completed)
-            console_.effects().writeEnds();
+        if (!Walks(stage))
+            return;
         if (end.completed)
             console_.bar().end();
         else
@@ -87,9 +80,12 @@ public:
     bool stopRequested() override { return StopSignal() != 0; }
 
 private:
+    // Erase, lock bits and signature are one sequence each: no bar, no
+    // detail lines of their own.
+    static bool Walks(Stage stage) { return stage == Stage::Write || stage == Stage::Verify || stage == Stage::Read; }
+
     Console& console_;
     bool stopOnMismatch_;
-    const WalkPlan* plan_;
     size_t firstMismatch_ = 0;   // the verification's first entry in the run's list
 };
 
@@ -103,20 +99,6 @@ std::string SignatureWarning(const std::vector<uint8_t>& bytes)
            ", which names none of the five types";
 }
 
-// The data bytes of the checked image by address.
-ByteMap PlanBytes(const WalkPlan& plan)
-{
-    ByteMap bytes;
-    for (const auto& r : plan.records) {
-        if (!r.carriesCode)
-            continue;
-        const unsigned start = (static_cast<unsigned>(r.addrHigh) << 8) + r.addrLow;
-        for (size_t i = 0; i < r.bytes.size(); ++i)
-            bytes.set(static_cast<uint32_t>(start + i), r.bytes[i]);
-    }
-    return bytes;
-}
-
 size_t ErasedBytes(const WalkPlan& plan)
 {
     size_t n = 0;
@@ -128,7 +110,7 @@ size_t ErasedBytes(const WalkPlan& plan)
 }
 
 // After a programming run: the pulses the chip did not take at once.
-void PulseReport(Session& s, Console& console)
+void PulseReport(ChipStation& s, Console& console)
 {
     RunReport& run = console.run();
     run.disturbedPulses = s.state.disturbedPulses;
@@ -138,9 +120,9 @@ void PulseReport(Session& s, Console& console)
                         " disturbed and given again (" + Plural(s.state.pulseRetries, "retry", "retries") + ")");
 }
 
-std::string WrittenLine(Session& s, const OpenedImage& image, Console& console, const char* command)
+std::string WrittenLine(ChipStation& s, const OpenedImage& image, Console& console, const char* command)
 {
-    const size_t erased = s.chip.skipsErasedBytes() ? ErasedBytes(image.plan) : 0;
+    const size_t erased = s.skipsErasedBytes() ? ErasedBytes(image.plan) : 0;
     RunReport& run = console.run();
     run.bytes = image.plan.byteTotal;
     run.skippedErased = static_cast<int64_t>(erased);
@@ -152,14 +134,13 @@ std::string WrittenLine(Session& s, const OpenedImage& image, Console& console, 
 
 // The verdict of a verification, with what the differing bytes suggest.
 // `wrote`: the command programmed the bytes itself just before.
-int VerifyVerdict(const Session& s, const VerifyOutcome& o, const OpenedImage& image, Console& console,
-                  const char* command, bool wrote)
+int VerifyVerdict(const VerifyOutcome& o, const WalkPlan& plan, Console& console, const char* command, bool wrote)
 {
     const auto& mismatches = console.run().mismatches;
-    console.run().bytes = image.plan.byteTotal;
+    console.run().bytes = plan.byteTotal;
     if (!o.differs) {
         console.run().result = "verified";
-        console.message(std::string(command) + ": all " + Plural(image.plan.byteTotal, "byte", "bytes") + " match");
+        console.message(std::string(command) + ": all " + Plural(plan.byteTotal, "byte", "bytes") + " match");
         return kSuccess;
     }
     console.run().result = "differences";
@@ -173,7 +154,7 @@ int VerifyVerdict(const Session& s, const VerifyOutcome& o, const OpenedImage& i
     console.verdict(line);
     if (o.complete) {
         // Every byte the file has and the chip lacks read the same value.
-        const ByteMap bytes = PlanBytes(image.plan);
+        const ByteMap bytes = PlanBytes(plan);
         for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}}) {
             size_t others = 0;
             for (uint32_t a = 0; a < ByteMap::kSpace; ++a)
@@ -187,7 +168,7 @@ int VerifyVerdict(const Session& s, const VerifyOutcome& o, const OpenedImage& i
                 console.message(std::string_view(command) == "cwv" ? kNothingProgrammedAfterEraseHint
                                                                     : kNothingProgrammedHint);
             else if (all)
-                console.message(std::string(kCheckIdHint) + (s.boardNote.empty() ? "" : "; " + s.boardNote));
+                console.message(std::string(kCheckIdHint) + (console.boardNote().empty() ? "" : "; " + console.boardNote()));
         }
     }
     return kDifferences;
@@ -200,10 +181,9 @@ std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte)
     return Hex(address, 4) + ": chip " + Hex(chipByte, 2) + ", file " + Hex(fileByte, 2);
 }
 
-std::string ReadOutHint(const ImageText& readOut)
+std::string ReadOutHint(const ByteMap& bytes)
 {
     bool any = false, all00 = true, allFF = true;
-    const ByteMap bytes = ReadIntelHexBytes(readOut).bytes;
     for (uint32_t a = 0; a < ByteMap::kSpace; ++a) {
         if (!bytes.has(a))
             continue;
@@ -216,30 +196,28 @@ std::string ReadOutHint(const ImageText& readOut)
     return all00 ? kLockBit2Hint : allFF ? kCheckIdHint : "";
 }
 
-int EraseJob(Session& s, const DevicePart& part, Console& console)
+int EraseJob(ChipStation& s, const DevicePart& part, Console& console)
 {
     ConsoleView view(console, false);
-    console.effects().eraseBegins();
-    s.chip.erase(part, view);
-    console.effects().eraseEnds();
+    s.erase(part, view);
     console.run().result = "erased";
     console.message("erase: " + std::string(part.name) + " erased");
     return kSuccess;
 }
 
-int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
+int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
              bool stopOnMismatch)
 {
     {
-        ConsoleView view(console, false, &image.plan);
-        s.chip.write(part, image.plan, nullptr, view);
+        ConsoleView view(console, false);
+        s.write(part, image.plan, nullptr, view);
     }
     const std::string written = WrittenLine(s, image, console, "write");
     if (!verify || s.state.BidiMode != 1) {
         console.run().result = verify ? "written, not verified" : "written";
         console.message(written + ", not verified: " +
                         (!verify                ? std::string("--no-verify")
-                         : s.probe.outputOnly   ? std::string("the port cannot read back")
+                         : s.probe().outputOnly   ? std::string("the port cannot read back")
                                                 : std::string("reading back is switched off (--no-bidi)")));
         PulseReport(s, console);
         return kSuccess;
@@ -247,7 +225,7 @@ int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Conso
     console.message(written);
     PulseReport(s, console);
     ConsoleView view(console, stopOnMismatch);
-    const int status = VerifyVerdict(s, s.chip.verify(part, image.plan, nullptr, view), image, console, "write", true);
+    const int status = VerifyVerdict(s.verify(part, image.plan, nullptr, view), image.plan, console, "write", true);
     if (status == kSuccess) {
         console.run().result = "written and verified";
         return kSuccess;
@@ -263,23 +241,23 @@ int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Conso
     return status;
 }
 
-int ReadJob(Session& s, const DevicePart& part, ImageText& out, Console& console)
+int ReadJob(ChipStation& s, const DevicePart& part, ByteMap& out, Console& console)
 {
     ConsoleView view(console, false);
-    s.chip.read(part, out, view);
+    s.read(part, out, view);
     console.run().bytes = part.memory;
     return kSuccess;
 }
 
-int VerifyJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
+int VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
 {
     ConsoleView view(console, stopOnMismatch);
-    return VerifyVerdict(s, s.chip.verify(part, image.plan, nullptr, view), image, console, "verify", false);
+    return VerifyVerdict(s.verify(part, image.plan, nullptr, view), image.plan, console, "verify", false);
 }
 
-int BlankJob(Session& s, const DevicePart& part, Console& console)
+int BlankJob(ChipStation& s, const DevicePart& part, Console& console)
 {
-    ImageText readOut;
+    ByteMap readOut;
     ReadJob(s, part, readOut, console);
     const std::vector<NonBlankByte> found = NonBlankBytes(readOut);
     const std::string chip(part.name);
@@ -301,10 +279,10 @@ int BlankJob(Session& s, const DevicePart& part, Console& console)
     return kDifferences;
 }
 
-int LockJob(Session& s, const DevicePart& part, const bool (&bits)[3], Console& console)
+int LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Console& console)
 {
     ConsoleView view(console, false);
-    s.chip.lock(part, bits[0], bits[1], bits[2], view);
+    s.lock(part, bits[0], bits[1], bits[2], view);
     std::string list;
     for (int i = 0; i < 3; ++i)
         if (bits[i])
@@ -316,31 +294,29 @@ int LockJob(Session& s, const DevicePart& part, const bool (&bits)[3], Console& 
     return kSuccess;
 }
 
-int CwvJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
+int CwvJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
 {
-    // The erase has ended once the write stage begins.
-    console.effects().eraseBegins();
-    ConsoleView view(console, stopOnMismatch, &image.plan);
-    const CwvOutcome o = s.chip.clearWriteVerify(part, image.plan, nullptr, view);
+    ConsoleView view(console, stopOnMismatch);
+    const CwvOutcome o = s.clearWriteVerify(part, image.plan, nullptr, view);
     std::string written = WrittenLine(s, image, console, "cwv");
     if (!o.verified) {
         console.run().result = "written, not verified";
         console.message("cwv: erased; " + written.substr(5) + ", not verified: " +
-                        (s.probe.outputOnly ? "the port cannot read back"
+                        (s.probe().outputOnly ? "the port cannot read back"
                                             : "reading back is switched off (--no-bidi)"));
         PulseReport(s, console);
         return kSuccess;
     }
     console.message("cwv: erased; " + written.substr(5));
     PulseReport(s, console);
-    return VerifyVerdict(s, o.verify, image, console, "cwv", true);
+    return VerifyVerdict(o.verify, image.plan, console, "cwv", true);
 }
 
-int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console)
+int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console)
 {
-    ImageText readOut;
-    ReadJob(s, part, readOut, console);
-    const ByteMap chip = ReadIntelHexBytes(readOut).bytes, file = PlanBytes(image.plan);
+    ByteMap chip;
+    ReadJob(s, part, chip, console);
+    const ByteMap file = PlanBytes(image.plan);
     // What a cwv leaves: the image's bytes, FF everywhere else (where a map
     // holds no byte, it reads FF).
     ByteMap differing;
@@ -370,21 +346,18 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
         return status;
     }
     const size_t count = differing.count();
-    OpenedImage changes;
-    changes.path = image.path;
-    changes.text.setLines(differing.intelHexLines());
-    changes.plan = ChipSession::Check(changes.text, part);
+    const WalkPlan changes = PlanOfBytes(differing);
     console.message("update: " + Plural(count, "byte differs", "bytes differ") +
                     " and the image only clears bits: writing those bytes without an erase");
     {
-        ConsoleView view(console, false, &changes.plan);
-        s.chip.write(part, changes.plan, nullptr, view);
+        ConsoleView view(console, false);
+        s.write(part, changes, nullptr, view);
     }
     PulseReport(s, console);
     // The read-out showed every other byte equal: the written ones are
     // verified.
     ConsoleView view(console, false);
-    const int status = VerifyVerdict(s, s.chip.verify(part, changes.plan, nullptr, view), changes, console, "update", true);
+    const int status = VerifyVerdict(s.verify(part, changes, nullptr, view), changes, console, "update", true);
     if (status == kSuccess)
         console.message("update: the other bytes were equal in the read-out");
     console.run().bytes = image.plan.byteTotal;
@@ -392,10 +365,10 @@ int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Cons
     return status;
 }
 
-int IdJob(Session& s, const DevicePart& part, Console& console)
+int IdJob(ChipStation& s, const DevicePart& part, Console& console)
 {
     ConsoleView view(console, false);
-    const std::vector<uint8_t> bytes = s.chip.readSignature(part, view);
+    const std::vector<uint8_t> bytes = s.readSignature(part, view);
     RunReport& run = console.run();
     run.signature = bytes;
     run.signatureRead = true;
@@ -415,10 +388,10 @@ int IdJob(Session& s, const DevicePart& part, Console& console)
     return kSuccess;
 }
 
-std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console, const char* command, bool strict)
+std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& console, const char* command, bool strict)
 {
     ConsoleView view(console, false);
-    const std::vector<uint8_t> bytes = s.chip.readSignature(part, view);
+    const std::vector<uint8_t> bytes = s.readSignature(part, view);
     console.run().signature = bytes;
     console.run().signatureRead = true;
     const SignatureMatch match = IdentifySignature(bytes);

@@ -1,5 +1,5 @@
 #pragma once
-// The chip commands of zandor-cli: the command layer (ChipSession) runs
+// The chip commands of zandor-cli: the command layer (ChipStation) runs
 // them, as it runs the window's; zandor-cli says in its own words what each
 // did (the window's boxes keep theirs), and each job turns the outcome into
 // the exit status.
@@ -9,7 +9,7 @@
 #include "chip/DevicePart.h"
 #include "cli/Console.h"
 #include "cli/ImageFile.h"
-#include "cli/Session.h"
+#include "cli/SetUp.h"
 #include "image/ImageText.h"
 
 namespace zandor::cli {
@@ -34,43 +34,43 @@ inline constexpr const char* kLockBit2Hint =
     "every byte read 00: lock bit 2 may be set (it stops the chip from being read; only an erase clears it)";
 
 // Clear Chip.
-int EraseJob(Session& s, const DevicePart& part, Console& console);
+int EraseJob(ChipStation& s, const DevicePart& part, Console& console);
 // Write Chip, of the records checked when the file was opened. Data bytes
 // of FF get no pulse unless the session sends every byte (--exact). Then,
 // with `verify` and a port that reads back, the verification (without an
 // erase): kDifferences when a byte differs, with a line saying that the
 // chip was not erased when the chip holds bits cleared that the file wants
 // set.
-int WriteJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
+int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
              bool stopOnMismatch);
-// Read Chip into `out` (replaced by the read-out text).
-int ReadJob(Session& s, const DevicePart& part, ImageText& out, Console& console);
+// Read Chip into `out` (replaced by the read-out).
+int ReadJob(ChipStation& s, const DevicePart& part, ByteMap& out, Console& console);
 // Verify Chip; every differing byte is reported, and with stopOnMismatch the
 // first one ends the run. kDifferences when any differed.
-int VerifyJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch);
+int VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch);
 // Read Chip, then every byte compared with FF. kDifferences when one is not.
-int BlankJob(Session& s, const DevicePart& part, Console& console);
+int BlankJob(ChipStation& s, const DevicePart& part, Console& console);
 // Lock Chip with the bits 1, 2, 3 as given.
-int LockJob(Session& s, const DevicePart& part, const bool (&bits)[3], Console& console);
+int LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Console& console);
 // Clear-Write-Verify: erase, write and, while the port reads back, verify.
-int CwvJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch);
+int CwvJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch);
 // Reads the chip first: nothing when it holds the image already; only the
 // differing bytes when the image only clears bits that are set; else erase,
 // write and verify. Says which.
-int UpdateJob(Session& s, const DevicePart& part, const OpenedImage& image, Console& console);
+int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console);
 // The signature bytes and the type they name. kTrouble when they name none,
 // kDifferences when they name another type than `part`.
-int IdJob(Session& s, const DevicePart& part, Console& console);
+int IdJob(ChipStation& s, const DevicePart& part, Console& console);
 // The signature read before a chip command: "" when `command` may go on,
 // else why not. One that names another type than `part` stops it; one that
 // names no type at all (all FF, all 00, unknown bytes: an empty socket, or a
 // board whose signature mode does not answer) gives one warning and lets it
 // go on, unless `strict` (--check-id): then only `part`'s signature passes.
-std::string IdentityRefusal(Session& s, const DevicePart& part, Console& console, const char* command, bool strict);
+std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& console, const char* command, bool strict);
 
 // What a read-out tells beyond its bytes: all 00 (lock bit 2), all FF (an
 // empty socket reads the same). "" for anything else.
-std::string ReadOutHint(const ImageText& readOut);
+std::string ReadOutHint(const ByteMap& readOut);
 
 // "0x01A3: chip 0xFF, file 0x12".
 std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte);

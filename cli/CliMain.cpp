@@ -19,11 +19,12 @@
 #include "cli/Disasm.h"
 #include "cli/FormatChoice.h"
 #include "cli/ImageFile.h"
-#include "cli/Session.h"
-#include "image/Errors.h"
+#include "cli/SetUp.h"
+#include "base/Errors.h"
 #include "image/SafeWrite.h"
 #include "port/PortProbe.h"
 #include "port/Trace.h"
+#include "words/ChipWords.h"
 #include "backends/PortFactory.h"
 
 #ifndef ZANDOR_VERSION
@@ -89,10 +90,10 @@ constexpr const char* kPartialReadBack =
     "not bidirectional; reads cannot be trusted";
 
 // The read-out as the window saves its view: CR LF after each line.
-std::string HexText(const ImageText& text)
+std::string HexText(const ByteMap& bytes)
 {
     std::string data;
-    for (const auto& l : text.lines())
+    for (const auto& l : bytes.intelHexLines())
         data += l + "\r\n";
     return data;
 }
@@ -179,7 +180,7 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
 }
 
 // The read-out in the file's format, to the file or to standard output.
-int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& readOut, Console& console)
+int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& readOut, Console& console)
 {
     const ImageFormat format = FileFormat(o);
     if (const std::string hint = ReadOutHint(readOut); !hint.empty()) {
@@ -188,17 +189,9 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& re
         else
             console.message(hint);
     }
-    std::string data;
-    if (format == ImageFormat::IntelHex) {
-        data = HexText(readOut);
-    } else {
-        ImageBytes bytes = format == ImageFormat::SRecord ? WriteSRecord(readOut) : WriteBinary(readOut);
-        if (!bytes.ok()) {
-            console.error("read: " + bytes.error);
-            return kTrouble;
-        }
-        data = std::move(bytes.data);
-    }
+    const std::string data = format == ImageFormat::IntelHex ? HexText(readOut)
+                             : format == ImageFormat::SRecord ? SRecordText(readOut)
+                                                              : BinaryText(readOut);
     // Every file goes through the one safe writer; standard output is
     // written as it is, and a failed write names it.
     if (o.file == "-") {
@@ -219,37 +212,39 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ImageText& re
     return kSuccess;
 }
 
-int RunCommandOnBoard(const CliOptions& o, Session& s, Prepared& p, Console& console)
+// What stops the command before the chip is touched ("" when nothing
+// does): a port whose reading back cannot be trusted or is off for a
+// command that reads, and the signature of another chip (read first by
+// every chip command unless reading back is off).
+std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& session, Console& console)
 {
-    switch (o.command) {
-    case Command::Probe:
-        console.report(ProbeReport(s));
-        return kSuccess;
-    case Command::Erase:
-        return EraseJob(s, *o.chip, console);
-    case Command::Write:
-        return WriteJob(s, *o.chip, p.image, console, !o.noVerify, o.stopOnMismatch);
-    case Command::Read: {
-        ImageText readOut;
-        ReadJob(s, *o.chip, readOut, console);
-        return SaveReadOut(o, *o.chip, readOut, console);
+    const char* command = CommandName(o.command);
+    const bool chipCommand = o.command != Command::Probe && o.command != Command::Id;
+    const bool checkId = o.checkId && chipCommand;
+    if (session.probe().pullupWarning) {
+        // What is read back cannot be trusted: a command that reads stops
+        // before the chip is touched; one that only writes goes on.
+        const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
+        if (session.state.BidiMode == 1 && (ReadsChip(o.command) || verifies || checkId)) {
+            return std::string(command) + ": " + kPartialReadBack +
+                   "; nothing was done (--no-bidi writes without reading back)";
+        }
+        console.warning(kPartialReadBack);
     }
-    case Command::Update:
-        return UpdateJob(s, *o.chip, p.image, console);
-    case Command::Id:
-        return IdJob(s, *o.chip, console);
-    case Command::Verify:
-        return VerifyJob(s, *o.chip, p.image, console, o.stopOnMismatch);
-    case Command::Blank:
-        return BlankJob(s, *o.chip, console);
-    case Command::Lock:
-        return LockJob(s, *o.chip, o.lockBits, console);
-    case Command::Cwv:
-        return CwvJob(s, *o.chip, p.image, console, o.stopOnMismatch);
-    case Command::Disasm:
-        break;
+    if (ReadsChip(o.command) || checkId) {
+        if (const std::string refusal = ReadBackRefusal(session); !refusal.empty())
+            return std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal;
     }
-    return kTrouble;
+    // Every chip command reads the signature first (the erase, the write
+    // and the read-out come after it), unless reading back is off.
+    if (chipCommand && !o.noCheckId) {
+        const std::string unread = session.probe().pullupWarning ? kPartialReadBack : ReadBackRefusal(session);
+        if (!unread.empty())
+            console.detail(1, "signature: not read: " + unread);
+        else
+            return IdentityRefusal(session, *o.chip, console, command, checkId);
+    }
+    return "";
 }
 
 int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
@@ -301,58 +296,68 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
     }
 
     console.detail(1, "port: " + port.io->describe());
-    Session session(*port.io, trace.get(), *o.profile);
+    ChipStation session(*port.io, trace.get(), *o.profile);
     if (port.simulated && !SimOption(portArg, "file")) {
-        session.boardNote = kSimStartsErased;
+        console.setBoardNote(kSimStartsErased);
         console.detail(1, kSimStartsErased);
     }
-    StartUp(session, mhz, !o.mhz.has_value(), o.noBidi);
-    session.chip.setSkipErasedBytes(!o.exact);
+    StartUp(session, mhz, o.noBidi);
+    session.setSkipErasedBytes(!o.exact);
     if (console.verbosity() >= 1)
-        for (const auto& line : SetUpDetails(session))
+        for (const auto& line : SetUpDetails(session, o.mhz.has_value()))
             console.detail(1, line);
-    const char* command = CommandName(o.command);
-    const bool chipCommand = o.command != Command::Probe && o.command != Command::Id;
-    const bool checkId = o.checkId && chipCommand;
-    if (session.probe.pullupWarning) {
-        // What is read back cannot be trusted: a command that reads stops
-        // before the chip is touched; one that only writes goes on.
-        const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
-        if (session.state.BidiMode == 1 && (ReadsChip(o.command) || verifies || checkId)) {
-            console.error(std::string(command) + ": " + kPartialReadBack +
-                          "; nothing was done (--no-bidi writes without reading back)");
-            return kTrouble;
-        }
-        console.warning(kPartialReadBack);
-    }
-    if (ReadsChip(o.command) || checkId) {
-        if (const std::string refusal = ReadBackRefusal(session); !refusal.empty()) {
-            console.error(std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal);
-            return kTrouble;
-        }
-    }
-    // Every chip command reads the signature first (the erase, the write
-    // and the read-out come after it), unless reading back is off.
-    if (chipCommand && !o.noCheckId) {
-        const std::string unread = session.probe.pullupWarning ? kPartialReadBack : ReadBackRefusal(session);
-        if (!unread.empty()) {
-            console.detail(1, "signature: not read: " + unread);
-        } else if (const std::string refusal = IdentityRefusal(session, *o.chip, console, command, checkId);
-                   !refusal.empty()) {
-            console.error(refusal);
-            return kTrouble;
-        }
+    if (const std::string refusal = RefusalBeforeCommand(o, session, console); !refusal.empty()) {
+        console.error(refusal);
+        return kTrouble;
     }
     struct RealtimeNote {
-        Session& s;
+        ChipStation& s;
         Console& c;
         ~RealtimeNote()
         {
-            if (!s.chip.realtimeNote().empty())
-                c.detail(1, "real time: " + s.chip.realtimeNote());
+            if (!s.realtimeNote().empty())
+                c.detail(1, "real time: " + s.realtimeNote());
         }
     } note{session, console};
-    int status = RunCommandOnBoard(o, session, prepared, console);
+    int status = kTrouble;
+    switch (o.command) {
+    case Command::Probe:
+        console.report(ProbeReport(session));
+        status = kSuccess;
+        break;
+    case Command::Erase:
+        status = EraseJob(session, *o.chip, console);
+        break;
+    case Command::Write:
+        status = WriteJob(session, *o.chip, prepared.image, console, !o.noVerify, o.stopOnMismatch);
+        break;
+    case Command::Read: {
+        ByteMap readOut;
+        ReadJob(session, *o.chip, readOut, console);
+        status = SaveReadOut(o, *o.chip, readOut, console);
+        break;
+    }
+    case Command::Update:
+        status = UpdateJob(session, *o.chip, prepared.image, console);
+        break;
+    case Command::Id:
+        status = IdJob(session, *o.chip, console);
+        break;
+    case Command::Verify:
+        status = VerifyJob(session, *o.chip, prepared.image, console, o.stopOnMismatch);
+        break;
+    case Command::Blank:
+        status = BlankJob(session, *o.chip, console);
+        break;
+    case Command::Lock:
+        status = LockJob(session, *o.chip, o.lockBits, console);
+        break;
+    case Command::Cwv:
+        status = CwvJob(session, *o.chip, prepared.image, console, o.stopOnMismatch);
+        break;
+    case Command::Disasm:
+        break;
+    }
     // A trace or board record that could not be written: the run did more
     // than the files show.
     session.port.atStopPoint();
@@ -415,12 +420,13 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
     int status = kTrouble;
     try {
         status = Run(o, env, console);
+    } catch (const ChipFault& fault) {
+        // A run that stopped early says what the chip holds now.
+        console.error(FaultText(fault, FaultReader::Cli));
     } catch (const std::bad_alloc&) {
         console.error("out of memory");
     } catch (const std::exception& e) {
-        // A run that stopped early says what the chip holds now.
-        const std::string holding = console.effects().holding();
-        console.error(std::string(e.what()) + (holding.empty() ? "" : "; " + holding));
+        console.error(e.what());
     }
     if (status == kClosedPipe) {
         // The reader of the read-out went away: nothing more to say to anyone.

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/ChipEffects.h"
 #include "cli/Progress.h"
 
 namespace zandor::cli {
@@ -28,7 +27,6 @@ struct RunReport {
     bool signatureRead = false;
     uint32_t disturbedPulses = 0, pulseRetries = 0;
     std::vector<std::string> messages, errors;
-    std::string stage;                  // the walk running last: "write", "verify", "read"
 };
 
 class Console {
@@ -67,7 +65,10 @@ public:
     std::FILE* out() const { return out_; }
     ProgressBar& bar() { return bar_; }
     RunReport& run() { return run_; }
-    ChipEffects& effects() { return effects_; }
+    // What the board is known to do that explains a chip reading erased (a
+    // simulated board without file=); "" for a real board.
+    const std::string& boardNote() const { return boardNote_; }
+    void setBoardNote(std::string note) { boardNote_ = std::move(note); }
     bool json() const { return json_; }
 
     // "\r" -> "\n".
@@ -87,7 +88,7 @@ private:
     bool messagesToErr_ = false;
     ProgressBar bar_;
     RunReport run_;
-    ChipEffects effects_;
+    std::string boardNote_;
 };
 
 // An address or a byte as zandor-cli writes it: 0x01A3, 0xFF (`digits` at

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 
 extern char** environ;
 

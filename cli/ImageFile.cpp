@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "chip/ChipSession.h"
+#include "chip/ChipStation.h"
 #include "cli/Console.h"
 #include "cli/FormatChoice.h"
 #include "cli/HexWords.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/RecordText.h"
+#include "words/ChipWords.h"
 
 namespace zandor::cli {
 
@@ -184,7 +185,7 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
 std::string PlanImage(OpenedImage& image, const ChipIdentity& chip)
 {
     try {
-        image.plan = ChipSession::Check(image.text, chip);
+        image.plan = PlanForChip(image.text, chip);
     } catch (const CommandError& e) {
         return e.what();
     }

@@ -8,15 +8,16 @@
 #include <string_view>
 
 #include "chip/ChipProgram.h"
-#include "chip/ChipSession.h"
+#include "chip/ChipStation.h"
 #include "chip/ChipVerify.h"
 #include "chip/DevicePart.h"
 #include "chip/WalkPlan.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
 #include "port/Port.h"
 #include "port/Timing.h"
+#include "words/ChipWords.h"
 #include "chip/TimingProfile.h"
 
 using namespace zandor;
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;   // refused when the chip type is chosen
         WalkPlan plan;
         try {
-            plan = ChipSession::Check(image, part);   // the walk, and bytes beyond the chip
+            plan = PlanForChip(image, part);   // the walk, and bytes beyond the chip
         } catch (const CommandError&) {
             continue;
         }
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     VerifyPlan(ctx, part, plan, &view, ui);
                 else
                     ProgramPlan(ctx, part, plan, &view, ui);
+            } catch (const ChipFault&) {
             } catch (const CommandError&) {
             }
         }

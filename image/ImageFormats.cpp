@@ -15,7 +15,7 @@
 
 #include "base/Hex.h"
 #include "image/ByteMap.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/IntelHexCheck.h"
 #include "image/RecordText.h"
 #include "image/SafeWrite.h"
@@ -307,6 +307,11 @@ ImageBytes WriteSRecord(const ImageText& intelHex)
     ByteMap map;
     if (std::string error = ReadOutBytes(intelHex, &map); !error.empty())
         return {{}, error};
+    return {SRecordText(map), {}};
+}
+
+std::string SRecordText(const ByteMap& map)
+{
     std::string out = "S0030000FC\r\n";   // an empty header: some readers want one
     map.forEachRecord(kRecordBytes, [&out](uint32_t start, std::span<const uint8_t> data) {
         const auto length = static_cast<uint32_t>(data.size() + 3);   // address, data, checksum
@@ -319,7 +324,7 @@ ImageBytes WriteSRecord(const ImageText& intelHex)
         out += line + UpperHex(~sum & 0xFF, 2) + "\r\n";
     });
     out += "S9030000FC\r\n";
-    return {out, {}};
+    return out;
 }
 
 ImageBytes WriteBinary(const ImageText& intelHex)
@@ -327,12 +332,19 @@ ImageBytes WriteBinary(const ImageText& intelHex)
     ByteMap map;
     if (std::string error = ReadOutBytes(intelHex, &map); !error.empty())
         return {{}, error};
+    return {BinaryText(map), {}};
+}
+
+std::string BinaryText(const ByteMap& map)
+{
+    if (map.count() == 0)
+        return "";
     // Up to the last byte; the addresses between read FF, as erased flash.
     const uint32_t end = map.range()->last + 1;
     std::string out(end, '\xFF');
     for (uint32_t a = 0; a < end; ++a)
         out[a] = static_cast<char>(map.at(a));
-    return {out, {}};
+    return out;
 }
 
 void SaveImageBytes(const std::string& path, const std::string& data)

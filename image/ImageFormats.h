@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/ByteMap.h"
 #include "image/ImageText.h"
 
 namespace zandor {
@@ -87,6 +88,10 @@ ImageBytes WriteSRecord(const ImageText& intelHex);
 // The same lines as raw binary from address 0 up to the last byte they
 // hold; addresses they leave out read FF (erased flash).
 ImageBytes WriteBinary(const ImageText& intelHex);
+
+// The same of the bytes themselves (a read-out in hand).
+std::string SRecordText(const ByteMap& bytes);
+std::string BinaryText(const ByteMap& bytes);
 
 // Writes the bytes as the program saves its Intel HEX files (WriteUserFile:
 // a regular file replaced in one step with its mode kept, a link's target

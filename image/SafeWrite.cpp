@@ -8,8 +8,8 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include "base/Errors.h"
 #include "base/ReplaceFile.h"
-#include "image/Errors.h"
 
 namespace zandor {
 

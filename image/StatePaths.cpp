@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 
 #ifndef ZANDOR_D51_FROM_BIN
 #define ZANDOR_D51_FROM_BIN "../libexec/zandor/"

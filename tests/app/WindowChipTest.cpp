@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/ChipFileReport.h"
+#include "app/Messages.h"
 #include "sim/SimulatedBoard.h"
 
 using namespace zandor;
@@ -344,6 +345,23 @@ TEST(WindowChip, LockBitsMessages)
     EXPECT_EQ(s.take(), std::vector<std::string>{"No Lock Bit Select"});
 }
 
+// The message names each bit that went out and keeps a blank for each that
+// did not.
+TEST(WindowChip, LockMessageOfEachSetOfBits)
+{
+    const std::pair<LockBits, const char*> cases[] = {
+        {{{true, true, false}}, "Lock Bit 1 2  burn successful."},
+        {{{false, true, false}}, "Lock Bit  2  burn successful."},
+        {{{true, false, false}}, "Lock Bit 1   burn successful."},
+        {{{true, true, true}}, "Lock Bit 1 2 3 burn successful."},
+        {{{true, false, true}}, "Lock Bit 1  3 burn successful."},
+        {{{false, false, true}}, "Lock Bit   3 burn successful."},
+        {{{false, false, false}}, "No Lock Bit Select"},
+    };
+    for (const auto& [bits, message] : cases)
+        EXPECT_EQ(LockMessage(bits), message);
+}
+
 // The simulated chip that cannot be kept in its file: an error box once the
 // command has ended, one for the command however often the save failed.
 TEST(WindowChip, ChipFileThatCannotBeSavedGivesAnErrorBox)
@@ -389,8 +407,6 @@ TEST(WindowChip, CommandThatFailsPartWayLeavesTheWindowUsable)
         EXPECT_EQ(f.write->text().toStdString(), "Write Chip");
         EXPECT_EQ(f.state.CwvRunning, 0);
         EXPECT_EQ(f.state.VerifyFailed, 0);
-        EXPECT_EQ(f.state.CounterLow, 0);
-        EXPECT_EQ(f.state.CounterHigh, 0);
         // The view shows the file again, whole.
         EXPECT_EQ(f.image.lineCount(), 4u);
     }

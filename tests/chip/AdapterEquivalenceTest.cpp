@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "chip/ChipSession.h"
+#include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
 #include "port/MpsseEncoder.h"
 #include "sim/MpsseModel.h"
@@ -204,23 +204,20 @@ void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profil
     OpenPath(r, part, viaAdapter, link);
     if (testing::Test::HasFatalFailure())
         return;
-    Timing timing;
-    Port port(*r.io, timing);
-    ChipState state;
-    ChipSession session(port, state, profile);
+    ChipStation session(*r.io, nullptr, profile);
     NoUi ui;
     session.startUp(2000.0, false);   // one delay unit: 2000 x 10 or 2000 x 1 count-down steps of 1 ns
-    ASSERT_EQ(timing.DelayBase, profile.unit.nominalNs);
-    state.BidiMode = bidi;
+    ASSERT_EQ(session.timing.DelayBase, profile.unit.nominalNs);
+    session.state.BidiMode = bidi;
     ImageText text;
     text.setLines(Image());
     const WalkPlan plan = PlanWalk(text);
     session.erase(part, ui);
     session.write(part, plan, nullptr, ui);
     session.verify(part, plan, nullptr, ui);
-    ImageText out;
+    ByteMap out;
     session.read(part, out, ui);
-    r.readOut.assign(out.lines().begin(), out.lines().end());
+    r.readOut = out.intelHexLines();
     session.readSignature(part, ui);
     session.clearWriteVerify(part, plan, nullptr, ui);
     session.lock(part, true, true, true, ui);
@@ -438,10 +435,7 @@ TEST(AdapterVerify, QuestionsAtDifferingBytesComeInOrder)
                 PathRun r;
                 OpenPath(r, part, via == 1);
                 ASSERT_FALSE(HasFatalFailure());
-                Timing timing;
-                Port port(*r.io, timing);
-                ChipState state;
-                ChipSession session(port, state, kShortTiming);
+                ChipStation session(*r.io, nullptr, kShortTiming);
                 session.startUp(2000.0, false);
                 RecordingUi ui(yes);
                 outcome[via] = session.verify(part, plan, nullptr, ui);

@@ -8,10 +8,13 @@
 #include <cctype>
 #include <memory>
 
-#include "chip/ChipSession.h"
+#include "base/Errors.h"
+#include "chip/ChipStation.h"
+#include "image/RecordText.h"
 #include "chip/Sequences.h"
 #include "chip/TimingProfile.h"
 #include "sim/SimulatedBoard.h"
+#include "words/ChipWords.h"
 
 namespace zandor::test {
 namespace {
@@ -60,14 +63,14 @@ ImageText ThreeRecords(uint8_t salt)
     ImageText text;
     std::vector<std::string> lines;
     for (unsigned r = 0; r < 3; ++r) {
-        std::string line = ":10" + Hex2(0) + Hex2(r * 16) + "00";
+        std::string line = ":10" + UpperHex(0, 2) + UpperHex(r * 16, 2) + "00";
         unsigned sum = 0x10 + r * 16;
         for (unsigned i = 0; i < 16; ++i) {
             const unsigned b = (r == 2 && i == 15) ? 0x12u : ((r * 16 + i) * 7 + salt) & 0xFF;
-            line += Hex2(b);
+            line += UpperHex(b, 2);
             sum += b;
         }
-        lines.push_back(line + Hex2(0x100 - (sum & 0xFF)));
+        lines.push_back(line + UpperHex(0x100 - (sum & 0xFF), 2));
     }
     lines.push_back(":00000001FF");
     text.setLines(lines);
@@ -134,10 +137,7 @@ protected:
         memory.back() = 0x12;   // bit 7 clear: what a read-out ends on
         board->setMemory(memory);
 
-        Timing timing;
-        Port port(*board, timing);
-        ChipState state;
-        ChipSession session(port, state, profile());
+        ChipStation session(*board, nullptr, profile());
         session.startUp(1000.0, false);
 
         ScriptedUi ui;
@@ -151,7 +151,7 @@ protected:
                                       ? 1
                                       : 2;
         ImageText image = ThreeRecords(0x31);
-        const WalkPlan plan = ChipSession::Check(image, part());
+        const WalkPlan plan = PlanForChip(image, part());
         try {
             switch (row.command) {
             case Command::StartUp: break;
@@ -159,7 +159,7 @@ protected:
             case Command::Write: session.write(part(), plan, nullptr, ui); break;
             case Command::Verify: session.verify(part(), plan, nullptr, ui); break;
             case Command::Read: {
-                ImageText out;
+                ByteMap out;
                 session.read(part(), out, ui);
                 break;
             }
@@ -167,8 +167,9 @@ protected:
             case Command::Cwv: session.clearWriteVerify(part(), plan, nullptr, ui); break;
             case Command::Id: session.readSignature(part(), ui); break;
             }
-        } catch (const CommandError&) {
+        } catch (const ChipFault&) {
             // Every way out but the normal end throws; the board is asked below.
+        } catch (const CommandError&) {
         }
         std::string why;
         board->idleAndSafe(&why);

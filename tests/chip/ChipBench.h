@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
 #include "tests/chip/TextWalk.h"
 #include "port/Port.h"
@@ -55,17 +56,14 @@ public:
     std::vector<Hold> holds;
 };
 
-// One command's world: the recording port with a trace, the shared cells and
-// a timing profile.
+// One command's world: a station on the recording port, with a trace.
 struct Bench {
-    explicit Bench(const TimingProfile& p) : profile(p) {}
+    explicit Bench(const TimingProfile& p) : station(io, &trace, p) {}
     RecordingIo io;
-    Timing timing;
     MemoryTrace trace;
-    Port port{io, timing, &trace};
-    ChipState state;
-    const TimingProfile& profile;
-    ChipContext ctx{port, state, profile};
+    ChipStation station;
+    ChipState& state = station.state;
+    ChipContext ctx = station.context();
 };
 
 using Seq = std::vector<std::string>;

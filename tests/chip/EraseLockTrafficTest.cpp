@@ -56,39 +56,42 @@ TEST_P(EraseLock, ErasePulseHoldsControlValue)
     }
 }
 
-TEST_P(EraseLock, LockBitsInOrderWithTheirMessage)
+TEST_P(EraseLock, LockBitsInOrder)
 {
     struct Case {
         const char* type;
         bool bit1, bit2, bit3;
         Seq bits;
-        const char* message;
+        const char* sent;   // the bits that went out
     };
     const Case cases[] = {
         {"AT89C2051", true, true, false, Cat({kOpening1to9, Lock20("CC"), kOpening1to9, Lock20("C0")}),
-         "Lock Bit 1 2  burn successful."},
-        {"AT89C1051", false, true, false, Cat({kOpening1to9, Lock20("C0")}), "Lock Bit  2  burn successful."},
-        {"AT89C4051", true, false, false, Cat({kOpening1to9, Lock20("CC")}), "Lock Bit 1   burn successful."},
+         "12"},
+        {"AT89C1051", false, true, false, Cat({kOpening1to9, Lock20("C0")}), "2"},
+        {"AT89C4051", true, false, false, Cat({kOpening1to9, Lock20("CC")}), "1"},
         // Bit 3 does not exist on the 20-pin types: a tick for it is ignored.
-        {"AT89C4051", true, false, true, Cat({kOpening1to9, Lock20("CC")}), "Lock Bit 1   burn successful."},
+        {"AT89C4051", true, false, true, Cat({kOpening1to9, Lock20("CC")}), "1"},
         {"AT89C51-5V", true, true, true,
          Cat({kOpening1to9, Lock40("F0"), kOpening1to9, Lock40("C0"), kOpening1to9, LockBit3("E0")}),
-         "Lock Bit 1 2 3 burn successful."},
+         "123"},
         {"AT89C51-12V", true, true, true,
          Cat({kOpening1to9, Lock40("70"), kOpening1to9, Lock40("40"), kOpening1to9, LockBit3("60")}),
-         "Lock Bit 1 2 3 burn successful."},
+         "123"},
         {"AT89C51-12V", true, false, true, Cat({kOpening1to9, Lock40("70"), kOpening1to9, LockBit3("60")}),
-         "Lock Bit 1  3 burn successful."},
-        {"AT89C51-5V", false, false, true, Cat({kOpening1to9, LockBit3("E0")}), "Lock Bit   3 burn successful."},
+         "13"},
+        {"AT89C51-5V", false, false, true, Cat({kOpening1to9, LockBit3("E0")}), "3"},
     };
     for (const auto& c : cases) {
         for (uint8_t bidi : {0, 1}) {
-            SCOPED_TRACE(std::string(c.type) + " " + c.message + " BidiMode " + std::to_string(bidi));
+            SCOPED_TRACE(std::string(c.type) + " bits " + c.sent + " BidiMode " + std::to_string(bidi));
             Bench b(*GetParam());
             b.state.BidiMode = bidi;
-            const LockResult r = LockChip(b.ctx, ChipType(c.type), c.bit1, c.bit2, c.bit3);
-            EXPECT_TRUE(r.anyBit);
-            EXPECT_EQ(r.message, c.message);
+            const LockBits sent = LockChip(b.ctx, ChipType(c.type), c.bit1, c.bit2, c.bit3);
+            std::string bits;
+            for (int i = 0; i < 3; ++i)
+                if (sent.bit[i])
+                    bits += static_cast<char>('1' + i);
+            EXPECT_EQ(bits, c.sent);
             // Lock bit 3 ends with the data lines released.
             const bool released = c.bit3 && !ChipType(c.type).is20Pin();
             ExpectTraffic(b.trace.lines, Cat({{"D 07"}, c.bits, released ? kClosingReleased : kClosing}));
@@ -103,9 +106,7 @@ TEST_P(EraseLock, NoLockBitTickedGivesOnlyDriveAndClosing)
     for (const auto& [type, bit3] : cases) {
         SCOPED_TRACE(type);
         Bench b(*GetParam());
-        const LockResult r = LockChip(b.ctx, ChipType(type), false, false, bit3);
-        EXPECT_FALSE(r.anyBit);
-        EXPECT_EQ(r.message, "");
+        EXPECT_FALSE(LockChip(b.ctx, ChipType(type), false, false, bit3).any());
         ExpectTraffic(b.trace.lines, Cat({{"D 07"}, kClosing}));
     }
 }

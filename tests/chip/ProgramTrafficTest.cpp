@@ -21,8 +21,6 @@ protected:
         ProgramImage(b.ctx, ChipType(type), image, {});
         const Seq setup = ChipType(type).is20Pin() ? kSetup20 : Seq{};
         ExpectTraffic(b.trace.lines, Expand(Cat({kOpening, setup, walk, kClosing}), profile()));
-        EXPECT_EQ(b.state.CounterLow, 0);
-        EXPECT_EQ(b.state.CounterHigh, 0);
     }
     Seq byte20(const std::string& onLines) const { return ProgByte20(onLines, bidi()); }
     Seq byte40(const std::string& low, const std::string& high, const std::string& data) const

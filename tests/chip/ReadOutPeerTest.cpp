@@ -7,28 +7,24 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/chip/SimStation.h"
 #include "tests/chip/TextWalk.h"
-#include "sim/SimulatedBoard.h"
 
 using namespace zandor;
 using zandor::test::ReadChip;
+using zandor::test::SimStation;
 
 TEST(ReadOutPeer, SrecCatReadsTheReadOutBack)
 {
     for (const char* chip : {"AT89C2051", "AT89C51-12V"}) {
-        std::string err;
-        auto board = SimulatedBoard::create(std::string("chip=") + chip + ",time=virtual", &err);
-        ASSERT_TRUE(board) << err;
-        std::vector<uint8_t> bytes(board->memory().size());
+        SimStation s(std::string("chip=") + chip);
+        ASSERT_TRUE(s);
+        std::vector<uint8_t> bytes(s.board->memory().size());
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<uint8_t>((i * 37) ^ (i >> 8));
-        board->setMemory(bytes);
+        s.board->setMemory(bytes);
 
-        Timing timing;
-        timing.DelayBase = 23940;
-        Port port(*board, timing);
-        ChipState state;
-        ChipContext ctx{port, state, kStandardTiming};
+        ChipContext ctx = s.ctx();
         ImageText image;
         ReadChip(ctx, *FindDevicePart(chip), image, {});
 

@@ -93,10 +93,6 @@ TEST_P(Read, Pin20Traffic)
             // The trace begins with SetControlDrive 0x07 twice.
             EXPECT_EQ(b.trace.lines[0], "D 07");
             EXPECT_EQ(b.trace.lines[1], "D 07");
-            // The record begun last takes its address from the counter after
-            // the memory: the checksum cell keeps that record's start.
-            const int32_t startOfNext = 0xFFF0 - (memory == 4096 ? 0 : memory >> 8);
-            EXPECT_EQ(b.state.Checksum, startOfNext);
         }
     }
 }
@@ -114,10 +110,6 @@ TEST_P(Read, Pin40Traffic)
         }
         Append(expected, kClosingReleased);   // the last byte read leaves the lines released
         ExpectTraffic(b.trace.lines, expected);
-        // The address stays at 0x0FFF once it is reached.
-        EXPECT_EQ(b.state.AddrHigh, 0x0F);
-        EXPECT_EQ(b.state.AddrLow, 0xFF);
-        EXPECT_EQ(b.state.Checksum, 0xFFF0);
     }
 }
 

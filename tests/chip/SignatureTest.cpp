@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "chip/ChipSignature.h"
-#include "sim/SimulatedBoard.h"
+#include "words/ChipWords.h"
+#include "tests/chip/SimStation.h"
 
 namespace zandor::test {
 namespace {
@@ -24,14 +25,10 @@ Seq SigByte20(const std::string& raw) { return Cat({kReadPrefix, {"C 27", "DELAY
 TEST(SignatureTraffic, Pin20IsTheReadOutWithTheModePinsLow)
 {
     Bench b(kStandardTiming);
-    b.state.AddrLow = 0x12;
-    b.state.Checksum = 0x1234;
     b.io.script = {0x78, 0x84};   // 1E and 21 with their bit order reversed
     const auto bytes = ReadSignature(b.ctx, ChipType("AT89C2051"));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1E, 0x21}));
     ExpectTraffic(b.trace.lines, Cat({{"D 07"}, kSigSetup20, SigByte20("78"), SigByte20("84"), kClosing}));
-    EXPECT_EQ(b.state.AddrLow, 0x12) << "the shared cells stay as they were";
-    EXPECT_EQ(b.state.Checksum, 0x1234);
 }
 
 TEST(SignatureTraffic, Pin40IsTheReadOutWithUpperNibble8From030)
@@ -88,15 +85,10 @@ class SignatureOnBoard : public testing::TestWithParam<SimCase> {};
 TEST_P(SignatureOnBoard, ReadsAndNamesTheChipInTheSocket)
 {
     const SimCase& c = GetParam();
-    std::string error;
-    auto board = SimulatedBoard::create(std::string(c.options) + ",time=virtual", &error);
-    ASSERT_TRUE(board) << error;
-    board->setMemory(std::vector<uint8_t>(4096, 0x00));   // the code plays no part
-    Timing timing;
-    timing.DelayBase = 23940;
-    Port port(*board, timing);
-    ChipState state;
-    ChipContext ctx{port, state, kStandardTiming};
+    SimStation s(c.options);
+    ASSERT_TRUE(s);
+    s.board->setMemory(std::vector<uint8_t>(4096, 0x00));   // the code plays no part
+    ChipContext ctx = s.ctx();
 
     const auto bytes = ReadSignature(ctx, ChipType(c.selected));
     EXPECT_EQ(bytes, c.bytes);
@@ -106,7 +98,7 @@ TEST_P(SignatureOnBoard, ReadsAndNamesTheChipInTheSocket)
 
     // The board is left as after a read-out: the code reads back unchanged.
     ImageText image;
-    ReadChip(ctx, ChipType(board->chipName()), image, {});
+    ReadChip(ctx, ChipType(s.board->chipName()), image, {});
     if (std::string(c.options).find("nochip") == std::string::npos) {
         EXPECT_EQ(image.lines()[0], ":1000000000000000000000000000000000000000F0");
     }

@@ -9,7 +9,7 @@
 #include <numeric>
 
 #include "tests/chip/TextWalk.h"
-#include "sim/SimulatedBoard.h"
+#include "tests/chip/SimStation.h"
 
 namespace zandor::test {
 namespace {
@@ -76,18 +76,16 @@ class SimRoundTrip : public testing::TestWithParam<std::tuple<const DevicePart*,
 protected:
     void SetUp() override
     {
-        std::string error;
-        board = SimulatedBoard::create("chip=" + std::string(part().name) + ",time=virtual", &error);
-        ASSERT_TRUE(board) << error;
         // A 2394 MHz processor: DelayBase of zandor and of zandor2.
-        timing.DelayBase = &profile() == &kShortTiming ? 2394 : 23940;
-        port = std::make_unique<Port>(*board, timing);
+        sim = std::make_unique<SimStation>("chip=" + std::string(part().name), profile());
+        ASSERT_TRUE(*sim);
+        board = sim->board.get();
     }
 
     const DevicePart& part() const { return *std::get<0>(GetParam()); }
     const TimingProfile& profile() const { return *std::get<1>(GetParam()); }
     size_t size() const { return part().memory; }
-    ChipContext ctx() { return ChipContext{*port, state, profile()}; }
+    ChipContext ctx() { return sim->ctx(); }
 
     void erase()
     {
@@ -121,23 +119,21 @@ protected:
         };
         auto c = ctx();
         EXPECT_EQ(VerifyPlan(c, part(), PlanWalk(image), nullptr, hooks), 0);
-        EXPECT_EQ(state.VerifyFailed, differing.empty() ? 0 : 1);
-        state.VerifyFailed = 0;
+        EXPECT_EQ(sim->state().VerifyFailed, differing.empty() ? 0 : 1);
+        sim->state().VerifyFailed = 0;
         return differing;
     }
     void lock(bool b1, bool b2, bool b3)
     {
         auto c = ctx();
-        EXPECT_TRUE(LockChip(c, part(), b1, b2, b3).anyBit);
+        EXPECT_TRUE(LockChip(c, part(), b1, b2, b3).any());
     }
 
     // What Read Chip must give for a chip holding `memory`.
     std::vector<std::string> readOutOf(const std::vector<uint8_t>& memory) { return HexLines(RecordsOf(memory)); }
 
-    std::unique_ptr<SimulatedBoard> board;
-    Timing timing;
-    std::unique_ptr<Port> port;
-    ChipState state;
+    std::unique_ptr<SimStation> sim;
+    SimulatedBoard* board = nullptr;
 };
 
 TEST_P(SimRoundTrip, WriteThenReadGivesTheImageBack)

@@ -1,13 +1,7 @@
 #pragma once
 // How the chip tests drive the commands: the per-call callbacks of a test
 // (progress, the answer at a differing byte, a stop request) as a CommandUi,
-// and the walk of the image text itself.
-//
-// The program only walks checked plans. The tests also walk the text pair
-// by pair, as the board gets it: that is the reference the plan is compared
-// with, and the way the traffic tables are driven. A text error stops the
-// text walk half way (the closing sequence runs then), which the plan finds
-// before the board is touched.
+// and the commands of an image text.
 #include <cstdint>
 #include <functional>
 
@@ -17,7 +11,6 @@
 #include "chip/ChipRead.h"
 #include "chip/ChipVerify.h"
 #include "chip/WalkPlan.h"
-#include "image/Errors.h"
 
 namespace zandor::test {
 
@@ -49,30 +42,18 @@ private:
     const WalkHooks& hooks_;
 };
 
-// The data bytes a walk of the text handles; 0 when it would stop on an error.
-inline uint32_t WalkByteTotal(const ImageText& image)
-{
-    try {
-        return PlanWalk(image).byteTotal;
-    } catch (const CommandError&) {
-        return 0;
-    }
-}
-
-// Write and Verify walking the text: each line is removed once it is done,
-// until the end line (which stays).
+// Write and Verify of a text: its walk plan, with the text as the view (each
+// line is removed once it is done, until the end line, which stays).
 inline void ProgramImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks)
 {
     HookUi ui(hooks);
-    TextRecords source(image);
-    RunProgram(ctx, part, source, ui, hooks.progress ? WalkByteTotal(image) : 0);
+    zandor::ProgramPlan(ctx, part, PlanWalk(image), &image, ui);
 }
 
 inline int64_t VerifyImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks)
 {
     HookUi ui(hooks);
-    TextRecords source(image);
-    return RunVerify(ctx, part, source, ui, hooks.progress ? WalkByteTotal(image) : 0);
+    return zandor::VerifyPlan(ctx, part, PlanWalk(image), &image, ui);
 }
 
 // The program's own walks and read-out, with a test's callbacks.
@@ -90,10 +71,31 @@ inline int64_t VerifyPlan(ChipContext& ctx, const DevicePart& part, const WalkPl
     return zandor::VerifyPlan(ctx, part, plan, view, ui);
 }
 
+// The read-out as Intel HEX lines, as the window shows it: while the read
+// runs (and when it stops early) the records read whole so far, at the end
+// with the end record.
 inline void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks)
 {
-    HookUi ui(hooks);
-    zandor::ReadChip(ctx, part, image, ui);
+    ByteMap bytes;
+    auto wholeRecords = [&] {
+        std::vector<std::string> lines = bytes.intelHexLines();
+        lines.resize(bytes.count() / 16);
+        image.setLines(std::move(lines));
+    };
+    WalkHooks reading = hooks;
+    reading.progress = [&](uint32_t done, uint32_t total) {
+        wholeRecords();
+        if (hooks.progress)
+            hooks.progress(done, total);
+    };
+    HookUi ui(reading);
+    try {
+        zandor::ReadChip(ctx, part, bytes, ui);
+    } catch (...) {
+        wholeRecords();
+        throw;
+    }
+    image.setLines(bytes.intelHexLines());
 }
 
 } // namespace zandor::test

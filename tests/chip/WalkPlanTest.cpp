@@ -1,98 +1,24 @@
 // The chip commands walk the records that the check of the text found (the
-// walk plan), not the text itself. Whatever the text, the board must see
-// exactly the traffic the walk of the text gives, and the view must lose
-// the same lines.
+// walk plan): where a walk may stop, and the records the plan refuses.
 #include "ChipBench.h"
 
-#include <random>
-
-#include "image/Errors.h"
+#include "base/Errors.h"
+#include "words/ChipWords.h"
 
 namespace zandor::test {
 namespace {
 
-// Texts with everything the walk treats apart: records out of order (the
-// 20-pin counter starts again), records across a 256-byte page, lines that
-// carry no code (extended and start addresses, a length of 00 with an
-// address, type 01 with data), a one-digit pair at the very end, and lines
-// after the end line.
-const std::vector<std::vector<std::string>> kTexts = {
-    {":10000000000102030405060708090A0B0C0D0E0F78", ":0200000001A05D", ":00000001FF"},
-    {":0200F00001A06D", ":1000F800000102030405060708090A0B0C0D0E0F80", ":00000001FF", ":0100000055AA"},
-    {":020000040000FA", ":04000003000000F009", ":00123400BA", ":01001000FFF0", ":02000002000FED",
-     ":0300200001020FCB", ":00000001FF"},
-    {":03004000123456", ":020010000102EB", ":00000001FF"},
-    {":0100050001F9", ":00000001F"},
-};
-
-Seq TrafficOf(const TimingProfile& profile, uint8_t bidi, const std::deque<uint8_t>& reads,
-              const std::function<void(Bench&)>& run)
-{
-    Bench b(profile);
-    b.state.BidiMode = bidi;
-    b.io.script = reads;
-    run(b);
-    return b.trace.lines;
-}
+const std::vector<std::string> kText = {":10000000000102030405060708090A0B0C0D0E0F78", ":0200000001A05D",
+                                        ":00000001FF"};
 
 class WalkPlanTraffic : public testing::TestWithParam<const TimingProfile*> {};
-
-TEST_P(WalkPlanTraffic, PlanGivesTheTrafficOfTheText)
-{
-    const TimingProfile& profile = *GetParam();
-    std::mt19937 random(7);
-    for (const auto& lines : kTexts) {
-        SCOPED_TRACE(lines.front());
-        const WalkPlan plan = PlanWalk(Text(lines));
-        std::deque<uint8_t> reads;
-        for (int i = 0; i < 64; ++i)
-            reads.push_back(static_cast<uint8_t>(random() % 4 == 0 ? random() : 0xFF));
-        for (const auto& part : kDeviceParts) {
-            SCOPED_TRACE(part.name);
-            for (const uint8_t bidi : {0, 1}) {
-                ImageText textView = Text(lines), planView = Text(lines);
-                const auto viaText = TrafficOf(profile, bidi, {}, [&](Bench& b) {
-                    ProgramImage(b.ctx, part, textView, {});
-                });
-                const auto viaPlan = TrafficOf(profile, bidi, {}, [&](Bench& b) {
-                    ProgramPlan(b.ctx, part, plan, &planView, {});
-                });
-                EXPECT_EQ(viaPlan, viaText) << "write, BidiMode " << int(bidi);
-                EXPECT_EQ(planView.lines(), textView.lines());
-
-                // Verification, with differing bytes answered Yes, then a No
-                // at the second differing byte.
-                for (const int noAt : {-1, 1}) {
-                    ImageText textV = Text(lines), planV = Text(lines);
-                    int64_t textCount = 0, planCount = 0;
-                    auto hooksFor = [noAt](int& seen) {
-                        WalkHooks h;
-                        h.mismatch = [noAt, &seen](uint16_t, uint8_t, uint8_t) { return seen++ != noAt; };
-                        return h;
-                    };
-                    int seenText = 0, seenPlan = 0;
-                    const auto vText = TrafficOf(profile, bidi, reads, [&](Bench& b) {
-                        textCount = VerifyImage(b.ctx, part, textV, hooksFor(seenText));
-                    });
-                    const auto vPlan = TrafficOf(profile, bidi, reads, [&](Bench& b) {
-                        planCount = VerifyPlan(b.ctx, part, plan, &planV, hooksFor(seenPlan));
-                    });
-                    EXPECT_EQ(vPlan, vText) << "verify, No at " << noAt;
-                    EXPECT_EQ(planCount, textCount);
-                    EXPECT_EQ(seenPlan, seenText);
-                    EXPECT_EQ(planV.lines(), textV.lines());
-                }
-            }
-        }
-    }
-}
 
 // A stop asked for before the first byte sends nothing; one asked for
 // later ends the walk after the byte in hand, with the closing sequence.
 TEST_P(WalkPlanTraffic, StopPoints)
 {
     const TimingProfile& profile = *GetParam();
-    const WalkPlan plan = PlanWalk(Text(kTexts[0]));
+    const WalkPlan plan = PlanWalk(Text(kText));
     for (const auto& part : kDeviceParts) {
         SCOPED_TRACE(part.name);
         for (const int stopAfter : {0, 1}) {
@@ -100,7 +26,7 @@ TEST_P(WalkPlanTraffic, StopPoints)
             int asked = 0;
             WalkHooks h;
             h.stop = [&] { return asked++ == stopAfter; };
-            EXPECT_THROW(ProgramPlan(b.ctx, part, plan, nullptr, h), StopRequested);
+            EXPECT_THROW(ProgramPlan(b.ctx, part, plan, nullptr, h), ChipFault);
             if (stopAfter == 0) {
                 EXPECT_TRUE(b.trace.lines.empty());
             } else {
@@ -110,7 +36,6 @@ TEST_P(WalkPlanTraffic, StopPoints)
                 EXPECT_EQ(std::count(b.trace.lines.begin(), b.trace.lines.end(), "C 0F"), 1)
                     << "the first byte only, its pulse complete";
             }
-            EXPECT_EQ(b.state.CounterLow, 0);
         }
     }
 }

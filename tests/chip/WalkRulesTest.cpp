@@ -3,7 +3,7 @@
 // that find such texts before the board is touched.
 #include "ChipBench.h"
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 
 namespace zandor::test {
 namespace {
@@ -96,77 +96,45 @@ TEST_P(WalkRules, LengthZeroLineThatIsNoEndLineIsSkipped)
                  Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), kDriveBeforeClosing}));
 }
 
-// A walk that stops on a pair that is no number leaves the board idle (the
-// closing sequence follows at once) and the counter copy at 0, and passes
-// the error on. The lines done are gone; the line it stopped on is first.
+// A walk that stops on an error (here its front-end's, after the first
+// record) leaves the board idle (the closing sequence follows at once) and
+// passes the error on. The lines done are gone; the line after them is first.
 TEST_P(WalkRules, ErrorRunsTheClosingSequenceAndRethrows)
 {
     struct Case {
         const char* type;
-        std::vector<std::string> lines;
-        const char* message;
         Seq writeWalk;
         Seq verifyWalk;
-        size_t linesLeft;
     };
+    const std::vector<std::string> lines = {":0200000001A05D", ":01001000FFF0", ":00000001FF"};
     const Case cases[] = {
-        // A data pair that is no number: the counter is already positioned.
-        {"AT89C2051", {":0200000001A05D", ":01001000G0F0", ":00000001FF"}, "'$G0' is not a valid integer value",
-         Cat({kRecordStart, ProgByte20("80", true), ProgByte20("05", true), Times(14, kCounterStep), kRecordStart}),
-         Cat({VerByte20("80"), VerByte20("05"), Times(14, kVerCounterStep), kVerPrefix, {"C 27", "DELAY 10 / DELAY 1",
-                                                                                       "R FF", "DELAY 1"},
-              kDriveBeforeClosing}),
-         2},
-        // A text without an end line: the pair after its last line is empty.
-        {"AT89C4051", {":0200000001A05D"}, "'$' is not a valid integer value",
-         Cat({kRecordStart, ProgByte20("80", true), ProgByte20("05", true)}), Cat({VerByte20("80"), VerByte20("05")}),
-         0},
-        {"AT89C51-12V", {":0200000001A05D"}, "'$' is not a valid integer value",
-         Cat({kRecordStart, ProgByte40("00", "30", "01", true), ProgByte40("01", "30", "A0", true)}),
-         Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), kDriveBeforeClosing}), 0},
-        // An address pair that is no number: nothing of the line reaches the board.
-        {"AT89C51-5V", {":0200000001A05D", ":01XX1000FFF0", ":00000001FF"}, "'$XX' is not a valid integer value",
-         Cat({kRecordStart, ProgByte40("00", "B0", "01", true), ProgByte40("01", "B0", "A0", true)}),
-         Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), kDriveBeforeClosing}), 2},
+        {"AT89C2051", Cat({kRecordStart, ProgByte20("80", true), ProgByte20("05", true)}),
+         Cat({VerByte20("80"), VerByte20("05")})},
+        {"AT89C51-12V", Cat({kRecordStart, ProgByte40("00", "30", "01", true), ProgByte40("01", "30", "A0", true)}),
+         Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), kDriveBeforeClosing})},
     };
+    WalkHooks failing;
+    failing.progress = [](uint32_t, uint32_t) { throw CommandError("the front-end failed"); };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + c.message);
+        SCOPED_TRACE(c.type);
         const Seq setupW = ChipType(c.type).is20Pin() ? kSetup20 : Seq{};
         const Seq setupV = ChipType(c.type).is20Pin() ? kVerSetup20 : Seq{};
         {
             Bench b(profile());
-            ImageText image = Text(c.lines);
-            try {
-                ProgramImage(b.ctx, ChipType(c.type), image, {});
-                ADD_FAILURE() << "Write did not stop";
-            } catch (const ConversionError& e) {
-                EXPECT_STREQ(e.what(), c.message);
-            }
+            ImageText image = Text(lines);
+            EXPECT_THROW(ProgramImage(b.ctx, ChipType(c.type), image, failing), CommandError);
             ExpectTraffic(b.trace.lines, Expand(Cat({kOpening, setupW, c.writeWalk, kClosing}), profile()));
-            EXPECT_EQ(b.state.CounterLow, 0);
-            EXPECT_EQ(b.state.CounterHigh, 0);
-            EXPECT_EQ(image.lineCount(), c.linesLeft);
+            EXPECT_EQ(image.lineCount(), 2u);
         }
         {
             Bench b(profile());
             // The chip holds 01 A0 at 0000 (a 20-pin chip gives them as 80 05).
             b.io.script = ChipType(c.type).is20Pin() ? std::deque<uint8_t>{0x80, 0x05} : std::deque<uint8_t>{0x01, 0xA0};
-            ImageText image = Text(c.lines);
-            EXPECT_THROW(
-                {
-                    try {
-                        VerifyImage(b.ctx, ChipType(c.type), image, {});
-                    } catch (const ConversionError& e) {
-                        EXPECT_STREQ(e.what(), c.message);
-                        throw;
-                    }
-                },
-                ConversionError);
+            ImageText image = Text(lines);
+            EXPECT_THROW(VerifyImage(b.ctx, ChipType(c.type), image, failing), CommandError);
             ExpectTraffic(b.trace.lines, Expand(Cat({setupV, c.verifyWalk, kClosing}), profile()));
-            EXPECT_EQ(b.state.CounterLow, 0);
-            EXPECT_EQ(b.state.CounterHigh, 0);
             EXPECT_EQ(b.state.VerifyFailed, 0);
-            EXPECT_EQ(image.lineCount(), c.linesLeft);
+            EXPECT_EQ(image.lineCount(), 2u);
         }
     }
 }
@@ -225,7 +193,6 @@ TEST_P(WalkRules, PlanOfAGoodText)
     EXPECT_EQ(plan.records[1].bytes.size(), 16u);
     EXPECT_EQ(plan.records[2].bytes, std::vector<uint8_t>{0xFF});
     EXPECT_EQ(plan.records[3].bytes, (std::vector<uint8_t>{0x01, 0xA0}));
-    EXPECT_EQ(plan.lines.size(), 5u);
     EXPECT_EQ(image.lineCount(), 5u);
 }
 

@@ -40,7 +40,7 @@ TEST(CliBlankCheck, FindsEveryByteThatIsNotFF)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto found = NonBlankBytes(Text(c.lines));
+        const auto found = NonBlankBytes(ReadIntelHexBytes(Text(c.lines)).bytes);
         ASSERT_EQ(found.size(), c.found.size());
         for (size_t i = 0; i < found.size(); ++i) {
             EXPECT_EQ(found[i].address, c.found[i].first);

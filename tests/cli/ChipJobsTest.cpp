@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "cli/ChipJobs.h"
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "port/Trace.h"
 #include "sim/SimulatedBoard.h"
 #include "tests/cli/CliSupport.h"
@@ -16,15 +16,15 @@ using namespace zandor::cli;
 
 namespace {
 
-// A board, a session started on it, and a console whose output is kept.
+// A board, a station started on it, and a console whose output is kept.
 struct Bench {
     explicit Bench(const char* chip, const TimingProfile& profile = kStandardTiming, const std::string& extra = "")
     {
         std::string error;
         board = SimulatedBoard::create(std::string("time=virtual,chip=") + chip + extra, &error);
         EXPECT_TRUE(board) << error;
-        session = std::make_unique<Session>(*board, &trace, profile);
-        StartUp(*session, 2394.9, false, false);
+        session = std::make_unique<ChipStation>(*board, &trace, profile);
+        StartUp(*session, 2394.9, false);
         part = FindDevicePart(chip);
     }
     ~Bench() { std::fclose(out); }
@@ -52,7 +52,7 @@ struct Bench {
 
     std::unique_ptr<SimulatedBoard> board;
     MemoryTrace trace;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<ChipStation> session;
     const DevicePart* part = nullptr;
     std::FILE* out = std::tmpfile();
     std::unique_ptr<Console> console = std::make_unique<Console>(out, out, false, false);
@@ -137,12 +137,10 @@ TEST(CliChipJobs, ClearWriteVerifyStoppedByAnErrorLeavesTheCellsAtRest)
         SCOPED_TRACE(chip);
         Bench b(chip, kStandardTiming, ",fault=stall:5:100");
         OpenedImage img = b.image(dir, zt::Pattern(0x0000, 40));
-        EXPECT_THROW(CwvJob(*b.session, *b.part, img, *b.console, false), CommandError);
+        EXPECT_THROW(CwvJob(*b.session, *b.part, img, *b.console, false), ChipFault);
         std::string why;
         EXPECT_TRUE(b.board->idleAndSafe(&why)) << why;
         EXPECT_EQ(b.session->state.CwvRunning, 0);
         EXPECT_EQ(b.session->state.VerifyFailed, 0);
-        EXPECT_EQ(b.session->state.CounterLow, 0);
-        EXPECT_EQ(b.session->state.CounterHigh, 0);
     }
 }

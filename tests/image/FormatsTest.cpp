@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/ImageFormats.h"
 #include "image/IntelHexCheck.h"
 #include "image/RunAndWait.h"

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/ImageText.h"
 #include "TestSupport.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/ImageText.h"
 #include "image/SafeWrite.h"
 #include "image/SaveName.h"

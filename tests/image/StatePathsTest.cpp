@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "image/Errors.h"
+#include "base/Errors.h"
 #include "image/StatePaths.h"
 
 using namespace zandor;

@@ -1,4 +1,8 @@
 #pragma once
+// The errors that carry the system's own words, shared by every layer: a
+// file that cannot be read or written, a pair of the image text that is no
+// number. The chip commands end early with a ChipFault instead, a value that
+// each front-end words (words/ChipWords.h).
 #include <stdexcept>
 #include <string>
 

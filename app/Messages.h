@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "chip/ChipIdentity.h"
+#include "chip/ChipLock.h"
 
 namespace zandor {
 
-// The words the chip commands speak to the user, shared by the window and
-// the command-line program. "\r" starts a new line.
+// The window's words for the chip commands. "\r" starts a new line.
 inline constexpr const char* kSelectProcessor = "Select processor in device menu";
 inline constexpr const char* kFileWasBurn = "File was burn !";
 inline constexpr const char* kCheckSuccessful = "File Check successful!";
@@ -28,6 +28,16 @@ inline std::string SizeRefusalMessage(const std::string& codeSize, const ChipIde
 {
     return "Code size in byte is " + codeSize + " and memory size for " + std::string(type.name) + " is only " +
            std::to_string(type.memory) + " byte\rUse other processor with more memory!!!";
+}
+
+// "Lock Bit 1 2  burn successful.": each bit that went out, a blank for
+// each that did not; kNoLockBit when none did.
+inline std::string LockMessage(const LockBits& sent)
+{
+    if (!sent.any())
+        return kNoLockBit;
+    return std::string("Lock Bit ") + (sent.bit[0] ? "1" : "") + " " + (sent.bit[1] ? "2" : "") + " " +
+           (sent.bit[2] ? "3" : "") + " burn successful.";
 }
 
 inline std::string MismatchMessage(uint16_t address, uint8_t chipByte, uint8_t fileByte)

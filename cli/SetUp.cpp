@@ -1,37 +1,34 @@
-#include "cli/Session.h"
+#include "cli/SetUp.h"
 
 #include <chrono>
 #include <cstdio>
 
 namespace zandor::cli {
 
-void StartUp(Session& s, double mhz, bool measured, bool noBidi)
+void StartUp(ChipStation& s, double mhz, bool noBidi)
 {
-    s.mhzGiven = !measured;
-    s.mhz = mhz;
-    s.probe = s.chip.startUp(s.mhz, false);
-    s.switchedOff = noBidi && !s.probe.outputOnly;
+    s.startUp(mhz, false);
     if (noBidi)
         s.state.BidiMode = 0;
 }
 
-std::vector<std::string> SetUpDetails(Session& s)
+std::vector<std::string> SetUpDetails(ChipStation& s, bool mhzGiven)
 {
     char buf[160];
     std::vector<std::string> lines;
     std::snprintf(buf, sizeof buf, "port mode: %s (the probe read back %02X)",
                   s.state.BidiMode == 1  ? "bidirectional, the chip can be read back"
-                  : s.probe.outputOnly   ? "output-only, the chip cannot be read back"
+                  : s.probe().outputOnly   ? "output-only, the chip cannot be read back"
                                          : "output-only, reading back switched off (--no-bidi)",
-                  static_cast<unsigned>(s.probe.value));
+                  static_cast<unsigned>(s.probe().value));
     lines.push_back(buf);
-    std::snprintf(buf, sizeof buf, "clock: %.1f MHz (%s)", s.mhz, s.mhzGiven ? "--mhz" : "measured");
+    std::snprintf(buf, sizeof buf, "clock: %.1f MHz (%s)", s.mhz(), mhzGiven ? "--mhz" : "measured");
     lines.push_back(buf);
     if (s.port.timesDelays()) {
         // The adapter waits by its own clock: the profile's stated unit.
         std::snprintf(buf, sizeof buf, "timing: %s (the waits of %s); delay unit: %.2f us, timed by the USB adapter's clock",
-                      s.chip.profile().name, &s.chip.profile() == &kStandardTiming ? "zandor" : "zandor2",
-                      static_cast<double>(s.chip.profile().unit.nominalNs) / 1000.0);
+                      s.profile().name, &s.profile() == &kStandardTiming ? "zandor" : "zandor2",
+                      static_cast<double>(s.profile().unit.nominalNs) / 1000.0);
         lines.push_back(buf);
         return lines;
     }
@@ -42,30 +39,30 @@ std::vector<std::string> SetUpDetails(Session& s)
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     std::snprintf(buf, sizeof buf,
                   "timing: %s (the waits of %s); delay unit: DelayBase %d count-down steps, about %.2f us",
-                  s.chip.profile().name, &s.chip.profile() == &kStandardTiming ? "zandor" : "zandor2",
+                  s.profile().name, &s.profile() == &kStandardTiming ? "zandor" : "zandor2",
                   static_cast<int>(s.timing.DelayBase), took.count() / kUnits);
     lines.push_back(buf);
     return lines;
 }
 
-std::string ProbeReport(const Session& s)
+std::string ProbeReport(const ChipStation& s)
 {
     char value[8];
-    std::snprintf(value, sizeof value, "%02X", static_cast<unsigned>(s.probe.value));
+    std::snprintf(value, sizeof value, "%02X", static_cast<unsigned>(s.probe().value));
     std::string text = "Probe value: " + std::string(value) + "\rLPT mode is " +
                        (s.state.BidiMode == 1 ? "Bidirectional" : "SPP (Normal)") + ".";
-    if (s.probe.outputOnly)
+    if (s.probe().outputOnly)
         text += "\rThe port reads back the byte written to it: it cannot release its data lines.";
-    else if (s.switchedOff)
+    else if (s.state.BidiMode == 0)
         text += "\rReading back is switched off (--no-bidi).";
     return text;
 }
 
-std::string ReadBackRefusal(const Session& s)
+std::string ReadBackRefusal(const ChipStation& s)
 {
     if (s.state.BidiMode == 1)
         return "";
-    if (s.probe.outputOnly)
+    if (s.probe().outputOnly)
         return "the port is output-only (the probe read back 03): the chip cannot be read";
     return "reading back is switched off (--no-bidi)";
 }

@@ -1,0 +1,172 @@
+#include "chip/ChipStation.h"
+
+#include <type_traits>
+
+#include "chip/ChipErase.h"
+#include "chip/ChipProgram.h"
+#include "chip/ChipRead.h"
+#include "chip/ChipSignature.h"
+#include "chip/ChipVerify.h"
+#include "port/Realtime.h"
+
+namespace zandor {
+
+ProbeDecision ChipStation::startUp(double mhz, bool readingSwitchedOff)
+{
+    state = ChipState{};
+    state.BidiMode = 1;
+    mhz_ = mhz;
+    timing.DelayCounter = 0;
+    timing.setFromMhz(mhz, profile_.unit);
+    probe_ = DecideProbe(ProbePort(port), readingSwitchedOff);
+    port.atStopPoint();
+    state.BidiMode = probe_.bidiMode();
+    return probe_;
+}
+
+// A command's stretch of real-time scheduling, on ports where the program
+// really waits. When it ends (the closing sequence has run, on every way
+// out) the trace and the board's records are written out.
+class ChipStation::Run {
+public:
+    explicit Run(ChipStation& s) : port_(s.port), section_(s.port.waitsForReal())
+    {
+        if (section_.wanted() && !section_.granted() && s.realtimeNote_.empty())
+            s.realtimeNote_ = RealtimeAdvice();
+    }
+    ~Run() { port_.atStopPoint(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+private:
+    Port& port_;
+    RealtimeSection section_;
+};
+
+namespace {
+
+// Erase, lock bits and signature are one sequence each, with no stop point
+// inside: a stop request is taken before the sequence begins.
+bool Walks(Stage stage)
+{
+    return stage == Stage::Write || stage == Stage::Verify || stage == Stage::Read;
+}
+
+} // namespace
+
+// One stage of a command: stageBegins, the work under real-time scheduling,
+// then (the closing sequence has run) stageEnds, VerifyFailed cleared, and
+// stageClosed. A fault leaves with the stage
+// and what the chip holds; a port that failed after the last stop point is
+// one too. `work` is called with the stage's context and `args`; one that
+// returns nothing has completed when it returns.
+template <class Work, class... Args>
+StageEnd ChipStation::runStage(Stage stage, CommandUi& ui, Work work, Args&&... args)
+{
+    ui.stageBegins(stage);
+    StageEnd end;
+    try {
+        if (!Walks(stage) && ui.stopRequested())
+            throw ChipFault(FaultKind::Stopped);
+        ChipContext ctx = context();
+        Run run(*this);
+        if constexpr (std::is_void_v<std::invoke_result_t<Work, ChipContext&, Args...>>) {
+            work(ctx, std::forward<Args>(args)...);
+            end = StageEnd{true};
+        } else {
+            end = work(ctx, std::forward<Args>(args)...);
+        }
+        if (const std::string failure = port.failure(); !failure.empty())
+            throw ChipFault::PortFailure(failure);
+    } catch (ChipFault& fault) {
+        closeStage(stage, ui, StageEnd{});
+        fault.stage = stage;
+        fault.holding = holding_;
+        throw;
+    } catch (...) {
+        closeStage(stage, ui, StageEnd{});
+        throw;
+    }
+    closeStage(stage, ui, end);
+    return end;
+}
+
+void ChipStation::closeStage(Stage stage, CommandUi& ui, const StageEnd& end)
+{
+    ui.stageEnds(stage, end);
+    state.VerifyFailed = 0;
+    ui.stageClosed(stage, end.completed);
+}
+
+void ChipStation::erase(const DevicePart& part, CommandUi& ui)
+{
+    holding_.eraseBegun = true;
+    runStage(Stage::Erase, ui, EraseChip, part);
+    holding_.erased = true;
+}
+
+void ChipStation::write(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
+{
+    holding_.writeBegun = true;
+    holding_.writeDone = false;
+    holding_.bytesDone = 0;
+    holding_.lastAddress.reset();
+    runStage(Stage::Write, ui, ProgramPlan, part, plan, view, ui);
+    holding_.writeDone = true;
+}
+
+VerifyOutcome ChipStation::verify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
+{
+    const StageEnd end = runStage(Stage::Verify, ui, [&](ChipContext& ctx) {
+        const int64_t left = VerifyPlan(ctx, part, plan, view, ui);
+        return StageEnd{true, state.VerifyFailed != 0, left == 0};
+    });
+    return VerifyOutcome{end.differs, end.reachedEnd};
+}
+
+void ChipStation::read(const DevicePart& part, ByteMap& out, CommandUi& ui)
+{
+    runStage(Stage::Read, ui, ReadChip, part, out, ui);
+}
+
+LockBits ChipStation::lock(const DevicePart& part, bool bit1, bool bit2, bool bit3, CommandUi& ui)
+{
+    LockBits sent;
+    runStage(Stage::Lock, ui, [&](ChipContext& ctx) {
+        sent = LockChip(ctx, part, bit1, bit2, bit3);
+        return StageEnd{true};
+    });
+    return sent;
+}
+
+std::vector<uint8_t> ChipStation::readSignature(const DevicePart& part, CommandUi& ui)
+{
+    std::vector<uint8_t> signature;
+    runStage(Stage::Signature, ui, [&](ChipContext& ctx) {
+        signature = ReadSignature(ctx, part);
+        return StageEnd{true};
+    });
+    return signature;
+}
+
+CwvOutcome ChipStation::clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view,
+                                         CommandUi& ui)
+{
+    // CwvRunning tells the front-end that the single commands' closing
+    // messages give way to the run's own; it is 0 again on every way out.
+    struct Running {
+        ChipState& st;
+        explicit Running(ChipState& s) : st(s) { st.CwvRunning = 1; }
+        ~Running() { st.CwvRunning = 0; }
+    } running(state);
+    CwvOutcome outcome;
+    erase(part, ui);
+    write(part, plan, view, ui);
+    if (state.BidiMode == 1) {
+        outcome.verified = true;
+        outcome.verify = verify(part, plan, view, ui);
+    }
+    return outcome;
+}
+
+} // namespace zandor
