@@ -5,7 +5,7 @@
 
 #include "app/TForm1.h"
 #include "chip/Messages.h"
-#include "port/StopSignals.h"
+#include "platform/StopSignals.h"
 
 namespace zandor {
 

@@ -15,7 +15,7 @@
 #include "chip/DevicePart.h"
 #include "chip/WalkPlan.h"
 #include "port/PortProbe.h"
-#include "port/Realtime.h"
+#include "platform/Realtime.h"
 
 namespace zandor {
 

@@ -7,7 +7,7 @@
 #include "chip/ChipSignature.h"
 #include "cli/BlankCheck.h"
 #include "image/ByteMap.h"
-#include "port/StopSignals.h"
+#include "platform/StopSignals.h"
 
 namespace zandor::cli {
 

@@ -1,5 +1,7 @@
 #include "sim/SimLog.h"
 
+#include "platform/Files.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -15,7 +17,7 @@ SimLog::~SimLog()
 
 bool SimLog::open(const std::string& path, std::string* error)
 {
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = OpenFile(path, "w");
     if (!file_) {
         if (error)
             *error = "sim: cannot write the log " + path + ": " + std::strerror(errno);

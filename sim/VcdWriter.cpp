@@ -1,5 +1,6 @@
 #include "sim/VcdWriter.h"
 
+#include "platform/Files.h"
 #include "sim/SimLog.h"
 
 #include <cerrno>
@@ -15,7 +16,7 @@ VcdWriter::~VcdWriter()
 
 bool VcdWriter::open(const std::string& path, std::string* error)
 {
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = OpenFile(path, "w");
     if (!file_) {
         if (error)
             *error = "sim: cannot write the value-change dump " + path + ": " + std::strerror(errno);

@@ -12,7 +12,7 @@
 
 #include "image/Errors.h"
 #include "image/ImageText.h"
-#include "image/SafeWrite.h"
+#include "platform/SafeWrite.h"
 #include "image/SaveName.h"
 #include "TestSupport.h"
 

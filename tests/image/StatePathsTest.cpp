@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "image/Errors.h"
-#include "image/StatePaths.h"
+#include "platform/StatePaths.h"
 
 using namespace zandor;
 namespace fs = std::filesystem;

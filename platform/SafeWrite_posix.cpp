@@ -1,4 +1,4 @@
-#include "image/SafeWrite.h"
+#include "platform/SafeWrite.h"
 
 #include <atomic>
 #include <cerrno>
@@ -244,6 +244,32 @@ bool WriteBesideAndRename(const std::string& path, const Target& t, std::string_
 }
 
 } // namespace
+
+bool ReplaceFileWith(const std::string& path, std::string_view data, std::string* reason)
+{
+    const std::string tmp = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    if (std::string why = WriteToOpened(fd, data, true); !why.empty()) {
+        *reason = why;
+        unlink(tmp.c_str());
+        return false;
+    }
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        *reason = std::strerror(errno);
+        unlink(tmp.c_str());
+        return false;
+    }
+    const int dirFd = open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
 
 std::string UserFileRefusal(const std::string& path)
 {
