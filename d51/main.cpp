@@ -75,8 +75,9 @@ int disassemble(const d51::Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zandor::SetUpConsole();
     try {
-        const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const std::vector<std::string> arguments = zandor::ProgramArguments(argc, argv);
         const d51::Request request = d51::parseCommandLine(arguments);
         switch (request.action) {
         case d51::Action::Help:

@@ -39,6 +39,9 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
 
 void InstallStopSignals()
 {
+    // A program started by one that ignores Ctrl-C inherits that: the user's
+    // Ctrl-C must still reach the handler.
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 

@@ -3,7 +3,8 @@
 # same suite built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # normal build also makes the Debian package, which lintian checks and which
 # is installed into a scratch folder and run from there (while the sanitizer
-# build compiles). Ends with the time of each step.
+# build compiles); the Windows build runs under Wine while the sanitizer
+# tests run. Ends with the time of each step.
 set -e
 cd "$(dirname "$0")/.."
 JOBS="$(nproc)"
@@ -78,15 +79,33 @@ sanitizer_tests() {
         ctest --output-on-failure -j"$JOBS")
 }
 
+# The Windows build and its tests under Wine wait mostly for Wine: beside
+# the sanitizer tests, their output kept apart.
+sanitizer_and_windows_tests() {
+    scripts/test-windows.sh build-test build-win >build-test/windows.log 2>&1 &
+    windows=$!
+    if ! sanitizer_tests; then
+        wait "$windows" || true
+        exit 1
+    fi
+    if wait "$windows"; then
+        tail -n 4 build-test/windows.log
+    else
+        cat build-test/windows.log >&2
+        echo "The Windows build or its tests under Wine failed (above)." >&2
+        exit 1
+    fi
+}
+
 step "packages (install-deps.sh)" scripts/install-deps.sh
-rm -rf build-test build-asan build-fuzz
+rm -rf build-test build-asan build-fuzz build-win
 step "normal build" normal_build
 step "normal tests" normal_tests
 step "package check + sanitizer build" package_and_sanitizer_build
-step "sanitizer tests" sanitizer_tests
+step "sanitizer tests + Windows (Wine)" sanitizer_and_windows_tests
 # The fuzzers, a short while each: inputs no test thought of.
 step "fuzzers (build, 10 s each)" scripts/fuzz.sh 10
-echo "All tests passed (normal and sanitizer builds; the package installs and works; fuzzers)."
+echo "All tests passed (normal and sanitizer builds; the package installs and works; the Windows build under Wine; fuzzers)."
 echo "Time of each step:"
 printf '%s' "$STEPS"
 cpu_so_far
