@@ -132,7 +132,7 @@ BothRuns::BothRuns()
                 zt::WriteText(linuxDir + "/" + s.name + ".status", std::to_string(o.status));
                 std::error_code ec;
                 fs::copy_file(linuxDir + "/chip.sim", linuxDir + "/" + s.name + ".kept", ec);
-                batch.push_back({winDir, s.name, zw::WindowsBin() + "/zandor-cli.exe", args, "chip.sim"});
+                batch.push_back({winDir, s.name, zw::WindowsBin() + "/zandor-cli.exe", args, "chip.sim", {}});
             }
             batches.push_back(batch);
         }
@@ -148,7 +148,7 @@ TEST_P(CliUnderWine, SameStatusMessagesTraceAndChipAsLinux)
     const Step& s = Steps()[std::get<1>(GetParam())];
     const std::string linuxDir = Runs().file("linux_" + BoardName(b));
     const std::string winDir = Runs().file("windows_" + BoardName(b));
-    const zt::Outcome win = zw::BatchOutcome({winDir, s.name, "", {}, ""});
+    const zt::Outcome win = zw::BatchOutcome({winDir, s.name, "", {}, "", {}});
     const std::string stem = std::string("/") + s.name;
     EXPECT_EQ(win.status, std::stoi(zt::ReadText(linuxDir + stem + ".status"))) << win.err;
     EXPECT_EQ(win.out, zt::ReadText(linuxDir + stem + ".out"));

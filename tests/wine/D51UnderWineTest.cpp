@@ -50,7 +50,7 @@ TEST(D51UnderWine, SameListingsAndRefusalsAsLinux)
         }
     }
     for (const Listing& l : listings)
-        batch.push_back({winDir, l.name, zw::WindowsBin() + "/d51.exe", {l.name}, ""});
+        batch.push_back({winDir, l.name, zw::WindowsBin() + "/d51.exe", {l.name}, "", {}});
     zw::RunBatches(scratch.dir(), {batch});
 
     for (size_t i = 0; i < listings.size(); ++i) {

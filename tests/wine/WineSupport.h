@@ -28,6 +28,12 @@ inline std::string WindowsBin()
     return dir && *dir ? dir : ZANDOR_WINDOWS_BIN;
 }
 
+// The stand-ins for ftd2xx.dll and inpoutx64.dll, beside the bin folder.
+inline std::string FakeDlls()
+{
+    return WindowsBin() + "/../fake-dlls";
+}
+
 // A Linux path as Wine's Windows programs see it (drive Z: is /).
 inline std::string WinPath(const std::string& unixPath)
 {
@@ -109,6 +115,7 @@ struct BatchRun {
     std::string program;   // Linux path of the .exe
     std::vector<std::string> args;
     std::string keep;      // a file copied to NAME.kept after the run, when it exists
+    std::vector<std::string> env;   // NAME=VALUE for this run only
 };
 
 // An argument as cmd.exe hands it on: in quotes (the program's C runtime
@@ -125,6 +132,9 @@ inline std::string BatchText(const std::vector<BatchRun>& runs)
 {
     std::string text = "@echo off\r\n";
     for (const auto& r : runs) {
+        text += "setlocal\r\n";
+        for (const auto& e : r.env)
+            text += "set \"" + e + "\"\r\n";
         text += "cd /d " + WinPath(r.folder) + "\r\n";
         text += WinPath(r.program);
         for (const auto& a : r.args)
@@ -133,6 +143,7 @@ inline std::string BatchText(const std::vector<BatchRun>& runs)
         text += "echo %ERRORLEVEL% > " + r.name + ".status\r\n";
         if (!r.keep.empty())
             text += "if exist " + r.keep + " copy /y " + r.keep + " " + r.name + ".kept > NUL\r\n";
+        text += "endlocal\r\n";
     }
     return text + "exit /b 0\r\n";
 }
