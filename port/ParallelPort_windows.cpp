@@ -93,6 +93,11 @@ uint16_t BaseOf(const std::string& name)
 
 } // namespace
 
+const char* const kAutoPortHelp = "the parallel port lpt1 (base 0x378) through inpoutx64.dll (the default)";
+const char* const kNamedPortHelp =
+    "lpt1, lpt2 or lpt3, or the port's base address in hex, such as 0x378 or 0xE010 for a PCIe card, through "
+    "inpoutx64.dll";
+
 OpenResult OpenIeee1284Port(const std::string& name, const SystemRoots&)
 {
     OpenResult r;
