@@ -34,10 +34,11 @@ inline std::string FakeDlls()
     return WindowsBin() + "/../fake-dlls";
 }
 
-// A Linux path as Wine's Windows programs see it (drive Z: is /).
+// A Linux path as Wine's Windows programs see it (drive Z: is /); a
+// Windows path (C:/windows/...) stays as it is.
 inline std::string WinPath(const std::string& unixPath)
 {
-    std::string p = "Z:" + unixPath;
+    std::string p = unixPath.size() > 1 && unixPath[1] == ':' ? unixPath : "Z:" + unixPath;
     for (char& c : p)
         if (c == '/')
             c = '\\';
