@@ -4,9 +4,9 @@
 # Linux build (build, or the folder given first): every command on the
 # simulated board, the USB adapter and the parallel port through stand-ins
 # for their DLLs, d51.exe's listings, the safe file writer, file names beyond
-# the code page and Ctrl-C during a write. Wine gets a fresh prefix of its own in the Linux
-# build folder and no display. Then makes the release zip (cpack -G ZIP) and
-# runs its zandor-cli.exe.
+# the code page and Ctrl-C during a write. Wine gets a fresh prefix of its
+# own in the Linux build folder and no display. Then makes the release zip
+# (cpack -G ZIP) and runs its zandor-cli.exe.
 set -e
 cd "$(dirname "$0")/.."
 JOBS="${JOBS:-$(nproc)}"
