@@ -6,7 +6,7 @@
 #include "app/TForm1.h"
 #include "app/Messages.h"
 #include "base/Errors.h"
-#include "port/StopSignals.h"
+#include "platform/StopSignals.h"
 #include "words/ChipWords.h"
 
 namespace zandor {

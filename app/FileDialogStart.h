@@ -2,7 +2,7 @@
 // Where the Open and Save dialogs start, and the files they offer.
 #include <string>
 
-#include "image/StatePaths.h"
+#include "platform/StatePaths.h"
 
 namespace zandor {
 

@@ -5,7 +5,7 @@
 #include "app/TForm1.h"
 #include "base/Errors.h"
 #include "image/IntelHexCheck.h"
-#include "image/RunAndWait.h"
+#include "platform/RunAndWait.h"
 #include "image/SaveName.h"
 
 namespace zandor {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
-#include <stdlib.h>
+#include <charconv>
+#include <system_error>
 
 namespace zandor {
 
@@ -39,13 +39,15 @@ std::optional<double> ParseReading(const std::string& text)
     }
     if (separators > 1)
         return std::nullopt;
-    // strtod in the "C" locale: the dot is the separator whatever the user's locale.
-    char* end = nullptr;
-    errno = 0;
-    locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    double v = strtod_l(s.c_str(), &end, c);
-    freelocale(c);
-    if (end != s.c_str() + s.size() || !std::isfinite(v))
+    // from_chars knows no locale: the dot is the separator whatever the
+    // user's; it takes no plus sign, which strtod did.
+    const char* first = s.c_str();
+    const char* last = first + s.size();
+    if (first != last && *first == '+' && (last - first < 2 || first[1] != '-'))
+        ++first;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

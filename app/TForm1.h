@@ -18,7 +18,7 @@
 #include "image/ByteMap.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
-#include "image/StatePaths.h"
+#include "platform/StatePaths.h"
 #include "port/Port.h"
 #include "port/Timing.h"
 

@@ -16,9 +16,9 @@
 #include "app/QtDialogs.h"
 #include "app/TForm1.h"
 #include "app/WindowGone.h"
-#include "image/RunAndWait.h"
-#include "image/StatePaths.h"
-#include "port/StopSignals.h"
+#include "platform/RunAndWait.h"
+#include "platform/StatePaths.h"
+#include "platform/StopSignals.h"
 #include "port/Trace.h"
 #include "backends/PortFactory.h"
 

@@ -62,10 +62,10 @@ bool OpenReal(const std::string& spec, const std::string& vcdPath, bool fallBack
     return OpenSim("sim", vcdPath, true, out, error);
 }
 
-constexpr std::array<PortBackend, 4> kBackends{{
-    {"auto", IsAuto, OpenReal,
-     "the parallel port at base 0x378, else the first port libieee1284 finds (the default)"},
-    {"NAME", IsPortName, OpenReal, "the libieee1284 port of that name, such as parport0 or /dev/parport0"},
+// The parallel port's rows say what this system's backend takes.
+const std::array<PortBackend, 4> kBackends{{
+    {"auto", IsAuto, OpenReal, kAutoPortHelp},
+    {"NAME", IsPortName, OpenReal, kNamedPortHelp},
     {"ftdi[:KEY=VALUE,...]", IsFtdiSpec, OpenFtdiSpec,
      "a USB adapter (FT232H, or channel A of an FT2232H) in MPSSE mode, whose own clock times every wait; "
      "the first one found unless these options choose:"},

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "image/RunAndWait.h"
+#include "platform/RunAndWait.h"
 #include "port/Timing.h"
 #include "chip/TimingProfile.h"
 #include "sim/SimClock.h"

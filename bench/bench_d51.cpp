@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "image/RunAndWait.h"
+#include "platform/RunAndWait.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

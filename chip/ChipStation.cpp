@@ -7,7 +7,7 @@
 #include "chip/ChipRead.h"
 #include "chip/ChipSignature.h"
 #include "chip/ChipVerify.h"
-#include "port/Realtime.h"
+#include "platform/Realtime.h"
 
 namespace zandor {
 

@@ -8,7 +8,7 @@
 #include "words/ChipWords.h"
 #include "cli/BlankCheck.h"
 #include "image/ByteMap.h"
-#include "port/StopSignals.h"
+#include "platform/StopSignals.h"
 
 namespace zandor::cli {
 

@@ -8,8 +8,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/KeyValueList.h"
 #include "chip/DevicePart.h"
@@ -21,7 +19,8 @@
 #include "cli/ImageFile.h"
 #include "cli/SetUp.h"
 #include "base/Errors.h"
-#include "image/SafeWrite.h"
+#include "platform/Files.h"
+#include "platform/SafeWrite.h"
 #include "port/PortProbe.h"
 #include "port/Trace.h"
 #include "words/ChipWords.h"
@@ -69,12 +68,13 @@ std::optional<std::string> SimOption(const std::string& port, const std::string&
 // program the chip and lose it at the end. "" when it can be kept.
 std::string ChipFileRefusal(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of(kPathSeparators);
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (access(dir.c_str(), W_OK | X_OK) != 0)
+    if (!FolderTakesFiles(dir))
         return "cannot write the chip file " + path + ": " + dir + ": " + std::strerror(errno);
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    std::error_code ec;
+    const auto status = std::filesystem::status(PathOf(path), ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return "cannot write the chip file " + path + ": not a regular file";
     return "";
 }

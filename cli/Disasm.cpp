@@ -1,10 +1,5 @@
 #include "cli/Disasm.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +8,8 @@
 #include <sstream>
 
 #include "base/Errors.h"
-
-extern char** environ;
+#include "platform/Files.h"
+#include "platform/RunAndWait.h"
 
 namespace zandor::cli {
 
@@ -26,18 +21,20 @@ struct ScratchDir {
     ScratchDir()
     {
         std::error_code ec;
-        std::string base = std::filesystem::temp_directory_path(ec).string();
+        std::string base = Utf8Of(std::filesystem::temp_directory_path(ec));
         if (ec || base.empty())
             base = "/tmp";
-        std::string pattern = base + "/zandor-cli-XXXXXX";
-        if (!mkdtemp(pattern.data()))
+        while (base.size() > 1 && base.find_last_of(kPathSeparators) == base.size() - 1)
+            base.pop_back();
+        const std::string made = MakeScratchFolder(base, "zandor-cli-");
+        if (made.empty())
             throw FileError("Cannot create a scratch directory in " + base);
-        path = pattern + "/";
+        path = made + "/";
     }
     ~ScratchDir()
     {
         std::error_code ec;
-        std::filesystem::remove_all(path, ec);
+        std::filesystem::remove_all(PathOf(path), ec);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -45,7 +42,7 @@ struct ScratchDir {
 
 std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -61,27 +58,11 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // error output going to errFile. False if it could not be started.
 bool RunD51(const std::string& d51, const std::string& dir, const std::string& errFile)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::string name = "d51.exe";
-    std::string argument = "temxyzbg";
-    char* argv[] = {name.data(), argument.data(), nullptr};
-    pid_t pid = 0;
     // The working directory changes before the program starts: its path
     // must not depend on it.
     std::error_code ec;
-    const std::string program = std::filesystem::absolute(d51, ec).string();
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return true;
+    const std::string program = Utf8Of(std::filesystem::absolute(PathOf(d51), ec));
+    return RunAndWait(program, {"temxyzbg"}, dir, errFile);
 }
 
 } // namespace
@@ -91,21 +72,21 @@ std::vector<std::string> Disassemble(const std::string& programDir, const ImageT
 {
     const std::string d51 = programDir + "d51.exe";
     std::error_code ec;
-    if (!std::filesystem::exists(d51, ec))
+    if (!std::filesystem::exists(PathOf(d51), ec))
         throw CommandError("Can not find file d51.exe !");
     ScratchDir scratch;
     text.saveFile(scratch.path + "temxyzbg.hex");
 
     // The user's control file and the --entry addresses, for d51.exe.
-    std::filesystem::path control(fileName);
+    std::filesystem::path control = PathOf(fileName);
     control.replace_extension(".ctl");
     std::string controlText;
     std::string controlName = "--entry";
     if (std::filesystem::is_regular_file(control, ec)) {
-        controlText = ReadAll(control.string());
+        controlText = ReadAll(Utf8Of(control));
         if (!controlText.empty() && controlText.back() != '\n')
             controlText += '\n';
-        controlName = control.string();
+        controlName = Utf8Of(control);
     }
     for (std::uint16_t entry : entries) {
         char line[32];
@@ -113,7 +94,7 @@ std::vector<std::string> Disassemble(const std::string& programDir, const ImageT
         controlText += line;
     }
     if (!controlText.empty()) {
-        std::ofstream out(scratch.path + "temxyzbg.ctl", std::ios::binary);
+        std::ofstream out(PathOf(scratch.path + "temxyzbg.ctl"), std::ios::binary);
         out << controlText;
         if (!out.flush())
             throw FileError("Cannot write the control file for d51.exe in " + scratch.path);

@@ -8,6 +8,7 @@
 #include "cli/FormatChoice.h"
 #include "cli/HexWords.h"
 #include "base/Errors.h"
+#include "platform/Files.h"
 #include "image/RecordText.h"
 #include "words/ChipWords.h"
 
@@ -23,14 +24,14 @@ std::string NotAFile(const std::string& path)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
+    const fs::file_status st = fs::status(PathOf(path), ec);
     if (ec)
         return "";   // loading the file names the problem
     if (fs::is_directory(st))
         return "Cannot open file \"" + path + "\". Is a directory";
     if (fs::is_character_file(st) || fs::is_block_file(st) || fs::is_socket(st))
         return "Cannot open file \"" + path + "\". Not a regular file";
-    if (fs::is_regular_file(st) && fs::file_size(path, ec) > kMaxFileBytes && !ec)
+    if (fs::is_regular_file(st) && fs::file_size(PathOf(path), ec) > kMaxFileBytes && !ec)
         return "Cannot open file \"" + path + "\". Far too big for an Intel HEX image";
     return "";
 }

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -8,7 +10,7 @@ namespace d51 {
 namespace {
 
 std::string lowerExtension(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
+    std::string extension = zandor::Utf8Of(path.extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
@@ -58,7 +60,7 @@ Request parseCommandLine(const std::vector<std::string>& arguments) {
     if (names.size() > 1) return usageError("only one file name is accepted");
     if (names[0].empty()) return usageError("empty file name");
 
-    const std::filesystem::path given(names[0]);
+    const std::filesystem::path given = zandor::PathOf(names[0]);
     if (given.filename().empty() || given.filename() == "." || given.filename() == "..") {
         return usageError(names[0] + " names a directory, not a HEX file");
     }
@@ -73,7 +75,7 @@ Request parseCommandLine(const std::vector<std::string>& arguments) {
     } else if (extension.empty() || std::filesystem::exists(withHex, error)) {
         request.input = withHex;
     } else {
-        return usageError(names[0] + " has the extension " + given.extension().string() +
+        return usageError(names[0] + " has the extension " + zandor::Utf8Of(given.extension()) +
                           ": give NAME for NAME.hex, or a file ending in .hex or .ihx");
     }
     request.output = request.input;

@@ -1,12 +1,15 @@
 #include "FileIo.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "base/Errors.h"
+#include "platform/Files.h"
+#include "platform/SafeWrite.h"
 
 namespace d51 {
 namespace {
@@ -16,20 +19,6 @@ namespace {
 constexpr off_t kLargestInput = 64 * 1024 * 1024;
 
 std::string reason(int error) { return std::strerror(error); }
-
-// Writes all of text to fd; false with errno set when that fails.
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 class Fd {
 public:
@@ -54,8 +43,8 @@ private:
 }  // namespace
 
 std::string readWholeFile(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::string name = zandor::Utf8Of(path);
+    Fd fd(zandor::OpenForReading(name));
     if (fd.get() < 0) throw FileError("cannot open " + name + ": " + reason(errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw FileError("cannot read " + name + ": " + reason(errno));
@@ -81,46 +70,19 @@ std::string readWholeFile(const std::filesystem::path& path) {
 }
 
 void writeWholeFile(const std::filesystem::path& path, const std::string& text) {
-    const std::string shown = path.string();
-    std::string target = shown;
-    struct stat info {};
-    bool exists = ::lstat(target.c_str(), &info) == 0;
-    if (exists && S_ISLNK(info.st_mode)) {
-        // Write the file the link points to and keep the link.
-        std::error_code error;
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-        if (error) throw FileError("cannot write " + shown + ": " + error.message());
-        target = resolved.string();
-        exists = ::stat(target.c_str(), &info) == 0;
-    }
-    if (exists && S_ISDIR(info.st_mode)) throw FileError("cannot write " + shown + ": it is a directory");
-    if (exists && !S_ISREG(info.st_mode)) {
-        // A FIFO or a device: there is nothing to replace, so write to it.
-        Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        if (fd.get() < 0 || !writeAll(fd.get(), text) || !fd.close()) {
-            throw FileError("cannot write " + shown + ": " + reason(errno));
-        }
-        return;
-    }
-    if (exists && ::access(target.c_str(), W_OK) != 0) throw FileError("cannot write " + shown + ": " + reason(errno));
-
-    std::string temporary = target + ".XXXXXX";
-    Fd fd(::mkstemp(temporary.data()));
-    if (fd.get() < 0) throw FileError("cannot write " + shown + ": " + reason(errno));
-    mode_t mode = 0;
-    if (exists) {
-        mode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), text) && fd.close() &&
-                         ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw FileError("cannot write " + shown + ": " + reason(error));
+    const std::string shown = zandor::Utf8Of(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw FileError("cannot write " + shown + ": it is a directory");
+    // The safe writer follows a link to its file, writes a FIFO or a device
+    // directly, refuses a file the user may not write and replaces any
+    // other in one step; its message ends in the system's reason.
+    try {
+        zandor::WriteUserFile(shown, text);
+    } catch (const zandor::FileError& failure) {
+        const std::string message = failure.what();
+        const size_t reasonAt = message.find("\". ");
+        throw FileError("cannot write " + shown + ": " +
+                        (reasonAt == std::string::npos ? message : message.substr(reasonAt + 3)));
     }
 }
 

@@ -1,8 +1,6 @@
 // d51.exe: 8051 disassembler. Reads NAME.hex (and NAME.ctl when present),
 // traces the code and writes the listing NAME.d51.
 
-#include <sys/stat.h>
-
 #include <exception>
 #include <iostream>
 #include <string>
@@ -15,6 +13,7 @@
 #include "IntelHexReader.h"
 #include "Listing.h"
 #include "Tracer.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -24,9 +23,8 @@ constexpr const char* kVersion = "d51 1.1 (zandor)";
 // of a file that could not be disassembled. Only a regular file is removed:
 // it is the file d51.exe was asked to write.
 void removeStaleListing(const std::filesystem::path& output) {
-    struct stat info {};
-    if (::lstat(output.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     std::error_code ignored;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(output, ignored))) return;
     std::filesystem::remove(output, ignored);
 }
 
@@ -38,7 +36,7 @@ std::string makeListing(const d51::Request& request) {
     try {
         image = d51::readIntelHex(text);
     } catch (const d51::HexFormatError& error) {
-        throw d51::FileError(request.input.string() + ": " + error.what());
+        throw d51::FileError(zandor::Utf8Of(request.input) + ": " + error.what());
     }
     d51::Control control;
     std::string controlName;
@@ -48,12 +46,12 @@ std::string makeListing(const d51::Request& request) {
         try {
             control = d51::readControl(controlText);
         } catch (const d51::ControlError& problem) {
-            throw d51::FileError(request.control.string() + ": " + problem.what());
+            throw d51::FileError(zandor::Utf8Of(request.control) + ": " + problem.what());
         }
-        controlName = request.control.filename().string();
+        controlName = zandor::Utf8Of(request.control.filename());
     }
     const d51::CodeMap map = d51::analyze(image, control);
-    return d51::renderListing(image, map, request.input.filename().string(), controlName);
+    return d51::renderListing(image, map, zandor::Utf8Of(request.input.filename()), controlName);
 }
 
 int disassemble(const d51::Request& request) {
@@ -77,8 +75,9 @@ int disassemble(const d51::Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zandor::SetUpConsole();
     try {
-        const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const std::vector<std::string> arguments = zandor::ProgramArguments(argc, argv);
         const d51::Request request = d51::parseCommandLine(arguments);
         switch (request.action) {
         case d51::Action::Help:

@@ -11,14 +11,14 @@
 #include <fstream>
 #include <span>
 #include <sstream>
-#include <unistd.h>
 
 #include "base/Hex.h"
 #include "image/ByteMap.h"
 #include "base/Errors.h"
 #include "image/IntelHexCheck.h"
 #include "image/RecordText.h"
-#include "image/SafeWrite.h"
+#include "platform/Files.h"
+#include "platform/SafeWrite.h"
 
 namespace zandor {
 
@@ -167,7 +167,7 @@ std::string ReadOutBytes(const ImageText& text, ByteMap* map)
 
 std::string ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary);
     if (!in)
         throw FileError("Cannot open file \"" + path + "\". " + std::strerror(errno));
     std::ostringstream ss;

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/Errors.h"
 #include "image/IntelHexCheck.h"
-#include "image/SafeWrite.h"
+#include "platform/Files.h"
+#include "platform/SafeWrite.h"
 
 namespace zandor {
 
@@ -73,7 +73,7 @@ void ImageText::setText(std::string_view data)
 
 std::string ImageText::ReadFileText(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0)
         throw FileError("Cannot open file \"" + path + "\". " + std::strerror(errno));
     struct stat st {};

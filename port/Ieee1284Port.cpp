@@ -10,6 +10,10 @@
 
 namespace zandor {
 
+const char* const kAutoPortHelp =
+    "the parallel port at base 0x378, else the first port libieee1284 finds (the default)";
+const char* const kNamedPortHelp = "the libieee1284 port of that name, such as parport0 or /dev/parport0";
+
 Ieee1284Port::Ieee1284Port(std::unique_ptr<Ieee1284Calls> calls, std::string description)
     : calls_(std::move(calls)), description_(std::move(description))
 {

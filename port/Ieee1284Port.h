@@ -63,6 +63,11 @@ struct OpenResult {
     bool portsExist = false;        // a port exists but could not be opened (permission, busy)
 };
 
+// The --port help of "auto" and of a port name, for this system's backend
+// (libieee1284 on Linux, the port I/O DLL on Windows).
+extern const char* const kAutoPortHelp;
+extern const char* const kNamedPortHelp;
+
 // "auto": the port at base 0x378, else the first port found; or a port name
 // such as "parport0".
 // `roots` says where the system's view is read when telling why no port opened.

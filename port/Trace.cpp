@@ -1,6 +1,7 @@
 #include "port/Trace.h"
 
-#include <fcntl.h>
+#include "platform/Files.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +12,7 @@
 namespace zandor {
 
 FileTrace::FileTrace(const std::string& path)
-    : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+    : path_(path), fd_(CreateForWriting(path))
 {
     if (fd_ < 0)
         openError_ = "cannot write the trace file " + path + ": " + std::strerror(errno);

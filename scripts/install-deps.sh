@@ -5,7 +5,8 @@
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libieee1284-3-dev libgtest-dev googletest
 as31 sdcc srecord xvfb xauth dpkg-dev lintian desktop-file-utils appstream man-db bash-completion clang libclang-rt-14-dev libfuzzer-14-dev
-nlohmann-json3-dev libftdi1-dev libxcb1-dev xdotool"
+nlohmann-json3-dev libftdi1-dev libxcb1-dev xdotool
+mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

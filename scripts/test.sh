@@ -3,7 +3,8 @@
 # same suite built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # normal build also makes the Debian package, which lintian checks and which
 # is installed into a scratch folder and run from there (while the sanitizer
-# build compiles). Ends with the time of each step.
+# build compiles); the Windows build runs under Wine while the sanitizer
+# tests run. Ends with the time of each step.
 set -e
 cd "$(dirname "$0")/.."
 JOBS="$(nproc)"
@@ -84,14 +85,25 @@ sanitizer_tests() {
         ctest --output-on-failure -j"$JOBS")
 }
 
-# The fuzzers, a short while each (inputs no test thought of), run beside
-# the sanitizer tests at the lowest priority: they take the processor time
-# the tests leave while they wait for the programs they drive.
-sanitizer_tests_and_fuzzers() {
+# The fuzzers, a short while each (inputs no test thought of), and the
+# Windows build with its tests under Wine (which wait mostly for Wine) run
+# beside the sanitizer tests, their output kept apart: the fuzzers at the
+# lowest priority, taking the processor time the tests leave while they
+# wait for the programs they drive.
+sanitizer_windows_and_fuzzers() {
+    scripts/test-windows.sh build-test build-win >build-test/windows.log 2>&1 &
+    windows=$!
     FUZZ_BUILD=build-asan nice -n 19 scripts/fuzz.sh 10 >build-asan/fuzz.log 2>&1 &
     fuzz=$!
     status=0
     sanitizer_tests || status=1
+    if wait "$windows"; then
+        tail -n 4 build-test/windows.log
+    else
+        cat build-test/windows.log >&2
+        echo "The Windows build or its tests under Wine failed (above)." >&2
+        status=1
+    fi
     if wait "$fuzz"; then
         cat build-asan/fuzz.log
     else
@@ -103,12 +115,12 @@ sanitizer_tests_and_fuzzers() {
 }
 
 step "packages (install-deps.sh)" scripts/install-deps.sh
-rm -rf build-test build-asan
+rm -rf build-test build-asan build-win
 step "normal build" normal_build
 step "normal tests" normal_tests
 step "package check + sanitizer build" package_and_sanitizer_build
-step "sanitizer tests + fuzzers (10 s each)" sanitizer_tests_and_fuzzers
-echo "All tests passed (normal and sanitizer builds; the package installs and works; fuzzers)."
+step "sanitizer tests, Windows (Wine), fuzzers" sanitizer_windows_and_fuzzers
+echo "All tests passed (normal and sanitizer builds; the package installs and works; the Windows build under Wine; fuzzers)."
 echo "Time of each step:"
 printf '%s' "$STEPS"
 cpu_so_far

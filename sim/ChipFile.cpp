@@ -3,14 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <sstream>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/Hex.h"
-#include "base/ReplaceFile.h"
+#include "platform/Files.h"
+#include "platform/SafeWrite.h"
 #include "sim/SimChipTypes.h"
 
 namespace zandor::sim {
@@ -49,7 +47,7 @@ bool ParseHex(const std::string& s, std::vector<uint8_t>* out)
 
 ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::string* error)
 {
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = OpenFile(path, "r");
     if (!f) {
         if (errno == ENOENT)
             return ChipFileStatus::Missing;
@@ -149,70 +147,36 @@ bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* 
             text += UpperHex(image.memory[i], 2);
         text += '\n';
     }
-    const Replaced r = ReplaceFile(path, text);
-    if (r.failed == Replaced::Done)
+    std::string reason;
+    if (ReplaceFileWith(path, text, &reason))
         return true;
     if (error)
-        *error = "sim: cannot " + std::string(r.failed == Replaced::Rename ? "replace" : "write") + " the chip file "
-                 + path + ": " + std::strerror(r.error);
+        *error = "sim: cannot write the chip file " + path + ": " + reason;
     return false;
 }
 
-ChipFileLock::~ChipFileLock()
-{
-    if (fd_ < 0)
-        return;
-    // Removed while still held: a program waiting on this lock file finds
-    // it gone and takes a new one.
-    unlink(lockPath_.c_str());
-    close(fd_);
-}
+ChipFileLock::~ChipFileLock() = default;
 
 bool ChipFileLock::acquire(const std::string& chipPath, std::string* error)
 {
-    struct stat target {};
-    if (stat(chipPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+    std::error_code ec;
+    if (std::filesystem::is_directory(PathOf(chipPath), ec))
         return true;   // no chip file at all: reading it says so
-    const std::string lockPath = chipPath + ".lock";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return true;   // no lock possible where no file can be made
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
-            char buf[32] = {};
-            const ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
-            close(fd);
-            std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-            while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\0'))
-                holder.pop_back();
-            if (error) {
-                if (err != EWOULDBLOCK)
-                    *error = "sim: cannot lock the chip file " + chipPath + ": " + std::strerror(err);
-                else
-                    *error = "sim: the chip file " + chipPath + " is in use by another program"
-                             + (holder.empty() ? std::string() : " (process " + holder + ")");
-            }
-            return false;
-        }
-        // The holder before us may have removed the file between our open
-        // and our lock: then this lock guards nothing, take the new file.
-        struct stat held {}, named {};
-        if (fstat(fd, &held) != 0 || stat(lockPath.c_str(), &named) != 0 || held.st_ino != named.st_ino
-            || held.st_dev != named.st_dev) {
-            close(fd);
-            continue;
-        }
-        const std::string pid = std::to_string(static_cast<long>(getpid())) + "\n";
-        if (ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) < 0) {
-            // The process number only makes the message nicer.
-        }
-        fd_ = fd;
-        lockPath_ = lockPath;
+    std::string detail;
+    switch (lock_.acquire(chipPath + ".lock", &detail)) {
+    case FileLock::Outcome::Held:
+    case FileLock::Outcome::Unavailable:   // no lock possible where no file can be made
         return true;
+    case FileLock::Outcome::Busy:
+        if (error)
+            *error = "sim: the chip file " + chipPath + " is in use by another program"
+                     + (detail.empty() ? std::string() : " (process " + detail + ")");
+        return false;
+    case FileLock::Outcome::Failed:
+        break;
     }
     if (error)
-        *error = "sim: cannot lock the chip file " + chipPath + ": the lock file keeps changing";
+        *error = "sim: cannot lock the chip file " + chipPath + ": " + detail;
     return false;
 }
 

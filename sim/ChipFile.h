@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileLock.h"
+
 namespace zandor::sim {
 
 // What file=PATH keeps of the chip between runs. The file is text:
@@ -46,8 +48,7 @@ public:
     bool acquire(const std::string& chipPath, std::string* error);
 
 private:
-    int fd_ = -1;
-    std::string lockPath_;
+    FileLock lock_;
 };
 
 } // namespace zandor::sim

@@ -1,5 +1,7 @@
 #include "sim/RecordFile.h"
 
+#include "platform/Files.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -7,7 +9,7 @@ namespace zandor::sim {
 
 bool RecordFile::open(const std::string& path, std::string* error)
 {
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = OpenFile(path, "w");   // a UTF-8 name on every system
     if (!file_) {
         if (error)
             *error = "sim: cannot write the " + std::string(what_) + " " + path + ": " + std::strerror(errno);

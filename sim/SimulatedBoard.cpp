@@ -7,11 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include <utility>
 
 #include "base/Hex.h"
+#include "platform/Files.h"
 #include "sim/ChipFile.h"
 #include "sim/SimChip.h"
 #include "sim/SimClock.h"
@@ -297,8 +297,8 @@ SimulatedBoard::~SimulatedBoard()
     const bool safe = idleAndSafe(&why);
     impl_->log.event(now, safe ? "board left idle and safe" : "board left NOT idle and safe: " + why);
     if (const char* audit = std::getenv("ZANDOR_BOARD_AUDIT"); audit && *audit && !safe && !impl_->leftOnPurpose) {
-        if (std::FILE* f = std::fopen(audit, "a")) {
-            std::fprintf(f, "%ld %s: %s\n", static_cast<long>(getpid()), describe().c_str(), why.c_str());
+        if (std::FILE* f = OpenFile(audit, "a")) {
+            std::fprintf(f, "%ld %s: %s\n", ProcessNumber(), describe().c_str(), why.c_str());
             std::fclose(f);
         }
     }

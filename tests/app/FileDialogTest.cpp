@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "app/QtDialogs.h"
-#include "image/StatePaths.h"
+#include "platform/StatePaths.h"
 
 using namespace zandor;
 using zt::TempDir;

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "image/StatePaths.h"
+#include "platform/StatePaths.h"
 #include "sim/SimulatedBoard.h"
 
 using namespace zandor;

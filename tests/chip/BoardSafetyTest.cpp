@@ -10,10 +10,10 @@
 
 #include "base/Errors.h"
 #include "chip/ChipStation.h"
-#include "image/RecordText.h"
 #include "chip/Sequences.h"
 #include "chip/TimingProfile.h"
 #include "sim/SimulatedBoard.h"
+#include "tests/support/HexImage.h"
 #include "words/ChipWords.h"
 
 namespace zandor::test {
@@ -63,14 +63,10 @@ ImageText ThreeRecords(uint8_t salt)
     ImageText text;
     std::vector<std::string> lines;
     for (unsigned r = 0; r < 3; ++r) {
-        std::string line = ":10" + UpperHex(0, 2) + UpperHex(r * 16, 2) + "00";
-        unsigned sum = 0x10 + r * 16;
-        for (unsigned i = 0; i < 16; ++i) {
-            const unsigned b = (r == 2 && i == 15) ? 0x12u : ((r * 16 + i) * 7 + salt) & 0xFF;
-            line += UpperHex(b, 2);
-            sum += b;
-        }
-        lines.push_back(line + UpperHex(0x100 - (sum & 0xFF), 2));
+        std::vector<uint8_t> data;
+        for (unsigned i = 0; i < 16; ++i)
+            data.push_back(static_cast<uint8_t>((r == 2 && i == 15) ? 0x12u : ((r * 16 + i) * 7 + salt) & 0xFF));
+        lines.push_back(ztest::HexRecord(0x00, static_cast<uint16_t>(r * 16), data));
     }
     lines.push_back(":00000001FF");
     text.setLines(lines);

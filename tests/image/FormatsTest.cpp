@@ -9,7 +9,7 @@
 #include "base/Errors.h"
 #include "image/ImageFormats.h"
 #include "image/IntelHexCheck.h"
-#include "image/RunAndWait.h"
+#include "platform/RunAndWait.h"
 #include "TestSupport.h"
 
 namespace zandor {

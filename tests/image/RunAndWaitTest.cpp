@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "image/RunAndWait.h"
+#include "platform/RunAndWait.h"
 #include "TestSupport.h"
 
 namespace zandor {

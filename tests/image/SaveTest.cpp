@@ -12,7 +12,7 @@
 
 #include "base/Errors.h"
 #include "image/ImageText.h"
-#include "image/SafeWrite.h"
+#include "platform/SafeWrite.h"
 #include "image/SaveName.h"
 #include "TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "base/Errors.h"
-#include "image/StatePaths.h"
+#include "platform/StatePaths.h"
 
 using namespace zandor;
 namespace fs = std::filesystem;

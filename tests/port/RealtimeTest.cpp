@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "port/Realtime.h"
+#include "platform/Realtime.h"
 
 namespace {
 

@@ -11,11 +11,13 @@ namespace zandor {
 // taken from `workingDir`; the search path is not used. Returns true if the
 // program was started, whatever its exit code; false if it could not be
 // started (missing, not executable, or `workingDir` not enterable).
+// With an `errorFile`, the program's standard output goes nowhere and its
+// error output into that file (made or emptied).
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
-                const std::string& workingDir);
+                const std::string& workingDir, const std::string& errorFile = "");
 
-// The directory of the running executable with a trailing '/'; "./" if it
-// cannot be found.
+// The directory of the running executable with a trailing '/' (also on
+// Windows, which takes '/' in paths too); "./" if it cannot be found.
 std::string ExecutableDir();
 
 } // namespace zandor

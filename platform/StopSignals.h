@@ -6,6 +6,11 @@
 // runs the closing sequence and ends; an idle window closes. SIGPIPE is
 // ignored, so a closed pipe is an ordinary write error. A second signal of
 // the same kind takes its default course.
+//
+// On Windows the same holds for the console's control events: Ctrl-C and
+// Ctrl-Break, and closing the console window (or logging off), which the
+// system lets the program finish for a few seconds; they count as SIGINT,
+// SIGBREAK and SIGHUP.
 namespace zandor {
 
 void InstallStopSignals();
@@ -14,7 +19,7 @@ void InstallStopSignals();
 int StopSignal();
 
 // Readable once a signal has come (for a window's event loop); -1 before
-// InstallStopSignals.
+// InstallStopSignals, and always on Windows (where no window is built).
 int StopSignalFd();
 
 } // namespace zandor

@@ -1,7 +1,8 @@
-#include "image/RunAndWait.h"
+#include "platform/RunAndWait.h"
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -31,7 +32,7 @@ struct SpawnSetup {
 } // namespace
 
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
-                const std::string& workingDir)
+                const std::string& workingDir, const std::string& errorFile)
 {
     std::vector<std::string> argvStrings;
     argvStrings.reserve(args.size() + 1);
@@ -46,6 +47,11 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
     if (posix_spawn_file_actions_init(&s.actions) != 0)
         return false;
     s.haveActions = true;
+    if (!errorFile.empty()
+        && (posix_spawn_file_actions_addopen(&s.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) != 0
+            || posix_spawn_file_actions_addopen(&s.actions, STDERR_FILENO, errorFile.c_str(),
+                                                O_WRONLY | O_CREAT | O_TRUNC, 0600) != 0))
+        return false;
     if (posix_spawn_file_actions_addchdir_np(&s.actions, workingDir.c_str()) != 0)
         return false;
     if (posix_spawnattr_init(&s.attr) != 0)

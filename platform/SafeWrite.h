@@ -19,11 +19,21 @@ namespace zandor {
 //     owner has no write permission counts as read-only for root too.
 // Throws FileError with "Cannot create file "PATH". REASON" or
 // "Cannot write file "PATH". REASON".
+// On Windows the same holds with its own terms: a link is followed, a
+// device (NUL, COM1) or a pipe written directly, a read-only file refused;
+// the file is replaced with MoveFileEx (replace, write-through).
 void WriteUserFile(const std::string& path, std::string_view data);
 
 // The same decisions without writing: "" when WriteUserFile would try to
 // write, otherwise the text it would throw. For refusing a target before a
 // long chip command; a pipe is not opened (that would end its reader).
 std::string UserFileRefusal(const std::string& path);
+
+// A file of the program's own (the simulated board's chip file): the text
+// goes to a new file beside `path`, is synced and takes its place in one
+// step (rename; MoveFileEx with replace and write-through on Windows), so a
+// crash leaves the old file or the new one, never half of one. False with
+// *reason, the system's words, when that fails; `path` is then unchanged.
+bool ReplaceFileWith(const std::string& path, std::string_view data, std::string* reason);
 
 } // namespace zandor

@@ -1,6 +1,7 @@
 #pragma once
-// Writing files so that nothing is lost on the way: the save of a file the
-// user named (image/SafeWrite.h) and the simulated board's chip file.
+// Writing files so that nothing is lost on the way, on POSIX systems: the
+// save of a file the user named and the simulated board's chip file
+// (platform/SafeWrite.h; SafeWrite_windows.cpp has its own).
 #include <string>
 #include <string_view>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "port/Realtime.h"
+#include "platform/Realtime.h"
 
 #include <sched.h>
 #include <sys/mman.h>

@@ -4,7 +4,9 @@
 // and locks its memory, so that other programs and page faults do not
 // stretch a programming pulse; both are given back when the command ends.
 // Where the system does not allow it the command goes on (the pulse guard
-// still protects the chip).
+// still protects the chip). On Windows the process takes the high priority
+// class, the thread the time-critical priority, and the system timer its
+// finest resolution (1 ms) for the sleeps.
 #include <string>
 
 namespace zandor {

@@ -1,4 +1,4 @@
-#include "image/StatePaths.h"
+#include "platform/StatePaths.h"
 
 #include <cerrno>
 #include <cstdlib>

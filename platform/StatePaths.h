@@ -4,7 +4,9 @@
 // beside the program, as always. An installed program (d51.exe in
 // libexec/zandor/, or a folder the user cannot write) keeps the marker files
 // in the user's configuration folder and the scratch files in a private
-// per-user folder, where d51.exe also runs.
+// per-user folder, where d51.exe also runs. On Windows d51.exe always lives
+// beside the program; a copy in a folder the user cannot write keeps its
+// files in %LOCALAPPDATA%\zandor\ and a fresh folder in %TEMP%.
 #include <string>
 
 namespace zandor {

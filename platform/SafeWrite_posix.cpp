@@ -1,4 +1,4 @@
-#include "image/SafeWrite.h"
+#include "platform/SafeWrite.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "base/Errors.h"
-#include "base/ReplaceFile.h"
+#include "platform/ReplaceFile_posix.h"
 
 namespace zandor {
 
@@ -160,6 +160,15 @@ bool WriteBesideAndRename(const std::string& path, const Target& t, std::string_
 }
 
 } // namespace
+
+bool ReplaceFileWith(const std::string& path, std::string_view data, std::string* reason)
+{
+    const Replaced r = ReplaceFile(path, data);
+    if (r.failed == Replaced::Done)
+        return true;
+    *reason = std::strerror(r.error);
+    return false;
+}
 
 std::string UserFileRefusal(const std::string& path)
 {

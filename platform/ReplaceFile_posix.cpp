@@ -1,4 +1,4 @@
-#include "base/ReplaceFile.h"
+#include "platform/ReplaceFile_posix.h"
 
 #include <atomic>
 #include <cerrno>

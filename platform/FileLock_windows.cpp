@@ -1,0 +1,67 @@
+#include "platform/FileLock.h"
+
+#include <windows.h>
+
+#include "platform/WideText.h"
+
+namespace zandor {
+
+FileLock::~FileLock()
+{
+    // Opened to be deleted on close: the name goes with the lock, also when
+    // the program is ended by force.
+    if (handle_ != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+FileLock::Outcome FileLock::acquire(const std::string& lockPath, std::string* detail)
+{
+    const std::wstring name = Wide(lockPath);
+    // A lock file whose holder just ended may still be on its way out (the
+    // system removes it once the last handle is gone): it refuses every
+    // open for a moment. Half a second of tries before that counts.
+    for (int attempt = 0;; ++attempt) {
+        // Others may read the holder's number, never open it for writing:
+        // that is the lock.
+        const HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            const std::string pid = std::to_string(static_cast<long>(GetCurrentProcessId())) + "\n";
+            DWORD written = 0;
+            SetEndOfFile(h);
+            WriteFile(h, pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr);   // only for the message
+            handle_ = reinterpret_cast<intptr_t>(h);
+            path_ = lockPath;
+            return Outcome::Held;
+        }
+        const DWORD err = GetLastError();
+        if (err != ERROR_SHARING_VIOLATION && err != ERROR_ACCESS_DENIED)
+            return Outcome::Unavailable;
+        const HANDLE r = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (r != INVALID_HANDLE_VALUE) {
+            std::string holder;
+            char buf[32] = {};
+            DWORD n = 0;
+            if (ReadFile(r, buf, sizeof buf - 1, &n, nullptr))
+                holder.assign(buf, n);
+            CloseHandle(r);
+            while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\0'))
+                holder.pop_back();
+            *detail = holder;
+            return Outcome::Busy;
+        }
+        if (attempt < 50) {
+            Sleep(10);
+            continue;
+        }
+        if (err == ERROR_SHARING_VIOLATION) {
+            *detail = "";   // held, its number unreadable
+            return Outcome::Busy;
+        }
+        *detail = SystemMessage(err);
+        return Outcome::Failed;
+    }
+}
+
+} // namespace zandor

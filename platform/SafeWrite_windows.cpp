@@ -1,0 +1,247 @@
+#include "platform/SafeWrite.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "base/Errors.h"
+#include "platform/WideText.h"
+
+namespace zandor {
+
+namespace {
+
+enum class Way {
+    Create,    // nothing there yet: a new file, created beside and renamed into place
+    Replace,   // a file on a disk: replaced in one step (or written in place, see below)
+    Direct,    // a device (NUL, COM1, CON) or a pipe: opened and written
+};
+
+struct Target {
+    Way way = Way::Create;
+    std::wstring path;      // the name to write, links followed
+    bool readOnly = false;
+    bool manyNames = false; // other hard links: written in place to keep them
+};
+
+std::string CreateError(const std::string& path, const std::string& reason)
+{
+    return "Cannot create file \"" + path + "\". " + reason;
+}
+
+std::string WriteError(const std::string& path, const std::string& reason)
+{
+    return "Cannot write file \"" + path + "\". " + reason;
+}
+
+size_t LastSeparator(const std::wstring& path)
+{
+    return path.find_last_of(L"\\/");
+}
+
+std::wstring DirOf(const std::wstring& path)
+{
+    const size_t at = LastSeparator(path);
+    return at == std::wstring::npos ? L"." : path.substr(0, at == 0 ? 1 : at);
+}
+
+struct Handle {
+    HANDLE h;
+    explicit Handle(HANDLE handle) : h(handle) {}
+    ~Handle()
+    {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool ok() const { return h != INVALID_HANDLE_VALUE; }
+};
+
+// The file a link leads to, in the system's own spelling.
+std::wstring FinalPath(HANDLE h, const std::wstring& fallback)
+{
+    std::wstring out(1024, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
+    if (n == 0 || n >= out.size())
+        return fallback;
+    out.resize(n);
+    return out;
+}
+
+// Finds what will be written. Returns "" or the refusal.
+std::string Resolve(const std::string& path, Target& t)
+{
+    const std::wstring name = Wide(path);
+    Handle h(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.ok()) {
+        const DWORD err = GetLastError();
+        if (err == ERROR_FILE_NOT_FOUND) {
+            t = Target{Way::Create, name, false, false};
+            return "";
+        }
+        return err == ERROR_PATH_NOT_FOUND ? CreateError(path, SystemMessage(err)) : WriteError(path, SystemMessage(err));
+    }
+    if (GetFileType(h.h) != FILE_TYPE_DISK) {
+        t = Target{Way::Direct, name, false, false};
+        return "";
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h.h, &info))
+        return WriteError(path, SystemMessage(GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return CreateError(path, "Is a directory");
+    const DWORD own = GetFileAttributesW(name.c_str());
+    const bool link = own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_REPARSE_POINT);
+    t = Target{Way::Replace, link ? FinalPath(h.h, name) : name, (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0,
+               info.nNumberOfLinks > 1};
+    return "";
+}
+
+std::string PermissionRefusal(const std::string& path, const Target& t)
+{
+    if (t.way == Way::Create) {
+        const std::wstring dir = DirOf(t.path);
+        const std::wstring probe = dir + L"\\.zandor-probe-" + std::to_wstring(GetCurrentProcessId());
+        Handle h(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (!h.ok() && GetLastError() != ERROR_FILE_EXISTS)
+            return CreateError(path, "The directory " + Utf8(dir) + " cannot be written: " + SystemMessage(GetLastError()));
+        return "";
+    }
+    if (t.readOnly)
+        return WriteError(path, "The file is read-only");
+    if (t.way == Way::Replace) {
+        Handle h(CreateFileW(t.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!h.ok())
+            return WriteError(path, SystemMessage(GetLastError()));
+    }
+    return "";
+}
+
+// Writes all of `data`; a file on a disk is flushed to it before it counts
+// as written. Returns "" or the reason.
+std::string WriteAll(HANDLE h, std::string_view data, bool flush)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
+        DWORD n = 0;
+        if (!WriteFile(h, data.data() + done, chunk, &n, nullptr))
+            return SystemMessage(GetLastError());
+        if (n == 0)
+            return "Nothing could be written";
+        done += n;
+    }
+    if (flush && !FlushFileBuffers(h))
+        return SystemMessage(GetLastError());
+    return "";
+}
+
+void WriteOpened(const std::string& path, const std::wstring& target, DWORD disposition, bool flush,
+                 std::string_view data)
+{
+    Handle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr));
+    if (!h.ok())
+        throw FileError(WriteError(path, SystemMessage(GetLastError())));
+    if (const std::string reason = WriteAll(h.h, data, flush); !reason.empty())
+        throw FileError(WriteError(path, reason));
+}
+
+std::wstring BesideName(const std::wstring& target)
+{
+    static std::atomic<unsigned> counter{0};
+    const size_t at = LastSeparator(target);
+    const std::wstring dir = at == std::wstring::npos ? L"" : target.substr(0, at + 1);
+    const std::wstring name = target.substr(at == std::wstring::npos ? 0 : at + 1);
+    return dir + L"." + name + L".zandor-" + std::to_wstring(GetCurrentProcessId()) + L"-"
+           + std::to_wstring(counter++);
+}
+
+// Writes beside the target and moves it over. Returns false with *reason
+// (nothing changed); *noNewFile when the folder takes no new file.
+bool WriteBesideAndMove(const std::wstring& target, std::string_view data, std::string* reason, bool* noNewFile)
+{
+    const std::wstring tmp = BesideName(target);
+    {
+        Handle h(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!h.ok()) {
+            const DWORD err = GetLastError();
+            *noNewFile = err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT;
+            *reason = SystemMessage(err);
+            return false;
+        }
+        if (std::string why = WriteAll(h.h, data, true); !why.empty()) {
+            *reason = why;
+            CloseHandle(h.h);
+            h.h = INVALID_HANDLE_VALUE;
+            DeleteFileW(tmp.c_str());
+            return false;
+        }
+    }
+    if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        *reason = SystemMessage(GetLastError());
+        DeleteFileW(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReplaceFileWith(const std::string& path, std::string_view data, std::string* reason)
+{
+    bool noNewFile = false;
+    return WriteBesideAndMove(Wide(path), data, reason, &noNewFile);
+}
+
+std::string UserFileRefusal(const std::string& path)
+{
+    if (path.empty())
+        return CreateError(path, "No such file or directory");
+    Target t;
+    if (std::string refusal = Resolve(path, t); !refusal.empty())
+        return refusal;
+    return PermissionRefusal(path, t);
+}
+
+void WriteUserFile(const std::string& path, std::string_view data)
+{
+    if (path.empty())
+        throw FileError(CreateError(path, "No such file or directory"));
+    Target t;
+    if (std::string refusal = Resolve(path, t); !refusal.empty())
+        throw FileError(refusal);
+    if (t.way != Way::Create)
+        if (std::string refusal = PermissionRefusal(path, t); !refusal.empty())
+            throw FileError(refusal);
+    std::string reason;
+    bool noNewFile = false;
+    switch (t.way) {
+    case Way::Direct:
+        WriteOpened(path, t.path, OPEN_EXISTING, false, data);
+        return;
+    case Way::Replace:
+        // A file with more than one name keeps them all only when written in place.
+        if (t.manyNames) {
+            WriteOpened(path, t.path, TRUNCATE_EXISTING, true, data);
+            return;
+        }
+        if (!WriteBesideAndMove(t.path, data, &reason, &noNewFile)) {
+            if (!noNewFile)
+                throw FileError(WriteError(path, reason));
+            WriteOpened(path, t.path, TRUNCATE_EXISTING, true, data);
+        }
+        return;
+    case Way::Create:
+        if (!WriteBesideAndMove(t.path, data, &reason, &noNewFile))
+            throw FileError(CreateError(path, reason));
+        return;
+    }
+}
+
+} // namespace zandor

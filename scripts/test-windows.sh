@@ -1,0 +1,35 @@
+#!/bin/sh
+# Builds zandor-cli.exe and d51.exe for 64-bit Windows with mingw-w64 (in
+# build-win, or the folder given second) and runs them under Wine beside the
+# Linux build (build, or the folder given first): every command on the
+# simulated board, the USB adapter and the parallel port through stand-ins
+# for their DLLs, d51.exe's listings, the safe file writer, file names beyond
+# the code page and Ctrl-C during a write. Wine gets a fresh prefix of its
+# own in the Linux build folder and no display. Then makes the release zip
+# (cpack -G ZIP) and runs its zandor-cli.exe.
+set -e
+cd "$(dirname "$0")/.."
+JOBS="${JOBS:-$(nproc)}"
+mkdir -p "${1:-build}" "${2:-build-win}"
+LINUX_BUILD=$(cd "${1:-build}" && pwd)
+WIN_BUILD=$(cd "${2:-build-win}" && pwd)
+cmake -S . -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$WIN_BUILD" -j"$JOBS"
+cmake -S . -B "$LINUX_BUILD" -DZANDOR_WINDOWS_BIN="$WIN_BUILD/bin" >/dev/null
+cmake --build "$LINUX_BUILD" -j"$JOBS" --target test_wine
+(cd "$LINUX_BUILD" && env -u DISPLAY ctest -L wine --output-on-failure -j4)
+
+# The release zip: the two programs, the README for Windows and the licence;
+# its zandor-cli.exe runs from the unpacked folder.
+(cd "$WIN_BUILD" && rm -f zandor-*-win64.zip && cpack -G ZIP >/dev/null)
+zip=$(ls "$WIN_BUILD"/zandor-*-win64.zip)
+listing=$(cmake -E tar tf "$zip")
+for f in zandor-cli.exe d51.exe README.txt LICENSE.txt; do
+    echo "$listing" | grep -q "/$f\$" || { echo "$zip lacks $f" >&2; exit 1; }
+done
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+(cd "$unpacked" && cmake -E tar xf "$zip")
+version=$(env -u DISPLAY WINEPREFIX="$LINUX_BUILD/wine-prefix" WINEDEBUG=-all \
+    wine "$unpacked"/zandor-*-win64/zandor-cli.exe --version)
+echo "$(basename "$zip"): $(echo "$listing" | wc -l) files; $version"
