@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -145,6 +146,27 @@ inline size_t CountOf(const std::string& text, const std::string& what)
     for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
         ++n;
     return n;
+}
+
+// A 2 KB write stopped on request in its middle: the trace ends with the
+// closing sequence before the last byte, the board's log has 12 V off and
+// the board idle, and zandor-cli says so in one line with what the chip
+// holds.
+inline void ExpectWriteStoppedWithTheBoardIdle(const std::vector<std::string>& trace, const std::string& boardLog,
+                                               const std::string& said)
+{
+    ASSERT_GE(trace.size(), 7u);
+    const std::vector<std::string> closing{"W 80", "DELAY 1", "C 05", "DELAY 1", "D 07", "W 00", "C 27"};
+    EXPECT_EQ(std::vector<std::string>(trace.end() - 7, trace.end()), closing);
+    EXPECT_LT(std::count(trace.begin(), trace.end(), "C 0F"), 2048) << "the write did not run to its end";
+    EXPECT_GT(boardLog.rfind("12 V switched off"), boardLog.rfind("12 V switched on")) << boardLog;
+    EXPECT_NE(boardLog.find("board left idle and safe"), std::string::npos);
+    EXPECT_EQ(said.rfind("zandor-cli: stopped on request; the board was left idle; the chip was not erased and "
+                         "holds the image up to 0x0",
+                         0),
+              0u)
+        << said;
+    EXPECT_EQ(CountOf(said, "\n"), 1u) << said;
 }
 
 } // namespace zt

@@ -73,22 +73,7 @@ TEST(CliInterrupt, WriteStopsWithTheBoardIdle)
         trace.readAll();
         EXPECT_EQ(Wait(pid, err), 128 + sig) << zt::ReadText(err);
 
-        const auto& t = trace.lines;
-        ASSERT_GE(t.size(), 7u);
-        const std::vector<std::string> closing{"W 80", "DELAY 1", "C 05", "DELAY 1", "D 07", "W 00", "C 27"};
-        EXPECT_EQ(std::vector<std::string>(t.end() - 7, t.end()), closing);
-        EXPECT_LT(std::count(t.begin(), t.end(), "C 0F"), 2048) << "the write did not run to its end";
-        const std::string board = zt::ReadText(log);
-        EXPECT_GT(board.rfind("12 V switched off"), board.rfind("12 V switched on")) << board;
-        EXPECT_NE(board.find("board left idle and safe"), std::string::npos);
-        // One line says so, and what the chip holds.
-        const std::string said = zt::ReadText(err);
-        EXPECT_EQ(said.rfind("zandor-cli: stopped on request; the board was left idle; the chip was not erased and "
-                             "holds the image up to 0x0",
-                             0),
-                  0u)
-            << said;
-        EXPECT_EQ(zt::CountOf(said, "\n"), 1u) << said;
+        zt::ExpectWriteStoppedWithTheBoardIdle(trace.lines, zt::ReadText(log), zt::ReadText(err));
     }
 }
 

@@ -34,22 +34,9 @@ TEST(InterruptUnderWine, WriteStopsWithTheBoardIdle)
     EXPECT_EQ(zt::ReadText(dir.file("out.txt")).rfind("Ctrl-C sent", 0), 0u)
         << zt::ReadText(dir.file("out.txt"));
 
-    const auto t = zt::ReadLines(dir.file("trace.txt"));
-    ASSERT_GE(t.size(), 7u);
-    const std::vector<std::string> closing{"W 80", "DELAY 1", "C 05", "DELAY 1", "D 07", "W 00", "C 27"};
-    EXPECT_EQ(std::vector<std::string>(t.end() - 7, t.end()), closing);
-    EXPECT_LT(std::count(t.begin(), t.end(), "C 0F"), 2048) << "the write did not run to its end";
-    const std::string board = zt::ReadText(dir.file("board.log"));
-    EXPECT_GT(board.rfind("12 V switched off"), board.rfind("12 V switched on")) << board;
-    EXPECT_NE(board.find("board left idle and safe"), std::string::npos);
     EXPECT_EQ(zt::ReadText(audit), "") << "a board was left with 12 V on or a mode latched";
-    const std::string said = zt::ReadText(dir.file("err.txt"));
-    EXPECT_EQ(said.rfind("zandor-cli: stopped on request; the board was left idle; the chip was not erased and "
-                         "holds the image up to 0x0",
-                         0),
-              0u)
-        << said;
-    EXPECT_EQ(zt::CountOf(said, "\n"), 1u) << said;
+    zt::ExpectWriteStoppedWithTheBoardIdle(zt::ReadLines(dir.file("trace.txt")), zt::ReadText(dir.file("board.log")),
+                                           zt::ReadText(dir.file("err.txt")));
 }
 
 } // namespace
