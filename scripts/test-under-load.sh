@@ -13,6 +13,7 @@
 # failed.
 set -e
 cd "$(dirname "$0")/.."
+. scripts/builds.sh
 RUNS="${1:-3}"
 [ $# -gt 0 ] && shift
 BUILDS="${*:-build-test build-asan}"
@@ -21,9 +22,8 @@ JOBS="$(nproc)"
 for dir in $BUILDS; do
     if [ ! -f "$dir/CTestTestfile.cmake" ]; then
         case "$dir" in
-        *asan*) cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-            -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DZANDOR_SANITIZE=ON -DZANDOR_BUILD_BENCH=OFF >/dev/null ;;
-        *) cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ;;
+        *asan*) configure_sanitizer "$dir" >/dev/null ;;
+        *) configure_normal "$dir" >/dev/null ;;
         esac
     fi
     cmake --build "$dir" -j"$JOBS" >/dev/null

@@ -7,6 +7,7 @@
 # tests run. Ends with the time of each step.
 set -e
 cd "$(dirname "$0")/.."
+. scripts/builds.sh
 JOBS="$(nproc)"
 STEPS=""
 START=$(date +%s)
@@ -34,11 +35,8 @@ step() {
 "
 }
 
-# Both builds with line tables only (-g1): what a failure's backtrace and
-# the sanitizers' reports need, at about a fifth less compile time than
-# full debug information.
 normal_build() {
-    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    configure_normal build-test
     cmake --build build-test -j"$JOBS"
 }
 
@@ -60,13 +58,7 @@ normal_tests() {
 package_and_sanitizer_build() {
     scripts/check-package.sh build-test >build-test/check-package.log 2>&1 &
     package=$!
-    # clang: it compiles the instrumented code in about two thirds of gcc's
-    # time, and this build then carries the fuzzers too (no build of their
-    # own). The code under test at -O1 runs the instrumented suite in about
-    # half the processor time of -O0 (the tests themselves stay at -O0);
-    # the benchmarks are left to the normal build.
-    cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-        -DZANDOR_SANITIZE=ON -DZANDOR_BUILD_BENCH=OFF
+    configure_sanitizer build-asan
     if ! cmake --build build-asan -j"$JOBS"; then
         wait "$package" || true
         exit 1
