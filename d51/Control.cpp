@@ -16,12 +16,6 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::string hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04XH", value & 0xFFFFu);
-    return text;
-}
-
 // "0100", "0100H", "0x0100" (any case) -> 0100H; nothing for anything else
 // or for an address past FFFFH.
 std::optional<std::uint16_t> parseAddress(std::string text) {
@@ -119,11 +113,11 @@ Control readControl(std::string_view text) {
             }
             const std::string key = upper(given);
             if (auto found = nameLines.find(key); found != nameLines.end() && found->second.first != at) {
-                fail("the name " + given + " is already given to " + hex4(found->second.first) + " on line " +
+                fail("the name " + given + " is already given to " + messageAddress(found->second.first) + " on line " +
                      std::to_string(found->second.second));
             }
             if (auto found = control.names.find(at); found != control.names.end() && upper(found->second) != key) {
-                fail(hex4(at) + " is already named " + found->second + " on line " + std::to_string(labelLines[at]));
+                fail(messageAddress(at) + " is already named " + found->second + " on line " + std::to_string(labelLines[at]));
             }
             nameLines[key] = {at, lineNumber};
             labelLines.emplace(at, lineNumber);
@@ -150,7 +144,7 @@ Control readControl(std::string_view text) {
             }
             const std::uint16_t from = address(first);
             const std::uint16_t to = address(last);
-            if (to < from) fail("the range " + hex4(from) + "-" + hex4(to) + " ends before it starts");
+            if (to < from) fail("the range " + messageAddress(from) + "-" + messageAddress(to) + " ends before it starts");
             control.data.push_back({from, to, lineNumber});
         } else if (directive == "LABEL") {
             if (words.size() != 3) fail("label takes an address and a name");
@@ -162,8 +156,8 @@ Control readControl(std::string_view text) {
     for (const Control::Entry& entry : control.entries) {
         for (const Control::Range& range : control.data) {
             if (entry.address >= range.first && entry.address <= range.last) {
-                throw ControlError("line " + std::to_string(entry.line) + ": the entry " + hex4(entry.address) +
-                                   " lies in the data range " + hex4(range.first) + "-" + hex4(range.last) +
+                throw ControlError("line " + std::to_string(entry.line) + ": the entry " + messageAddress(entry.address) +
+                                   " lies in the data range " + messageAddress(range.first) + "-" + messageAddress(range.last) +
                                    " of line " + std::to_string(range.line));
             }
         }

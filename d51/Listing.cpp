@@ -22,7 +22,7 @@ constexpr std::uint32_t kShortestString = 4;
 // cannot assemble a byte at the very last address.
 constexpr std::uint32_t kLastAddress = kCodeSpaceSize - 1;
 
-std::string hex4(std::uint32_t value) {
+std::string commentAddress(std::uint32_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
     return text;
@@ -130,7 +130,7 @@ private:
         while (end < kCodeSpaceSize && map_.role(end) == ByteRole::Erased) ++end;
         notes(address, end - address);
         blank();
-        out_ += "; " + hex4(address) + "-" + hex4(end - 1) + ": " + std::to_string(end - address) +
+        out_ += "; " + commentAddress(address) + "-" + commentAddress(end - 1) + ": " + std::to_string(end - address) +
                 " bytes of FFH, erased flash, left out\n";
         lastBlank_ = false;
         blankPending_ = true;
@@ -242,7 +242,7 @@ private:
 
     // "; 0003: 74 12", the ROM-map half of a line.
     std::string byteComment(std::uint32_t address, std::uint32_t count) const {
-        std::string text = "; " + hex4(address) + ":";
+        std::string text = "; " + commentAddress(address) + ":";
         char byte[4];
         for (std::uint32_t i = 0; i < count; ++i) {
             std::snprintf(byte, sizeof byte, " %02X", static_cast<unsigned>(image_.at(address + i)));

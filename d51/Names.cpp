@@ -49,6 +49,12 @@ const char* find(const auto& table, std::uint8_t address) {
 
 }  // namespace
 
+std::string messageAddress(std::uint32_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04XH", static_cast<unsigned>(value & 0xFFFFu));
+    return text;
+}
+
 std::string hexByte(std::uint8_t value) { return hexNumber(value, 2); }
 std::string hexWord(std::uint16_t value) { return hexNumber(value, 4); }
 

@@ -10,6 +10,10 @@ namespace d51 {
 std::string hexByte(std::uint8_t value);
 std::string hexWord(std::uint16_t value);
 
+// An address in a message to the user: four hex digits and an H (0100H,
+// FFFFH), without the listing's leading 0, since nobody assembles a message.
+std::string messageAddress(std::uint32_t value);
+
 // A direct address: the standard SFR name (P1, ACC, ...) or a hex number.
 std::string directName(std::uint8_t address);
 

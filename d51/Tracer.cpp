@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Decoder.h"
+#include "Names.h"
 #include "Registers.h"
 
 namespace d51 {
@@ -19,12 +20,6 @@ std::string CodeMap::labelText(std::uint16_t address) const {
 }
 
 namespace {
-
-std::string hex4(std::uint32_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04XH", static_cast<unsigned>(value & 0xFFFF));
-    return text;
-}
 
 // Why a path ended.
 enum class Stop : std::uint8_t {
@@ -55,9 +50,9 @@ public:
         if (image_.has(0) && !erasedAt(0)) trace(0);
         for (const Control::Entry& entry : control.entries) {
             if (!image_.has(entry.address)) {
-                note(entry.address, "entry " + hex4(entry.address) + " of the control file is not in the image");
+                note(entry.address, "entry " + messageAddress(entry.address) + " of the control file is not in the image");
             } else if (traceWithCheck(entry.address) & bit(Stop::Collision)) {
-                note(entry.address, "entry " + hex4(entry.address) + " of the control file overlaps code traced before");
+                note(entry.address, "entry " + messageAddress(entry.address) + " of the control file overlaps code traced before");
             }
         }
         followTables();
@@ -234,11 +229,11 @@ private:
         for (std::uint16_t vector : waiting) {
             if (map_.roles[vector] == ByteRole::Opcode) continue;
             if (dataRefs_.count(vector)) {
-                note(vector, "vector " + hex4(vector) + " not traced: the code reads it as data");
+                note(vector, "vector " + messageAddress(vector) + " not traced: the code reads it as data");
                 continue;
             }
             if (map_.roles[vector] == ByteRole::Operand) {
-                note(vector, "vector " + hex4(vector) + " not traced: it lies inside an instruction traced before");
+                note(vector, "vector " + messageAddress(vector) + " not traced: it lies inside an instruction traced before");
                 continue;
             }
             // Code that runs into the undefined opcode, a gap or erased flash
@@ -248,7 +243,7 @@ private:
             if (!(stops & (bit(Stop::Collision) | bit(Stop::Undefined) | bit(Stop::Missing) | bit(Stop::Erased)))) continue;
             rollback(mark);
             if (stops & bit(Stop::Collision)) {
-                note(vector, "vector " + hex4(vector) + " not traced: its code would overlap code traced before");
+                note(vector, "vector " + messageAddress(vector) + " not traced: its code would overlap code traced before");
             }
         }
     }
@@ -337,7 +332,7 @@ private:
                    pointer && s.b.kind != Tag::Const && callsThroughDptrArgument(*in.target)) {
             // A function handed to a routine that calls it (sdcc passes the
             // first argument in DPL and DPH).
-            codeConstant(*pointer, "handed at " + hex4(in.address) + " to a routine that calls it");
+            codeConstant(*pointer, "handed at " + messageAddress(in.address) + " to a routine that calls it");
         }
     }
 
@@ -356,7 +351,7 @@ private:
         if (s.dpl.kind == Tag::Read && s.dph.kind == Tag::Read) {
             addressTable(site, s.dpl, s.dph);
         } else if (const std::optional<std::uint16_t> pointer = s.dptrConstant()) {
-            codeConstant(*pointer, "called through a pointer at " + hex4(site));
+            codeConstant(*pointer, "called through a pointer at " + messageAddress(site));
         } else if (s.dpl.kind == Tag::Returned && s.dph.kind == Tag::Returned && s.dpl.value == s.dph.value) {
             learn(pointerReturners_, s.dpl.value);
         }
@@ -380,7 +375,7 @@ private:
             const Tag& l = lo->second;
             const Tag& h = hi->second;
             if (l.kind == Tag::Const && h.kind == Tag::Const) {
-                codeConstant(static_cast<std::uint16_t>(h.value << 8 | l.value), "stored as a function pointer at " + hex4(site));
+                codeConstant(static_cast<std::uint16_t>(h.value << 8 | l.value), "stored as a function pointer at " + messageAddress(site));
             } else if (l.kind == Tag::Read && h.kind == Tag::Read) {
                 addressTable(site, l, h, "stored as a function pointer");
             }
@@ -456,7 +451,7 @@ private:
             if (!in) continue;
             if (in->bytes[0] == 0x22) {  // RET
                 if (const std::optional<std::uint16_t> pointer = s.dptrConstant()) {
-                    codeConstant(*pointer, "returned as a function pointer at " + hex4(address));
+                    codeConstant(*pointer, "returned as a function pointer at " + messageAddress(address));
                 } else if (s.dpl.kind == Tag::Returned && s.dph.kind == Tag::Returned && s.dpl.value == s.dph.value) {
                     learn(pointerReturners_, s.dpl.value);  // it returns what another routine returned
                 }
@@ -624,7 +619,7 @@ private:
         }
         const std::uint16_t first = std::min(low, high);
         std::string what = "code address table at ";
-        what += stride == 1 ? hex4(low) + " (low bytes) and " + hex4(high) + " (high bytes)" : hex4(first);
+        what += stride == 1 ? messageAddress(low) + " (low bytes) and " + messageAddress(high) + " (high bytes)" : messageAddress(first);
         what += ": " + std::to_string(accepted) + (accepted == 1 ? " entry" : " entries");
         if (stride > 2) {
             // The other bytes of each entry stay data too.
@@ -633,7 +628,7 @@ private:
             }
             what += ", one in every " + std::to_string(stride) + " bytes";
         }
-        note(first, what + " (" + use + " at " + hex4(site) + ")");
+        note(first, what + " (" + use + " at " + messageAddress(site) + ")");
     }
 
     bool tableByte(std::uint32_t address) const { return map_.tableBytes.count(address) != 0; }
@@ -679,9 +674,9 @@ private:
                 map_.tableBytes[lowAt + 1] = {target, true};
                 tableTargets_.insert(target);
                 const std::string where = (pointer.space == Cell::External ? "external RAM " : "internal RAM ") +
-                                          hex4(pointer.address);
+                                          messageAddress(pointer.address);
                 note(static_cast<std::uint16_t>(lowAt), "initial value of the function pointer at " + where +
-                                                            ", copied at start-up (" + hex4(copy.site) + ")");
+                                                            ", copied at start-up (" + messageAddress(copy.site) + ")");
                 probed_ = true;
             }
         }
