@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/Errors.h"
 #include "chip/ChipSignature.h"
@@ -69,17 +70,17 @@ std::string HoldingText(const ChipHolding& h)
 
 } // namespace
 
-WalkPlan PlanForChip(const ImageText& text, const ChipIdentity& chip)
+ByteSegments PlanForChip(const ImageText& text, const ChipIdentity& chip)
 {
-    WalkPlan plan = PlanWalk(text);
-    if (const std::string refusal = AddressRefusal(plan, chip); !refusal.empty())
+    HexWalk walk = WalkHexText(text);
+    if (const std::string refusal = AddressRefusal(walk, chip); !refusal.empty())
         throw CommandError(refusal);
-    return plan;
+    return std::move(walk.bytes);
 }
 
-std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip)
+std::string AddressRefusal(const HexWalk& walk, const ChipIdentity& chip)
 {
-    const AddressFault f = FindAddressFault(plan, chip);
+    const AddressFault f = FindAddressFault(walk, chip.memory);
     const std::string name(chip.name);
     char text[200];
     switch (f.kind) {

@@ -16,6 +16,7 @@
 
 #include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
+#include "image/HexWalk.h"
 #include "port/MpsseEncoder.h"
 #include "sim/MpsseModel.h"
 #include "sim/SimulatedBoard.h"
@@ -211,15 +212,15 @@ void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profil
     session.state.BidiMode = bidi;
     ImageText text;
     text.setLines(Image());
-    const WalkPlan plan = PlanWalk(text);
+    const ByteSegments plan = WalkHexText(text).bytes;
     session.erase(part, ui);
-    session.write(part, plan, nullptr, ui);
-    session.verify(part, plan, nullptr, ui);
+    session.write(part, plan, ui);
+    session.verify(part, plan, ui);
     ByteMap out;
     session.read(part, out, ui);
     r.readOut = out.intelHexLines();
     session.readSignature(part, ui);
-    session.clearWriteVerify(part, plan, nullptr, ui);
+    session.clearWriteVerify(part, plan, ui);
     session.lock(part, true, true, true, ui);
     if (viaAdapter) {
         r.counts = static_cast<MpsseEncoder*>(r.adapter.get())->counts();
@@ -427,7 +428,7 @@ TEST(AdapterVerify, QuestionsAtDifferingBytesComeInOrder)
             }
             lines.push_back(":00000001FF");
             text.setLines(lines);
-            const WalkPlan plan = PlanWalk(text);
+            const ByteSegments plan = WalkHexText(text).bytes;
 
             std::vector<Asked> asked[2];
             VerifyOutcome outcome[2];
@@ -438,7 +439,7 @@ TEST(AdapterVerify, QuestionsAtDifferingBytesComeInOrder)
                 ChipStation session(*r.io, nullptr, kShortTiming);
                 session.startUp(2000.0, false);
                 RecordingUi ui(yes);
-                outcome[via] = session.verify(part, plan, nullptr, ui);
+                outcome[via] = session.verify(part, plan, ui);
                 asked[via] = ui.asked;
                 std::string why;
                 r.adapter.reset();

@@ -97,7 +97,7 @@ protected:
         ImageText image;
         image.setLines(lines);
         auto c = ctx();
-        ProgramPlan(c, part(), PlanWalk(image), nullptr, {});
+        ProgramPlan(c, part(), WalkHexText(image).bytes, {});
     }
     std::vector<std::string> read()
     {
@@ -118,7 +118,7 @@ protected:
             return true;
         };
         auto c = ctx();
-        EXPECT_EQ(VerifyPlan(c, part(), PlanWalk(image), nullptr, hooks), 0);
+        EXPECT_EQ(VerifyPlan(c, part(), WalkHexText(image).bytes, hooks), 0);
         EXPECT_EQ(sim->state().VerifyFailed, differing.empty() ? 0 : 1);
         sim->state().VerifyFailed = 0;
         return differing;
