@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Errors.h"
+#include "base/Hex.h"
 #include "chip/ChipSignature.h"
 
 namespace zandor {
@@ -63,9 +64,7 @@ std::string HoldingText(const ChipHolding& h)
         return state + "holds the whole image, not verified" + again;
     if (!h.lastAddress)
         return state + "holds none of the image" + again;
-    char address[8];
-    std::snprintf(address, sizeof address, "0x%04X", static_cast<unsigned>(*h.lastAddress));
-    return state + "holds the image up to " + address + again;
+    return state + "holds the image up to 0x" + UpperHex(*h.lastAddress, 4) + again;
 }
 
 } // namespace
@@ -125,13 +124,8 @@ std::string FaultText(const ChipFault& fault, FaultReader reader)
 std::string SignatureText(std::span<const uint8_t> bytes)
 {
     std::string text;
-    char pair[4];
-    for (const uint8_t b : bytes) {
-        if (!text.empty())
-            text += ' ';
-        std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned>(b));
-        text += pair;
-    }
+    for (const uint8_t b : bytes)
+        text += (text.empty() ? "" : " ") + UpperHex(b, 2);
     return text;
 }
 

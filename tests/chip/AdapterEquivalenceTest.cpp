@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "chip/ChipStation.h"
@@ -20,6 +21,7 @@
 #include "port/MpsseEncoder.h"
 #include "sim/MpsseModel.h"
 #include "sim/SimulatedBoard.h"
+#include "tests/support/HexImage.h"
 
 namespace zandor::test {
 namespace {
@@ -414,20 +416,10 @@ TEST(AdapterVerify, QuestionsAtDifferingBytesComeInOrder)
             for (uint16_t a : changed)
                 image[a] = static_cast<uint8_t>(~image[a]);
             ImageText text;
-            std::vector<std::string> lines;
-            for (size_t a = 0; a < image.size(); a += 16) {
-                char line[64];
-                unsigned sum = 16 + (a >> 8) + (a & 0xFF);
-                int at = std::snprintf(line, sizeof line, ":10%04X00", static_cast<unsigned>(a));
-                for (size_t i = 0; i < 16; ++i) {
-                    at += std::snprintf(line + at, sizeof line - at, "%02X", image[a + i]);
-                    sum += image[a + i];
-                }
-                std::snprintf(line + at, sizeof line - at, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-                lines.push_back(line);
-            }
-            lines.push_back(":00000001FF");
-            text.setLines(lines);
+            std::map<uint16_t, uint8_t> bytes;
+            for (size_t a = 0; a < image.size(); ++a)
+                bytes[static_cast<uint16_t>(a)] = image[a];
+            text.setText(ztest::HexImage(bytes));   // records of 16 bytes, in address order
             const ByteSegments plan = WalkHexText(text).bytes;
 
             std::vector<Asked> asked[2];
