@@ -6,6 +6,7 @@
 #include "app/TForm1.h"
 #include "app/Messages.h"
 #include "base/Errors.h"
+#include "image/IntelHexBytes.h"
 #include "platform/StopSignals.h"
 #include "words/ChipWords.h"
 
@@ -139,7 +140,7 @@ private:
 
 void TForm1::showReadOut(const ByteMap& bytes, bool complete)
 {
-    std::vector<std::string> lines = bytes.intelHexLines();
+    std::vector<std::string> lines = IntelHexLines(bytes);
     // While the read runs, the records read whole so far, without the end record.
     if (!complete)
         lines.resize(bytes.count() / 16);

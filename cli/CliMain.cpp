@@ -16,6 +16,7 @@
 #include "cli/Console.h"
 #include "cli/Disasm.h"
 #include "cli/FormatChoice.h"
+#include "image/IntelHexBytes.h"
 #include "cli/ImageFile.h"
 #include "cli/SetUp.h"
 #include "base/Errors.h"
@@ -93,7 +94,7 @@ constexpr const char* kPartialReadBack =
 std::string HexText(const ByteMap& bytes)
 {
     std::string data;
-    for (const auto& l : bytes.intelHexLines())
+    for (const auto& l : IntelHexLines(bytes))
         data += l + "\r\n";
     return data;
 }

@@ -18,6 +18,7 @@
 #include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
 #include "image/HexWalk.h"
+#include "image/IntelHexBytes.h"
 #include "port/MpsseEncoder.h"
 #include "sim/MpsseModel.h"
 #include "sim/SimulatedBoard.h"
@@ -220,7 +221,7 @@ void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profil
     session.verify(part, plan, ui);
     ByteMap out;
     session.read(part, out, ui);
-    r.readOut = out.intelHexLines();
+    r.readOut = IntelHexLines(out);
     session.readSignature(part, ui);
     session.clearWriteVerify(part, plan, ui);
     session.lock(part, true, true, true, ui);

@@ -10,6 +10,7 @@
 #include "chip/ChipProgram.h"
 #include "chip/ChipRead.h"
 #include "chip/ChipVerify.h"
+#include "image/IntelHexBytes.h"
 #include "image/HexWalk.h"
 
 namespace zandor::test {
@@ -83,7 +84,7 @@ inline void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image,
 {
     ByteMap bytes;
     auto wholeRecords = [&] {
-        std::vector<std::string> lines = bytes.intelHexLines();
+        std::vector<std::string> lines = IntelHexLines(bytes);
         lines.resize(bytes.count() / 16);
         image.setLines(std::move(lines));
     };
@@ -100,7 +101,7 @@ inline void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image,
         wholeRecords();
         throw;
     }
-    image.setLines(bytes.intelHexLines());
+    image.setLines(IntelHexLines(bytes));
 }
 
 } // namespace zandor::test
