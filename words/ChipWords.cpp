@@ -124,8 +124,11 @@ std::string FaultText(const ChipFault& fault, FaultReader reader)
 std::string SignatureText(std::span<const uint8_t> bytes)
 {
     std::string text;
-    for (const uint8_t b : bytes)
-        text += (text.empty() ? "" : " ") + UpperHex(b, 2);
+    for (const uint8_t b : bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += UpperHex(b, 2);
+    }
     return text;
 }
 
