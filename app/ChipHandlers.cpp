@@ -6,6 +6,7 @@
 #include "app/TForm1.h"
 #include "app/Messages.h"
 #include "base/Errors.h"
+#include "image/IntelHexBytes.h"
 #include "platform/StopSignals.h"
 #include "words/ChipWords.h"
 
@@ -20,6 +21,9 @@ public:
 
     // The text that was checked, for the view when its file has gone.
     std::vector<std::string> checked;
+    // Write and Verify: the view shows the walk's progress, losing the line
+    // of each record as it is done (the end line stays).
+    bool walksView = false;
     // A read-out in hand: the view shows its records as they come.
     const ByteMap* reading = nullptr;
 
@@ -32,8 +36,18 @@ public:
             start(f.verify, QStringLiteral("Checking ..."));
     }
 
+    // The image the walk takes: the text as it was checked, and its lines
+    // leave the view as their records are done.
+    void walk(const ImageText& text)
+    {
+        checked.assign(text.lines().begin(), text.lines().end());
+        walksView = true;
+    }
+
     void progress(Stage stage, uint32_t, uint32_t) override
     {
+        if ((stage == Stage::Write || stage == Stage::Verify) && walksView)
+            f.image.removeFirstLine();
         if (stage == Stage::Read && reading)
             f.showReadOut(*reading, false);
         f.syncView();
@@ -126,7 +140,7 @@ private:
 
 void TForm1::showReadOut(const ByteMap& bytes, bool complete)
 {
-    std::vector<std::string> lines = bytes.intelHexLines();
+    std::vector<std::string> lines = IntelHexLines(bytes);
     // While the read runs, the records read whole so far, without the end record.
     if (!complete)
         lines.resize(bytes.count() / 16);
@@ -159,10 +173,10 @@ void TForm1::writeClick()
         return;
     // A text the walk would stop on (a listing, a refused file) is refused
     // before any byte reaches the board.
-    const WalkPlan plan = PlanForChip(image, *part);
+    const ByteSegments bytes = PlanForChip(image, *part);
     CommandView view(*this);
-    view.checked.assign(image.lines().begin(), image.lines().end());
-    station_->write(*part, plan, &image, view);
+    view.walk(image);
+    station_->write(*part, bytes, view);
 }
 
 void TForm1::readClick()
@@ -207,10 +221,10 @@ void TForm1::verifyClick()
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    const WalkPlan plan = PlanForChip(image, *part);
+    const ByteSegments bytes = PlanForChip(image, *part);
     CommandView view(*this);
-    view.checked.assign(image.lines().begin(), image.lines().end());
-    station_->verify(*part, plan, &image, view);
+    view.walk(image);
+    station_->verify(*part, bytes, view);
 }
 
 void TForm1::lockClick()
@@ -229,10 +243,10 @@ void TForm1::CwvClick()
         return;
     // Erasing the chip and then failing to program it would leave it empty:
     // a text the walks would stop on is refused before the erase.
-    const WalkPlan plan = PlanForChip(image, *part);
+    const ByteSegments bytes = PlanForChip(image, *part);
     CommandView view(*this);
-    view.checked.assign(image.lines().begin(), image.lines().end());
-    const CwvOutcome outcome = station_->clearWriteVerify(*part, plan, &image, view);
+    view.walk(image);
+    const CwvOutcome outcome = station_->clearWriteVerify(*part, bytes, view);
     // A verification that found a differing byte (or was stopped at one)
     // is not a completed task: the chip does not hold the file.
     config_.dialogs->ShowMessage(outcome.verified && outcome.verify.differs ? kVerifyNotCorrect : kTaskComplete);

@@ -24,6 +24,7 @@
 
 #include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
+#include "image/HexWalk.h"
 #include "port/MpsseEncoder.h"
 #include "port/Trace.h"
 #include "sim/MpsseModel.h"
@@ -134,7 +135,7 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
     session.startUp(2000.0, false);
     ImageText text;
     text.setLines(Image2k());
-    const WalkPlan plan = PlanWalk(text);
+    const ByteSegments plan = WalkHexText(text).bytes;
     session.erase(*FindDevicePart("AT89C2051"), ui);
 
     struct Step {
@@ -144,8 +145,8 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
     const DevicePart& part = *FindDevicePart("AT89C2051");
     ByteMap out;
     const Step steps[] = {
-        {"write 2 KB", [&] { session.write(part, plan, nullptr, ui); }},
-        {"verify 2 KB", [&] { session.verify(part, plan, nullptr, ui); }},
+        {"write 2 KB", [&] { session.write(part, plan, ui); }},
+        {"verify 2 KB", [&] { session.verify(part, plan, ui); }},
         {"read 2 KB", [&] { session.read(part, out, ui); }},
     };
     for (const Step& s : steps) {

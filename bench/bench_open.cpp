@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "chip/WalkPlan.h"
+#include "image/HexWalk.h"
 #include "base/Errors.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
@@ -144,7 +144,7 @@ std::string OpenAndWalk(const std::string& path)
         return line;
     }
     try {
-        (void)PlanWalk(image);
+        (void)WalkHexText(image);
     } catch (const CommandError& e) {
         std::snprintf(line, sizeof line, "refused by the walk in %7.1f ms (%zu lines): %.40s", MsSince(t0), lines,
                       e.what());

@@ -1,4 +1,4 @@
-// Write Chip: walks the checked plan record by record and programs every
+// Write Chip: walks the checked image segment by segment and programs every
 // data byte. 40-pin chips get the full address of every byte; 20-pin chips
 // get their counter stepped to each record and one counter step after each
 // byte, and take their bytes bit-reversed (chip/Family20.cpp, Family40.cpp).
@@ -53,40 +53,44 @@ bool PulseKept(ChipContext& ctx, int64_t ns, uint16_t address, int tries)
     return false;
 }
 
-namespace {
-
-// Programming on the board: a record begins with the rest value held for
-// one unit, each byte is programmed as it comes, the 20-pin counter is
-// moved with the programming's counter step.
-struct ProgramSteps {
-    ChipContext& ctx;
-    const DevicePart& part;
-
-    void counterStep() { part.steps->writeStep(ctx.port, ctx.profile); }
-    void counterRestart() { part.steps->writeSetUp(ctx.port); }
-    void recordStart()
-    {
-        ctx.port.SetControl(0x07);
-        ctx.port.Delay(1);
-    }
-    bool byte(uint16_t address, uint8_t value, uint16_t)
-    {
-        part.steps->programByte(ctx, part, address, value);
-        return true;
-    }
-};
-
-} // namespace
-
-void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
+// A segment begins with the rest value held for one unit, each byte is
+// programmed as it comes, the 20-pin counter is moved with the
+// programming's counter step.
+void ProgramPlan(ChipContext& ctx, const DevicePart& part, const ByteSegments& image, CommandUi& ui)
 {
     Port& port = ctx.port;
-    ProgramSteps steps{ctx, part};
+    const ChipFamily& family = *part.steps;
     StopPoint(port, ui);   // before the first byte goes to the board
     const ClosingAtEnd closing(port);
     OpeningSequence(port);
-    part.steps->writeSetUp(port);
-    WalkRecords(ctx, part, plan, view, steps, ui, Stage::Write);
+    family.writeSetUp(port);
+    AddressCounter counter;
+    uint32_t done = 0;
+    for (const ByteSegment& s : image.segments) {
+        if (!s.bytes.empty()) {
+            const auto length = static_cast<uint32_t>(s.bytes.size());
+            if (family.hasCounter) {
+                const AddressCounter::Move move = counter.moveTo(s.start, length);
+                if (move.restart)
+                    family.writeSetUp(port);
+                for (uint32_t i = 0; i < move.steps; ++i)
+                    family.writeStep(port, ctx.profile);
+            }
+            port.SetControl(0x07);
+            port.Delay(1);
+            for (uint32_t i = 0; i < length; ++i) {
+                family.programByte(ctx, part, static_cast<uint16_t>(s.start + i), s.bytes[i]);
+                StopPoint(port, ui);   // after the byte's waits: never inside a pulse
+            }
+            done += length;
+            if (ctx.holding) {
+                ctx.holding->bytesDone = done;
+                ctx.holding->lastAddress = static_cast<uint16_t>(s.start + length - 1);
+            }
+        }
+        ui.progress(Stage::Write, done, image.byteTotal);
+        StopPoint(port, ui);
+    }
 }
 
 } // namespace zandor

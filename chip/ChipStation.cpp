@@ -105,20 +105,20 @@ void ChipStation::erase(const DevicePart& part, CommandUi& ui)
     holding_.erased = true;
 }
 
-void ChipStation::write(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
+void ChipStation::write(const DevicePart& part, const ByteSegments& image, CommandUi& ui)
 {
     holding_.writeBegun = true;
     holding_.writeDone = false;
     holding_.bytesDone = 0;
     holding_.lastAddress.reset();
-    runStage(Stage::Write, ui, ProgramPlan, part, plan, view, ui);
+    runStage(Stage::Write, ui, ProgramPlan, part, image, ui);
     holding_.writeDone = true;
 }
 
-VerifyOutcome ChipStation::verify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
+VerifyOutcome ChipStation::verify(const DevicePart& part, const ByteSegments& image, CommandUi& ui)
 {
     const StageEnd end = runStage(Stage::Verify, ui, [&](ChipContext& ctx) {
-        const int64_t left = VerifyPlan(ctx, part, plan, view, ui);
+        const int64_t left = VerifyPlan(ctx, part, image, ui);
         return StageEnd{true, state.VerifyFailed != 0, left == 0};
     });
     return VerifyOutcome{end.differs, end.reachedEnd};
@@ -149,8 +149,7 @@ std::vector<uint8_t> ChipStation::readSignature(const DevicePart& part, CommandU
     return signature;
 }
 
-CwvOutcome ChipStation::clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view,
-                                         CommandUi& ui)
+CwvOutcome ChipStation::clearWriteVerify(const DevicePart& part, const ByteSegments& image, CommandUi& ui)
 {
     // CwvRunning tells the front-end that the single commands' closing
     // messages give way to the run's own; it is 0 again on every way out.
@@ -161,10 +160,10 @@ CwvOutcome ChipStation::clearWriteVerify(const DevicePart& part, const WalkPlan&
     } running(state);
     CwvOutcome outcome;
     erase(part, ui);
-    write(part, plan, view, ui);
+    write(part, image, ui);
     if (state.BidiMode == 1) {
         outcome.verified = true;
-        outcome.verify = verify(part, plan, view, ui);
+        outcome.verify = verify(part, image, ui);
     }
     return outcome;
 }

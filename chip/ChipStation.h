@@ -20,7 +20,7 @@
 #include "chip/ChipState.h"
 #include "chip/CommandUi.h"
 #include "chip/DevicePart.h"
-#include "chip/WalkPlan.h"
+#include "image/ByteSegments.h"
 #include "port/Port.h"
 #include "port/PortProbe.h"
 #include "port/Timing.h"
@@ -58,15 +58,16 @@ public:
     // ui.stageEnds, ui.stageClosed once the closing sequence has run, also
     // when it ends early (a ChipFault follows then).
     void erase(const DevicePart& part, CommandUi& ui);
-    // `view` (may be null) loses each record's line as it is done.
-    void write(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
-    VerifyOutcome verify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
+    // Write and verify walk the image's segments in their order, with
+    // ui.progress after each one.
+    void write(const DevicePart& part, const ByteSegments& image, CommandUi& ui);
+    VerifyOutcome verify(const DevicePart& part, const ByteSegments& image, CommandUi& ui);
     // The whole code memory into `out`, record by record (see ReadChip).
     void read(const DevicePart& part, ByteMap& out, CommandUi& ui);
     LockBits lock(const DevicePart& part, bool bit1, bool bit2, bool bit3, CommandUi& ui);
     // Erase, write and, while the port reads back, verify; CwvRunning is 1
     // meanwhile.
-    CwvOutcome clearWriteVerify(const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui);
+    CwvOutcome clearWriteVerify(const DevicePart& part, const ByteSegments& image, CommandUi& ui);
     // The signature bytes of `part`'s family, read in the chip's
     // read-signature mode (see ReadSignature); the shared cells are kept.
     std::vector<uint8_t> readSignature(const DevicePart& part, CommandUi& ui);

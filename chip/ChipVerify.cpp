@@ -1,4 +1,4 @@
-// Verify Chip: walks the records as the programming does and compares each
+// Verify Chip: walks the segments as the programming does and compares each
 // data byte with the chip's byte at its address, read the way the read-out
 // reads, with the waits of the program's timing profile.
 #include "chip/ChipVerify.h"
@@ -18,10 +18,9 @@ public:
     VerifySteps(ChipContext& ctx, const DevicePart& part, CommandUi& ui)
         : ctx_(ctx), family_(*part.steps), ui_(ui), waits_(ctx.profile.verify) {}
 
-    void counterStep() { family_.readStep(ctx_.port, waits_, family_.readCodeMode); }
-    void counterRestart() { setUp(); }
-    void recordStart() {}
+    // The read set-up, which also brings the 20-pin counter to 0.
     void setUp() { family_.readSetUp(ctx_.port, waits_, family_.readCodeMode); }
+    void counterStep() { family_.readStep(ctx_.port, waits_, family_.readCodeMode); }
 
     // Byte prefix, the family's byte read, the comparison, the family's step
     // after it, byte end. A No ends the walk at once, without the step and
@@ -88,19 +87,39 @@ private:
 
 } // namespace
 
-int64_t VerifyPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view, CommandUi& ui)
+int64_t VerifyPlan(ChipContext& ctx, const DevicePart& part, const ByteSegments& image, CommandUi& ui)
 {
+    Port& port = ctx.port;
     VerifySteps steps(ctx, part, ui);
-    WalkEnd end;
-    StopPoint(ctx.port, ui);   // before the first access of the board
-    const ClosingAtEnd closing(ctx.port);
+    StopPoint(port, ui);   // before the first access of the board
+    const ClosingAtEnd closing(port);
     steps.setUp();
-    end = WalkRecords(ctx, part, plan, view, steps, ui, Stage::Verify);
-    if (end.endLine && !steps.compareTheRest())
-        end = WalkEnd{false, 0};
-    if (!end.endLine)
-        end.bytesLeft = steps.leftAtNo();
-    return end.bytesLeft;
+    AddressCounter counter;
+    uint32_t done = 0;
+    for (const ByteSegment& s : image.segments) {
+        if (!s.bytes.empty()) {
+            const auto length = static_cast<uint32_t>(s.bytes.size());
+            if (part.steps->hasCounter) {
+                const AddressCounter::Move move = counter.moveTo(s.start, length);
+                if (move.restart)
+                    steps.setUp();
+                for (uint32_t i = 0; i < move.steps; ++i)
+                    steps.counterStep();
+            }
+            for (uint32_t i = 0; i < length; ++i) {
+                const auto left = static_cast<uint16_t>(length - i - 1);
+                if (!steps.byte(static_cast<uint16_t>(s.start + i), s.bytes[i], left))
+                    return steps.leftAtNo();
+                StopPoint(port, ui);   // after the byte's waits
+            }
+            done += length;
+        }
+        ui.progress(Stage::Verify, done, image.byteTotal);
+        StopPoint(port, ui);
+    }
+    if (!steps.compareTheRest())
+        return steps.leftAtNo();
+    return 0;
 }
 
 } // namespace zandor

@@ -1,7 +1,6 @@
 #include "cli/BlankCheck.h"
 
-#include <cstdio>
-
+#include "base/Hex.h"
 #include "image/ByteMap.h"
 
 namespace zandor::cli {
@@ -17,10 +16,7 @@ std::vector<NonBlankByte> NonBlankBytes(const ByteMap& bytes)
 
 std::string NonBlankMessage(const NonBlankByte& b)
 {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "Not blank on adress (Hex): %04X  On chip =%02X",
-                  static_cast<unsigned>(b.address), static_cast<unsigned>(b.value));
-    return buf;
+    return "Not blank on adress (Hex): " + UpperHex(b.address, 4) + "  On chip =" + UpperHex(b.value, 2);
 }
 
 } // namespace zandor::cli

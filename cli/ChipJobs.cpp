@@ -33,62 +33,6 @@ std::string Plural(size_t n, const char* one, const char* many)
 }
 
 
-// The console side of a chip command: the progress bar while a walk runs,
-// every differing byte as one line, and Ctrl-C taken as a stop request.
-// Each job says what happened in its own words.
-class ConsoleView : public CommandUi {
-public:
-    ConsoleView(Console& console, bool stopOnMismatch) : console_(console), stopOnMismatch_(stopOnMismatch) {}
-
-    void stageBegins(Stage stage) override
-    {
-        if (!Walks(stage))
-            return;
-        if (stage == Stage::Verify)
-            firstMismatch_ = console_.run().mismatches.size();
-        console_.detail(2, std::string(StageName(stage)) + ": begins");
-        console_.bar().begin(StageName(stage));
-    }
-    void progress(Stage, uint32_t done, uint32_t total) override { console_.bar().update(done, total); }
-    bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
-    {
-        // Listed when the walk ends: it takes the records in file order,
-        // the user reads them by address.
-        console_.run().mismatches.push_back({address, chipByte, fileByte});
-        return !stopOnMismatch_;
-    }
-    void stageEnds(Stage stage, const StageEnd& end) override
-    {
-        if (!Walks(stage))
-            return;
-        if (end.completed)
-            console_.bar().end();
-        else
-            console_.bar().clearLine();
-        if (stage == Stage::Verify) {
-            auto& found = console_.run().mismatches;
-            std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(firstMismatch_), found.end(),
-                             [](const RunReport::Mismatch& a, const RunReport::Mismatch& b) {
-                                 return a.address < b.address;
-                             });
-            for (size_t i = firstMismatch_; i < found.size(); ++i)
-                console_.message(MismatchLine(found[i].address, found[i].chip, found[i].file));
-        }
-        console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
-                               "; the closing sequence left the board idle");
-    }
-    bool stopRequested() override { return StopSignal() != 0; }
-
-private:
-    // Erase, lock bits and signature are one sequence each: no bar, no
-    // detail lines of their own.
-    static bool Walks(Stage stage) { return stage == Stage::Write || stage == Stage::Verify || stage == Stage::Read; }
-
-    Console& console_;
-    bool stopOnMismatch_;
-    size_t firstMismatch_ = 0;   // the verification's first entry in the run's list
-};
-
 // Signature bytes that name no type, in words.
 std::string SignatureWarning(const std::vector<uint8_t>& bytes)
 {
@@ -97,16 +41,6 @@ std::string SignatureWarning(const std::vector<uint8_t>& bytes)
         return "the signature reads " + SignatureText(bytes) + ": no chip answers, or the board's signature mode does not";
     return "the signature " + (bytes.empty() ? std::string("was not read") : "reads " + SignatureText(bytes)) +
            ", which names none of the five types";
-}
-
-size_t ErasedBytes(const WalkPlan& plan)
-{
-    size_t n = 0;
-    for (const auto& r : plan.records)
-        if (r.carriesCode)
-            for (uint8_t b : r.bytes)
-                n += b == 0xFF;
-    return n;
 }
 
 // After a programming run: the pulses the chip did not take at once.
@@ -122,11 +56,11 @@ void PulseReport(ChipStation& s, Console& console)
 
 std::string WrittenLine(ChipStation& s, const OpenedImage& image, Console& console, const char* command)
 {
-    const size_t erased = s.skipsErasedBytes() ? ErasedBytes(image.plan) : 0;
+    const size_t erased = s.skipsErasedBytes() ? ErasedBytes(image.bytes) : 0;
     RunReport& run = console.run();
-    run.bytes = image.plan.byteTotal;
+    run.bytes = image.bytes.byteTotal;
     run.skippedErased = static_cast<int64_t>(erased);
-    std::string line = std::string(command) + ": " + Plural(image.plan.byteTotal, "byte", "bytes") + " written";
+    std::string line = std::string(command) + ": " + Plural(image.bytes.byteTotal, "byte", "bytes") + " written";
     if (erased != 0)
         line += " (" + Plural(erased, "byte", "bytes") + " of FF needed no pulse)";
     return line;
@@ -134,13 +68,13 @@ std::string WrittenLine(ChipStation& s, const OpenedImage& image, Console& conso
 
 // The verdict of a verification, with what the differing bytes suggest.
 // `wrote`: the command programmed the bytes itself just before.
-int VerifyVerdict(const VerifyOutcome& o, const WalkPlan& plan, Console& console, const char* command, bool wrote)
+int VerifyVerdict(const VerifyOutcome& o, const ByteSegments& image, Console& console, const char* command, bool wrote)
 {
     const auto& mismatches = console.run().mismatches;
-    console.run().bytes = plan.byteTotal;
+    console.run().bytes = image.byteTotal;
     if (!o.differs) {
         console.run().result = "verified";
-        console.message(std::string(command) + ": all " + Plural(plan.byteTotal, "byte", "bytes") + " match");
+        console.message(std::string(command) + ": all " + Plural(image.byteTotal, "byte", "bytes") + " match");
         return kSuccess;
     }
     console.run().result = "differences";
@@ -154,7 +88,7 @@ int VerifyVerdict(const VerifyOutcome& o, const WalkPlan& plan, Console& console
     console.verdict(line);
     if (o.complete) {
         // Every byte the file has and the chip lacks read the same value.
-        const ByteMap bytes = PlanBytes(plan);
+        const ByteMap bytes = BytesByAddress(image);
         for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}}) {
             size_t others = 0;
             for (uint32_t a = 0; a < ByteMap::kSpace; ++a)
@@ -175,6 +109,60 @@ int VerifyVerdict(const VerifyOutcome& o, const WalkPlan& plan, Console& console
 }
 
 } // namespace
+
+bool ConsoleView::Walks(Stage stage)
+{
+    return stage == Stage::Write || stage == Stage::Verify || stage == Stage::Read;
+}
+
+void ConsoleView::stageBegins(Stage stage)
+{
+    if (!Walks(stage))
+        return;
+    if (stage == Stage::Verify)
+        firstMismatch_ = console_.run().mismatches.size();
+    console_.detail(2, std::string(StageName(stage)) + ": begins");
+    console_.bar().begin(StageName(stage));
+}
+
+void ConsoleView::progress(Stage, uint32_t done, uint32_t total)
+{
+    console_.bar().update(done, total);
+}
+
+bool ConsoleView::mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte)
+{
+    // Listed when the walk ends: it takes the records in file order, the
+    // user reads them by address.
+    console_.run().mismatches.push_back({address, chipByte, fileByte});
+    return !stopOnMismatch_;
+}
+
+void ConsoleView::stageEnds(Stage stage, const StageEnd& end)
+{
+    if (!Walks(stage))
+        return;
+    if (end.completed)
+        console_.bar().end();
+    else
+        console_.bar().clearLine();
+    if (stage == Stage::Verify) {
+        auto& found = console_.run().mismatches;
+        std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(firstMismatch_), found.end(),
+                         [](const RunReport::Mismatch& a, const RunReport::Mismatch& b) {
+                             return a.address < b.address;
+                         });
+        for (size_t i = firstMismatch_; i < found.size(); ++i)
+            console_.message(MismatchLine(found[i].address, found[i].chip, found[i].file));
+    }
+    console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
+                           "; the closing sequence left the board idle");
+}
+
+bool ConsoleView::stopRequested()
+{
+    return StopSignal() != 0;
+}
 
 std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte)
 {
@@ -210,7 +198,7 @@ int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, C
 {
     {
         ConsoleView view(console, false);
-        s.write(part, image.plan, nullptr, view);
+        s.write(part, image.bytes, view);
     }
     const std::string written = WrittenLine(s, image, console, "write");
     if (!verify || s.state.BidiMode != 1) {
@@ -225,7 +213,7 @@ int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, C
     console.message(written);
     PulseReport(s, console);
     ConsoleView view(console, stopOnMismatch);
-    const int status = VerifyVerdict(s.verify(part, image.plan, nullptr, view), image.plan, console, "write", true);
+    const int status = VerifyVerdict(s.verify(part, image.bytes, view), image.bytes, console, "write", true);
     if (status == kSuccess) {
         console.run().result = "written and verified";
         return kSuccess;
@@ -252,7 +240,7 @@ int ReadJob(ChipStation& s, const DevicePart& part, ByteMap& out, Console& conso
 int VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
 {
     ConsoleView view(console, stopOnMismatch);
-    return VerifyVerdict(s.verify(part, image.plan, nullptr, view), image.plan, console, "verify", false);
+    return VerifyVerdict(s.verify(part, image.bytes, view), image.bytes, console, "verify", false);
 }
 
 int BlankJob(ChipStation& s, const DevicePart& part, Console& console)
@@ -294,10 +282,8 @@ int LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Conso
     return kSuccess;
 }
 
-int CwvJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
+int CwvReport(ChipStation& s, const OpenedImage& image, Console& console, const CwvOutcome& o)
 {
-    ConsoleView view(console, stopOnMismatch);
-    const CwvOutcome o = s.clearWriteVerify(part, image.plan, nullptr, view);
     std::string written = WrittenLine(s, image, console, "cwv");
     if (!o.verified) {
         console.run().result = "written, not verified";
@@ -309,14 +295,14 @@ int CwvJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Con
     }
     console.message("cwv: erased; " + written.substr(5));
     PulseReport(s, console);
-    return VerifyVerdict(o.verify, image.plan, console, "cwv", true);
+    return VerifyVerdict(o.verify, image.bytes, console, "cwv", true);
 }
 
 int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console)
 {
     ByteMap chip;
     ReadJob(s, part, chip, console);
-    const ByteMap file = PlanBytes(image.plan);
+    const ByteMap file = BytesByAddress(image.bytes);
     // What a cwv leaves: the image's bytes, FF everywhere else (where a map
     // holds no byte, it reads FF).
     ByteMap differing;
@@ -333,7 +319,7 @@ int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, 
     for (uint32_t a = part.memory; a < ByteMap::kSpace; ++a)
         onlyClears = onlyClears && !file.has(a);
     differs = differs || !onlyClears;
-    console.run().bytes = image.plan.byteTotal;
+    console.run().bytes = image.bytes.byteTotal;
     if (!differs) {
         console.run().result = "unchanged";
         console.message("update: the chip already holds the image; nothing written");
@@ -341,26 +327,27 @@ int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, 
     }
     if (!onlyClears) {
         console.message("update: the image sets bits the chip has cleared: erase, write and verify");
-        const int status = CwvJob(s, part, image, console, false);
+        ConsoleView view(console, false);
+        const int status = CwvReport(s, image, console, s.clearWriteVerify(part, image.bytes, view));
         console.run().result = status == kSuccess ? "erased, written and verified" : "differences";
         return status;
     }
     const size_t count = differing.count();
-    const WalkPlan changes = PlanOfBytes(differing);
+    const ByteSegments changes = SegmentsOf(differing);
     console.message("update: " + Plural(count, "byte differs", "bytes differ") +
                     " and the image only clears bits: writing those bytes without an erase");
     {
         ConsoleView view(console, false);
-        s.write(part, changes, nullptr, view);
+        s.write(part, changes, view);
     }
     PulseReport(s, console);
     // The read-out showed every other byte equal: the written ones are
     // verified.
     ConsoleView view(console, false);
-    const int status = VerifyVerdict(s.verify(part, changes, nullptr, view), changes, console, "update", true);
+    const int status = VerifyVerdict(s.verify(part, changes, view), changes, console, "update", true);
     if (status == kSuccess)
         console.message("update: the other bytes were equal in the read-out");
-    console.run().bytes = image.plan.byteTotal;
+    console.run().bytes = image.bytes.byteTotal;
     console.run().result = status == kSuccess ? "bytes written and verified" : "differences";
     return status;
 }

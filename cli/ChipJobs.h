@@ -2,7 +2,8 @@
 // The chip commands of zandor-cli: the command layer (ChipStation) runs
 // them, as it runs the window's; zandor-cli says in its own words what each
 // did (the window's boxes keep theirs), and each job turns the outcome into
-// the exit status.
+// the exit status. A command that is one call of the station (cwv) is called
+// by the command line's dispatch itself, with a report of its outcome.
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,31 @@
 namespace zandor::cli {
 
 enum ExitStatus : int { kSuccess = 0, kDifferences = 1, kTrouble = 2 };
+
+// The console side of a chip command: the progress bar while a walk runs,
+// every differing byte as one line (when the verification ends, by
+// address), and Ctrl-C taken as a stop request. With `stopOnMismatch` the
+// first differing byte ends the verification. Each command says what
+// happened in its own words.
+class ConsoleView : public CommandUi {
+public:
+    ConsoleView(Console& console, bool stopOnMismatch) : console_(console), stopOnMismatch_(stopOnMismatch) {}
+
+    void stageBegins(Stage stage) override;
+    void progress(Stage, uint32_t done, uint32_t total) override;
+    bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override;
+    void stageEnds(Stage stage, const StageEnd& end) override;
+    bool stopRequested() override;
+
+private:
+    // Erase, lock bits and signature are one sequence each: no bar, no
+    // detail lines of their own.
+    static bool Walks(Stage stage);
+
+    Console& console_;
+    bool stopOnMismatch_;
+    size_t firstMismatch_ = 0;   // the verification's first entry in the run's list
+};
 
 // How many bytes that are not FF the blank check lists before it sums up.
 inline constexpr size_t kBlankListLimit = 16;
@@ -52,8 +78,9 @@ int VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, 
 int BlankJob(ChipStation& s, const DevicePart& part, Console& console);
 // Lock Chip with the bits 1, 2, 3 as given.
 int LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Console& console);
-// Clear-Write-Verify: erase, write and, while the port reads back, verify.
-int CwvJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch);
+// What ChipStation::clearWriteVerify of `image` did (erase, write and, while
+// the port reads back, verify), in zandor-cli's words; the exit status.
+int CwvReport(ChipStation& s, const OpenedImage& image, Console& console, const CwvOutcome& outcome);
 // Reads the chip first: nothing when it holds the image already; only the
 // differing bytes when the image only clears bits that are set; else erase,
 // write and verify. Says which.

@@ -16,6 +16,7 @@
 #include "cli/Console.h"
 #include "cli/Disasm.h"
 #include "cli/FormatChoice.h"
+#include "image/IntelHexBytes.h"
 #include "cli/ImageFile.h"
 #include "cli/SetUp.h"
 #include "base/Errors.h"
@@ -93,7 +94,7 @@ constexpr const char* kPartialReadBack =
 std::string HexText(const ByteMap& bytes)
 {
     std::string data;
-    for (const auto& l : bytes.intelHexLines())
+    for (const auto& l : IntelHexLines(bytes))
         data += l + "\r\n";
     return data;
 }
@@ -145,17 +146,13 @@ std::string PrepareFile(const CliOptions& o, Prepared& p)
 // For -v: the records and bytes the chip commands will walk.
 std::string PlanDetail(const CliOptions& o, const OpenedImage& image)
 {
-    size_t records = 0, erased = 0;
-    for (const auto& r : image.plan.records) {
-        if (!r.carriesCode)
-            continue;
-        ++records;
-        for (uint8_t b : r.bytes)
-            erased += b == 0xFF;
-    }
+    size_t records = 0;
+    for (const ByteSegment& s : image.bytes.segments)
+        records += !s.bytes.empty();
+    const size_t erased = ErasedBytes(image.bytes);
     std::string line = ShownName(image.path) + ": " + std::string(FormatName(image.format)) + ", " +
                        std::to_string(records) + (records == 1 ? " record, " : " records, ") +
-                       std::to_string(image.plan.byteTotal) + " data bytes planned";
+                       std::to_string(image.bytes.byteTotal) + " data bytes planned";
     if (!o.exact && erased != 0)
         line += " (" + std::to_string(erased) + " of FF get no pulse)";
     return line;
@@ -247,14 +244,30 @@ std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& session, Cons
     return "";
 }
 
-int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
+// What a chip command runs with: the checked file, the trace, the port and
+// the station on it.
+struct Bench {
+    Prepared prepared;
+    std::unique_ptr<FileTrace> trace;
+    PortChoice port;
+    std::optional<ChipStation> station;
+};
+
+// OpenBench's answer when the command may run.
+constexpr int kReady = -1;
+
+// Everything before the command: the file checked, the trace opened, the
+// port opened and the station started on it, and what refuses the command
+// before the chip is touched. kReady, or the run's exit status (disasm has
+// run then).
+int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, Bench& bench)
 {
     if (o.command == Command::Disasm)
         return RunDisasm(o, env, console);
     if (o.command == Command::Read && o.file == "-")
         console.outputCarriesData();
 
-    Prepared prepared;
+    Prepared& prepared = bench.prepared;
     if (const std::string refusal = PrepareFile(o, prepared); !refusal.empty()) {
         console.error(refusal);
         return kTrouble;
@@ -264,11 +277,10 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
         console.detail(1, PlanDetail(o, prepared.image));
     }
 
-    std::unique_ptr<FileTrace> trace;
     if (!o.trace.empty()) {
-        trace = std::make_unique<FileTrace>(o.trace);
-        if (!trace->ok()) {
-            console.error(trace->openError());
+        bench.trace = std::make_unique<FileTrace>(o.trace);
+        if (!bench.trace->ok()) {
+            console.error(bench.trace->openError());
             return kTrouble;
         }
     }
@@ -283,7 +295,7 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
             console.error("--port " + o.port + ": " + refusal);
             return kTrouble;
         }
-    PortChoice port;
+    PortChoice& port = bench.port;
     std::string error;
     if (!OpenPortSpec(portArg, "", false, port, &error)) {
         console.error("--port " + o.port + ": " + error);
@@ -296,7 +308,7 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
     }
 
     console.detail(1, "port: " + port.io->describe());
-    ChipStation session(*port.io, trace.get(), *o.profile);
+    ChipStation& session = bench.station.emplace(*port.io, bench.trace.get(), *o.profile);
     if (port.simulated && !SimOption(portArg, "file")) {
         console.setBoardNote(kSimStartsErased);
         console.detail(1, kSimStartsErased);
@@ -310,83 +322,43 @@ int Run(const CliOptions& o, const CliEnvironment& env, Console& console)
         console.error(refusal);
         return kTrouble;
     }
-    struct RealtimeNote {
-        ChipStation& s;
-        Console& c;
-        ~RealtimeNote()
-        {
-            if (!s.realtimeNote().empty())
-                c.detail(1, "real time: " + s.realtimeNote());
-        }
-    } note{session, console};
-    int status = kTrouble;
-    switch (o.command) {
-    case Command::Probe:
-        console.report(ProbeReport(session));
-        status = kSuccess;
-        break;
-    case Command::Erase:
-        status = EraseJob(session, *o.chip, console);
-        break;
-    case Command::Write:
-        status = WriteJob(session, *o.chip, prepared.image, console, !o.noVerify, o.stopOnMismatch);
-        break;
-    case Command::Read: {
-        ByteMap readOut;
-        ReadJob(session, *o.chip, readOut, console);
-        status = SaveReadOut(o, *o.chip, readOut, console);
-        break;
-    }
-    case Command::Update:
-        status = UpdateJob(session, *o.chip, prepared.image, console);
-        break;
-    case Command::Id:
-        status = IdJob(session, *o.chip, console);
-        break;
-    case Command::Verify:
-        status = VerifyJob(session, *o.chip, prepared.image, console, o.stopOnMismatch);
-        break;
-    case Command::Blank:
-        status = BlankJob(session, *o.chip, console);
-        break;
-    case Command::Lock:
-        status = LockJob(session, *o.chip, o.lockBits, console);
-        break;
-    case Command::Cwv:
-        status = CwvJob(session, *o.chip, prepared.image, console, o.stopOnMismatch);
-        break;
-    case Command::Disasm:
-        break;
-    }
-    // A trace or board record that could not be written: the run did more
-    // than the files show.
-    session.port.atStopPoint();
-    if (const std::string failures = session.port.takeRecordFailures(); !failures.empty()) {
+    return kReady;
+}
+
+// After the command, `status` so far: a trace or board record that could
+// not be written (the run did more than the files show), or a simulated
+// chip that could not be kept in its file (file=), makes it kTrouble.
+int CloseBench(Bench& bench, Console& console, int status)
+{
+    bench.station->port.atStopPoint();
+    if (const std::string failures = bench.station->port.takeRecordFailures(); !failures.empty()) {
         console.error(failures);
         status = kTrouble;
     }
-    // The simulated chip is kept in its file (file=): a run whose chip could
-    // not be saved did not do what it said.
-    if (const std::string problem = port.io->finish(); !problem.empty()) {
+    if (const std::string problem = bench.port.io->finish(); !problem.empty()) {
         console.error(problem);
         return kTrouble;
     }
     return status;
 }
 
-} // namespace
+// When the command has ended, also early: how to allow the real-time
+// scheduling it ran without (-v).
+struct RealtimeNote {
+    ChipStation& s;
+    Console& c;
+    ~RealtimeNote()
+    {
+        if (!s.realtimeNote().empty())
+            c.detail(1, "real time: " + s.realtimeNote());
+    }
+};
 
-std::string WithChipInSocket(const std::string& port, const std::string& chipName)
+// Usage errors, --help and --version: the exit status when one of them
+// answers the run, nullopt when `o` holds a command to run.
+std::optional<int> AnsweredWithoutCommand(const std::vector<std::string>& args, const CliEnvironment& env,
+                                          CliOptions& o)
 {
-    if ((port != "sim" && port.rfind("sim:", 0) != 0) || SimOption(port, "chip"))
-        return port;
-    const std::string options = port.size() > 4 ? port.substr(4) : std::string();
-    return "sim:" + options + (options.empty() ? "" : ",") + "chip=" + chipName;
-}
-
-int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
-{
-    CliOptions o;
     std::string error;
     if (!ParseCliOptions(args, o, &error)) {
         std::fprintf(env.err, "zandor-cli: %s\nTry 'zandor-cli --help'.\n", error.c_str());
@@ -407,31 +379,19 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
         }
         return kSuccess;
     }
-    Console console(env.out, env.err, env.errIsTerminal, o.quiet, o.json, o.verbose);
-    RunReport& run = console.run();
-    run.command = CommandName(o.command);
-    run.chip = o.chip ? std::string(o.chip->name) : "";
-    run.port = o.port;
-    if (!o.file.empty() && o.command != Command::Lock && o.command != Command::Disasm) {
-        run.file = o.file;
-        run.format = std::string(FormatName(FileFormat(o)));
-    }
-    const auto start = std::chrono::steady_clock::now();
-    int status = kTrouble;
-    try {
-        status = Run(o, env, console);
-    } catch (const ChipFault& fault) {
-        // A run that stopped early says what the chip holds now.
-        console.error(FaultText(fault, FaultReader::Cli));
-    } catch (const std::bad_alloc&) {
-        console.error("out of memory");
-    } catch (const std::exception& e) {
-        console.error(e.what());
-    }
+    return std::nullopt;
+}
+
+// The end of a run: the JSON object (--json), and output that did not reach
+// standard output. Returns the exit status.
+int FinishRun(const CliOptions& o, const CliEnvironment& env, Console& console, int status,
+              std::chrono::steady_clock::time_point start)
+{
     if (status == kClosedPipe) {
         // The reader of the read-out went away: nothing more to say to anyone.
         return status;
     }
+    RunReport& run = console.run();
     if (o.json) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (run.result.empty())
@@ -448,6 +408,97 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
     }
     console.finish(status);
     return status;
+}
+
+} // namespace
+
+std::string WithChipInSocket(const std::string& port, const std::string& chipName)
+{
+    if ((port != "sim" && port.rfind("sim:", 0) != 0) || SimOption(port, "chip"))
+        return port;
+    const std::string options = port.size() > 4 ? port.substr(4) : std::string();
+    return "sim:" + options + (options.empty() ? "" : ",") + "chip=" + chipName;
+}
+
+// The whole run: the options, the bench, the command itself (a chip command
+// calls the station from here, or through its job in cli/ChipJobs.cpp when
+// it is more than one call), and the end.
+int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
+{
+    CliOptions o;
+    if (const std::optional<int> answered = AnsweredWithoutCommand(args, env, o))
+        return *answered;
+    Console console(env.out, env.err, env.errIsTerminal, o.quiet, o.json, o.verbose);
+    RunReport& run = console.run();
+    run.command = CommandName(o.command);
+    run.chip = o.chip ? std::string(o.chip->name) : "";
+    run.port = o.port;
+    if (!o.file.empty() && o.command != Command::Lock && o.command != Command::Disasm) {
+        run.file = o.file;
+        run.format = std::string(FormatName(FileFormat(o)));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int status = kTrouble;
+    try {
+        Bench bench;
+        status = OpenBench(o, env, console, bench);
+        if (status == kReady) {
+            ChipStation& session = *bench.station;
+            const OpenedImage& image = bench.prepared.image;
+            const RealtimeNote note{session, console};
+            status = kTrouble;
+            switch (o.command) {
+            case Command::Probe:
+                console.report(ProbeReport(session));
+                status = kSuccess;
+                break;
+            case Command::Erase:
+                status = EraseJob(session, *o.chip, console);
+                break;
+            case Command::Write:
+                status = WriteJob(session, *o.chip, image, console, !o.noVerify, o.stopOnMismatch);
+                break;
+            case Command::Read: {
+                ByteMap readOut;
+                ReadJob(session, *o.chip, readOut, console);
+                status = SaveReadOut(o, *o.chip, readOut, console);
+                break;
+            }
+            case Command::Update:
+                status = UpdateJob(session, *o.chip, image, console);
+                break;
+            case Command::Id:
+                status = IdJob(session, *o.chip, console);
+                break;
+            case Command::Verify:
+                status = VerifyJob(session, *o.chip, image, console, o.stopOnMismatch);
+                break;
+            case Command::Blank:
+                status = BlankJob(session, *o.chip, console);
+                break;
+            case Command::Lock:
+                status = LockJob(session, *o.chip, o.lockBits, console);
+                break;
+            case Command::Cwv: {
+                ConsoleView view(console, o.stopOnMismatch);
+                const CwvOutcome outcome = session.clearWriteVerify(*o.chip, image.bytes, view);
+                status = CwvReport(session, image, console, outcome);
+                break;
+            }
+            case Command::Disasm:
+                break;
+            }
+            status = CloseBench(bench, console, status);
+        }
+    } catch (const ChipFault& fault) {
+        // A run that stopped early says what the chip holds now.
+        console.error(FaultText(fault, FaultReader::Cli));
+    } catch (const std::bad_alloc&) {
+        console.error("out of memory");
+    } catch (const std::exception& e) {
+        console.error(e.what());
+    }
+    return FinishRun(o, env, console, status, start);
 }
 
 } // namespace zandor::cli

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/Errors.h"
+#include "base/Hex.h"
 #include "platform/Files.h"
 #include "platform/RunAndWait.h"
 
@@ -88,11 +89,8 @@ std::vector<std::string> Disassemble(const std::string& programDir, const ImageT
             controlText += '\n';
         controlName = Utf8Of(control);
     }
-    for (std::uint16_t entry : entries) {
-        char line[32];
-        std::snprintf(line, sizeof line, "entry %04X\n", static_cast<unsigned>(entry));
-        controlText += line;
-    }
+    for (std::uint16_t entry : entries)
+        controlText += "entry " + UpperHex(entry, 4) + "\n";
     if (!controlText.empty()) {
         std::ofstream out(PathOf(scratch.path + "temxyzbg.ctl"), std::ios::binary);
         out << controlText;

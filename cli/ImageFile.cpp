@@ -186,7 +186,7 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
 std::string PlanImage(OpenedImage& image, const ChipIdentity& chip)
 {
     try {
-        image.plan = PlanForChip(image.text, chip);
+        image.bytes = PlanForChip(image.text, chip);
     } catch (const CommandError& e) {
         return e.what();
     }

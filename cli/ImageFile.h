@@ -8,7 +8,7 @@
 #include <string>
 
 #include "chip/DevicePart.h"
-#include "chip/WalkPlan.h"
+#include "image/ByteSegments.h"
 #include "image/ImageFormats.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
@@ -20,7 +20,7 @@ struct OpenedImage {
     ImageFormat format = ImageFormat::IntelHex;   // what it was read as
     ImageText text;     // the lines, as the view holds them after the Open command
     int32_t codeSize = 0;
-    WalkPlan plan;      // the records the chip commands walk (PlanImage)
+    ByteSegments bytes;   // what the chip commands walk, in the file's order (PlanImage)
 };
 
 // The Open command: read the file once, decide its format (ChooseFormat:
@@ -34,7 +34,7 @@ struct OpenedImage {
 std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out,
                           std::optional<ImageFormat> chosen = std::nullopt, const DevicePart* part = nullptr);
 
-// The walk of the text, without a port: "" and the plan in `image.plan`
+// The walk of the text, without a port: "" and its bytes in `image.bytes`
 // when the walk reaches its end line and every byte lies in `chip`'s
 // memory, else the error it would stop on or the address refusal.
 std::string PlanImage(OpenedImage& image, const ChipIdentity& chip);

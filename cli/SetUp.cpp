@@ -1,5 +1,7 @@
 #include "cli/SetUp.h"
 
+#include "base/Hex.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -16,12 +18,11 @@ std::vector<std::string> SetUpDetails(ChipStation& s, bool mhzGiven)
 {
     char buf[160];
     std::vector<std::string> lines;
-    std::snprintf(buf, sizeof buf, "port mode: %s (the probe read back %02X)",
-                  s.state.BidiMode == 1  ? "bidirectional, the chip can be read back"
-                  : s.probe().outputOnly   ? "output-only, the chip cannot be read back"
-                                         : "output-only, reading back switched off (--no-bidi)",
-                  static_cast<unsigned>(s.probe().value));
-    lines.push_back(buf);
+    lines.push_back(std::string("port mode: ") +
+                    (s.state.BidiMode == 1  ? "bidirectional, the chip can be read back"
+                     : s.probe().outputOnly ? "output-only, the chip cannot be read back"
+                                            : "output-only, reading back switched off (--no-bidi)") +
+                    " (the probe read back " + UpperHex(s.probe().value, 2) + ")");
     std::snprintf(buf, sizeof buf, "clock: %.1f MHz (%s)", s.mhz(), mhzGiven ? "--mhz" : "measured");
     lines.push_back(buf);
     if (s.port.timesDelays()) {
@@ -47,9 +48,7 @@ std::vector<std::string> SetUpDetails(ChipStation& s, bool mhzGiven)
 
 std::string ProbeReport(const ChipStation& s)
 {
-    char value[8];
-    std::snprintf(value, sizeof value, "%02X", static_cast<unsigned>(s.probe().value));
-    std::string text = "Probe value: " + std::string(value) + "\rLPT mode is " +
+    std::string text = "Probe value: " + UpperHex(s.probe().value, 2) + "\rLPT mode is " +
                        (s.state.BidiMode == 1 ? "Bidirectional" : "SPP (Normal)") + ".";
     if (s.probe().outputOnly)
         text += "\rThe port reads back the byte written to it: it cannot release its data lines.";

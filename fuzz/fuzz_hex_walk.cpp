@@ -11,7 +11,7 @@
 #include "chip/ChipStation.h"
 #include "chip/ChipVerify.h"
 #include "chip/DevicePart.h"
-#include "chip/WalkPlan.h"
+#include "image/HexWalk.h"
 #include "base/Errors.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const DevicePart& part : kDeviceParts) {
         if (part.is20Pin() && r.codeSize > part.memory)
             continue;   // refused when the chip type is chosen
-        WalkPlan plan;
+        ByteSegments plan;
         try {
             plan = PlanForChip(image, part);   // the walk, and bytes beyond the chip
         } catch (const CommandError&) {
@@ -75,13 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (bool verification : {false, true}) {
             ChipState state;
             ChipContext ctx{port, state, kStandardTiming};
-            ImageText view = image;
             SilentUi ui;
             try {
                 if (verification)
-                    VerifyPlan(ctx, part, plan, &view, ui);
+                    VerifyPlan(ctx, part, plan, ui);
                 else
-                    ProgramPlan(ctx, part, plan, &view, ui);
+                    ProgramPlan(ctx, part, plan, ui);
             } catch (const ChipFault&) {
             } catch (const CommandError&) {
             }

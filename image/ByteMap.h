@@ -1,8 +1,8 @@
 #pragma once
 // A code image as bytes by address: which of the 64 KB of addresses hold a
-// byte, and which byte. The file formats read into it and write from it; the
-// blank check, update, the verification reports and read take a read-out's
-// bytes from it.
+// byte, and which byte. The file formats read into it and write from it
+// (image/IntelHexBytes.h for Intel HEX); the blank check, update, the
+// verification reports and read take a read-out's bytes from it.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "image/ImageText.h"
 
 namespace zandor {
 
@@ -55,31 +54,10 @@ public:
         }
     }
 
-    // Intel HEX lines: data records of 16 bytes (type 00) over each run,
-    // then the end record ":00000001FF", as Read Chip writes a read-out.
-    std::vector<std::string> intelHexLines() const;
-
 private:
     std::vector<uint8_t> held_;
     std::vector<uint8_t> bytes_;
     size_t count_ = 0;
 };
-
-// Intel HEX lines as a read-out holds them, read into bytes.
-struct IntelHexBytes {
-    ByteMap bytes;
-    // "" when every line up to the end record was a sound data record;
-    // else the first line that was not, and why ("line 3: bad checksum 12").
-    std::string problem;
-};
-
-// Takes the data bytes of every data record (type 00) up to the end record
-// (type 01), as far as each record's pairs are hex digits (a record cut short
-// gives the bytes it has); other lines are passed over. What is wrong with
-// the text is told in `problem`, for whoever must refuse it: a line that is
-// not an Intel HEX record, a digit that is not hex, a length that does not
-// match, a wrong checksum, another record type, data beyond FFFF, an address
-// given two different bytes, no end record.
-IntelHexBytes ReadIntelHexBytes(const ImageText& text);
 
 } // namespace zandor

@@ -14,6 +14,7 @@
 
 #include "base/Hex.h"
 #include "image/ByteMap.h"
+#include "image/IntelHexBytes.h"
 #include "base/Errors.h"
 #include "image/IntelHexCheck.h"
 #include "image/RecordText.h"
@@ -271,7 +272,7 @@ ImageLines ReadSRecord(std::string_view contents)
         return {{}, "the file holds no S-records"};
     if (reader.dataRecords == 0)
         return {{}, "the file holds no data records (S1, S2 or S3)"};
-    return {reader.map.intelHexLines(), {}};
+    return {IntelHexLines(reader.map), {}};
 }
 
 ImageLines ReadBinary(std::string_view contents)
@@ -284,7 +285,7 @@ ImageLines ReadBinary(std::string_view contents)
     ByteMap map;
     for (size_t a = 0; a < contents.size(); ++a)
         map.set(static_cast<uint32_t>(a), static_cast<uint8_t>(contents[a]));
-    return {map.intelHexLines(), {}};
+    return {IntelHexLines(map), {}};
 }
 
 ImageLines ReadImage(ImageFormat format, std::string_view contents)

@@ -9,10 +9,11 @@
 namespace zandor {
 
 // The image as the lines of the main text view. The Intel HEX check and the
-// walk plan (chip/WalkPlan.h) read these lines as the board's walk does,
-// always the first one, two-character pairs at TextPos; the programming and
-// the verification then take their records from the plan, and the view
-// loses each line as its record is done. The window's view shows this text.
+// walk of the text (image/HexWalk.h) read these lines as the board's walk
+// does, always the first one, two-character pairs at TextPos; the
+// programming and the verification then take the bytes the walk found, and
+// the window's view loses each line as its record is done. The window's view
+// shows this text.
 class ImageText {
 public:
     // Lines are joined by CR LF, with no line break after the last line, so

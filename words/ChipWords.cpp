@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/Errors.h"
+#include "base/Hex.h"
 #include "chip/ChipSignature.h"
 
 namespace zandor {
@@ -62,24 +64,22 @@ std::string HoldingText(const ChipHolding& h)
         return state + "holds the whole image, not verified" + again;
     if (!h.lastAddress)
         return state + "holds none of the image" + again;
-    char address[8];
-    std::snprintf(address, sizeof address, "0x%04X", static_cast<unsigned>(*h.lastAddress));
-    return state + "holds the image up to " + address + again;
+    return state + "holds the image up to 0x" + UpperHex(*h.lastAddress, 4) + again;
 }
 
 } // namespace
 
-WalkPlan PlanForChip(const ImageText& text, const ChipIdentity& chip)
+ByteSegments PlanForChip(const ImageText& text, const ChipIdentity& chip)
 {
-    WalkPlan plan = PlanWalk(text);
-    if (const std::string refusal = AddressRefusal(plan, chip); !refusal.empty())
+    HexWalk walk = WalkHexText(text);
+    if (const std::string refusal = AddressRefusal(walk, chip); !refusal.empty())
         throw CommandError(refusal);
-    return plan;
+    return std::move(walk.bytes);
 }
 
-std::string AddressRefusal(const WalkPlan& plan, const ChipIdentity& chip)
+std::string AddressRefusal(const HexWalk& walk, const ChipIdentity& chip)
 {
-    const AddressFault f = FindAddressFault(plan, chip);
+    const AddressFault f = FindAddressFault(walk, chip.memory);
     const std::string name(chip.name);
     char text[200];
     switch (f.kind) {
@@ -124,12 +124,10 @@ std::string FaultText(const ChipFault& fault, FaultReader reader)
 std::string SignatureText(std::span<const uint8_t> bytes)
 {
     std::string text;
-    char pair[4];
     for (const uint8_t b : bytes) {
         if (!text.empty())
             text += ' ';
-        std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned>(b));
-        text += pair;
+        text += UpperHex(b, 2);
     }
     return text;
 }

@@ -12,13 +12,17 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
+#include "image/HexWalk.h"
+#include "image/IntelHexBytes.h"
 #include "port/MpsseEncoder.h"
 #include "sim/MpsseModel.h"
 #include "sim/SimulatedBoard.h"
+#include "tests/support/HexImage.h"
 
 namespace zandor::test {
 namespace {
@@ -211,15 +215,15 @@ void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profil
     session.state.BidiMode = bidi;
     ImageText text;
     text.setLines(Image());
-    const WalkPlan plan = PlanWalk(text);
+    const ByteSegments plan = WalkHexText(text).bytes;
     session.erase(part, ui);
-    session.write(part, plan, nullptr, ui);
-    session.verify(part, plan, nullptr, ui);
+    session.write(part, plan, ui);
+    session.verify(part, plan, ui);
     ByteMap out;
     session.read(part, out, ui);
-    r.readOut = out.intelHexLines();
+    r.readOut = IntelHexLines(out);
     session.readSignature(part, ui);
-    session.clearWriteVerify(part, plan, nullptr, ui);
+    session.clearWriteVerify(part, plan, ui);
     session.lock(part, true, true, true, ui);
     if (viaAdapter) {
         r.counts = static_cast<MpsseEncoder*>(r.adapter.get())->counts();
@@ -413,21 +417,11 @@ TEST(AdapterVerify, QuestionsAtDifferingBytesComeInOrder)
             for (uint16_t a : changed)
                 image[a] = static_cast<uint8_t>(~image[a]);
             ImageText text;
-            std::vector<std::string> lines;
-            for (size_t a = 0; a < image.size(); a += 16) {
-                char line[64];
-                unsigned sum = 16 + (a >> 8) + (a & 0xFF);
-                int at = std::snprintf(line, sizeof line, ":10%04X00", static_cast<unsigned>(a));
-                for (size_t i = 0; i < 16; ++i) {
-                    at += std::snprintf(line + at, sizeof line - at, "%02X", image[a + i]);
-                    sum += image[a + i];
-                }
-                std::snprintf(line + at, sizeof line - at, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-                lines.push_back(line);
-            }
-            lines.push_back(":00000001FF");
-            text.setLines(lines);
-            const WalkPlan plan = PlanWalk(text);
+            std::map<uint16_t, uint8_t> bytes;
+            for (size_t a = 0; a < image.size(); ++a)
+                bytes[static_cast<uint16_t>(a)] = image[a];
+            text.setText(ztest::HexImage(bytes));   // records of 16 bytes, in address order
+            const ByteSegments plan = WalkHexText(text).bytes;
 
             std::vector<Asked> asked[2];
             VerifyOutcome outcome[2];
@@ -438,7 +432,7 @@ TEST(AdapterVerify, QuestionsAtDifferingBytesComeInOrder)
                 ChipStation session(*r.io, nullptr, kShortTiming);
                 session.startUp(2000.0, false);
                 RecordingUi ui(yes);
-                outcome[via] = session.verify(part, plan, nullptr, ui);
+                outcome[via] = session.verify(part, plan, ui);
                 asked[via] = ui.asked;
                 std::string why;
                 r.adapter.reset();

@@ -147,20 +147,20 @@ protected:
                                       ? 1
                                       : 2;
         ImageText image = ThreeRecords(0x31);
-        const WalkPlan plan = PlanForChip(image, part());
+        const ByteSegments plan = PlanForChip(image, part());
         try {
             switch (row.command) {
             case Command::StartUp: break;
             case Command::Erase: session.erase(part(), ui); break;
-            case Command::Write: session.write(part(), plan, nullptr, ui); break;
-            case Command::Verify: session.verify(part(), plan, nullptr, ui); break;
+            case Command::Write: session.write(part(), plan, ui); break;
+            case Command::Verify: session.verify(part(), plan, ui); break;
             case Command::Read: {
                 ByteMap out;
                 session.read(part(), out, ui);
                 break;
             }
             case Command::Lock: session.lock(part(), true, true, true, ui); break;
-            case Command::Cwv: session.clearWriteVerify(part(), plan, nullptr, ui); break;
+            case Command::Cwv: session.clearWriteVerify(part(), plan, ui); break;
             case Command::Id: session.readSignature(part(), ui); break;
             }
         } catch (const ChipFault&) {

@@ -75,7 +75,7 @@ TEST(PulseGuard, Cases)
             try {
                 ImageText text;
                 text.setLines(c.image);
-                ProgramPlan(ctx, part, PlanWalk(text), nullptr, {});
+                ProgramPlan(ctx, part, WalkHexText(text).bytes, {});
                 writePulses = pulses();
                 if (c.lockToo)
                     LockChip(ctx, part, true, true, part.hasLockBit3);

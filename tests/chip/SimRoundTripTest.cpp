@@ -10,6 +10,7 @@
 
 #include "tests/chip/TextWalk.h"
 #include "tests/chip/SimStation.h"
+#include "tests/support/HexImage.h"
 
 namespace zandor::test {
 namespace {
@@ -19,25 +20,13 @@ struct Record {
     std::vector<uint8_t> bytes;
 };
 
-std::string Hex2(unsigned v)
-{
-    static const char d[] = "0123456789ABCDEF";
-    return {d[(v >> 4) & 15], d[v & 15]};
-}
-
-// Intel HEX data records and the end record, as a text to walk.
+// Intel HEX data records in the given order (they may overlap) and the end
+// record, as a text to walk.
 std::vector<std::string> HexLines(const std::vector<Record>& records)
 {
     std::vector<std::string> lines;
-    for (const auto& r : records) {
-        unsigned sum = static_cast<unsigned>(r.bytes.size()) + (r.address >> 8) + (r.address & 0xFF);
-        std::string line = ":" + Hex2(static_cast<unsigned>(r.bytes.size())) + Hex2(r.address >> 8) + Hex2(r.address) + "00";
-        for (uint8_t b : r.bytes) {
-            line += Hex2(b);
-            sum += b;
-        }
-        lines.push_back(line + Hex2(0x100 - (sum & 0xFF)));
-    }
+    for (const auto& r : records)
+        lines.push_back(ztest::HexRecord(0x00, r.address, r.bytes));
     lines.push_back(":00000001FF");
     return lines;
 }
@@ -97,7 +86,7 @@ protected:
         ImageText image;
         image.setLines(lines);
         auto c = ctx();
-        ProgramPlan(c, part(), PlanWalk(image), nullptr, {});
+        ProgramPlan(c, part(), WalkHexText(image).bytes, {});
     }
     std::vector<std::string> read()
     {
@@ -118,7 +107,7 @@ protected:
             return true;
         };
         auto c = ctx();
-        EXPECT_EQ(VerifyPlan(c, part(), PlanWalk(image), nullptr, hooks), 0);
+        EXPECT_EQ(VerifyPlan(c, part(), WalkHexText(image).bytes, hooks), 0);
         EXPECT_EQ(sim->state().VerifyFailed, differing.empty() ? 0 : 1);
         sim->state().VerifyFailed = 0;
         return differing;

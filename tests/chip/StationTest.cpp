@@ -36,7 +36,7 @@ public:
     int asked = 0;
 };
 
-WalkPlan TwoRecords()
+ByteSegments TwoRecords()
 {
     ImageText text;
     text.setLines({":0400000001020304F2", ":02001000AABB89", ":00000001FF"});
@@ -48,9 +48,9 @@ TEST(Station, EveryStageBeginsAndEnds)
     SimStation s("chip=AT89C2051");
     ASSERT_TRUE(s);
     const DevicePart& part = *FindDevicePart("AT89C2051");
-    const WalkPlan plan = TwoRecords();
+    const ByteSegments plan = TwoRecords();
     EventUi ui;
-    s.station->clearWriteVerify(part, plan, nullptr, ui);
+    s.station->clearWriteVerify(part, plan, ui);
     ByteMap out;
     s.station->read(part, out, ui);
     s.station->lock(part, true, false, false, ui);
@@ -90,7 +90,7 @@ TEST(Station, AFaultNamesItsStageAndWhatTheChipHolds)
         EventUi ui;
         ui.stopAt = c.stopAt;
         try {
-            s.station->clearWriteVerify(*FindDevicePart("AT89C2051"), TwoRecords(), nullptr, ui);
+            s.station->clearWriteVerify(*FindDevicePart("AT89C2051"), TwoRecords(), ui);
             ADD_FAILURE() << "no fault";
         } catch (const ChipFault& f) {
             EXPECT_EQ(f.kind, FaultKind::Stopped);

@@ -10,7 +10,8 @@
 #include "chip/ChipProgram.h"
 #include "chip/ChipRead.h"
 #include "chip/ChipVerify.h"
-#include "chip/WalkPlan.h"
+#include "image/IntelHexBytes.h"
+#include "image/HexWalk.h"
 
 namespace zandor::test {
 
@@ -24,11 +25,15 @@ struct WalkHooks {
     std::function<bool()> stop;
 };
 
+// With a view, Write and Verify remove its first line after each record,
+// as the window's view loses them.
 class HookUi : public CommandUi {
 public:
-    explicit HookUi(const WalkHooks& hooks) : hooks_(hooks) {}
-    void progress(Stage, uint32_t done, uint32_t total) override
+    explicit HookUi(const WalkHooks& hooks, ImageText* view = nullptr) : hooks_(hooks), view_(view) {}
+    void progress(Stage stage, uint32_t done, uint32_t total) override
     {
+        if (view_ && (stage == Stage::Write || stage == Stage::Verify))
+            view_->removeFirstLine();
         if (hooks_.progress)
             hooks_.progress(done, total);
     }
@@ -40,35 +45,36 @@ public:
 
 private:
     const WalkHooks& hooks_;
+    ImageText* view_;
 };
 
-// Write and Verify of a text: its walk plan, with the text as the view (each
-// line is removed once it is done, until the end line, which stays).
+// Write and Verify of a text: the bytes of its walk, with the text as the
+// view (each line is removed once it is done, until the end line, which
+// stays).
 inline void ProgramImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks)
 {
-    HookUi ui(hooks);
-    zandor::ProgramPlan(ctx, part, PlanWalk(image), &image, ui);
+    HookUi ui(hooks, &image);
+    zandor::ProgramPlan(ctx, part, WalkHexText(image).bytes, ui);
 }
 
 inline int64_t VerifyImage(ChipContext& ctx, const DevicePart& part, ImageText& image, const WalkHooks& hooks)
 {
-    HookUi ui(hooks);
-    return zandor::VerifyPlan(ctx, part, PlanWalk(image), &image, ui);
+    HookUi ui(hooks, &image);
+    return zandor::VerifyPlan(ctx, part, WalkHexText(image).bytes, ui);
 }
 
 // The program's own walks and read-out, with a test's callbacks.
-inline void ProgramPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view,
-                        const WalkHooks& hooks)
+inline void ProgramPlan(ChipContext& ctx, const DevicePart& part, const ByteSegments& image, const WalkHooks& hooks)
 {
     HookUi ui(hooks);
-    zandor::ProgramPlan(ctx, part, plan, view, ui);
+    zandor::ProgramPlan(ctx, part, image, ui);
 }
 
-inline int64_t VerifyPlan(ChipContext& ctx, const DevicePart& part, const WalkPlan& plan, ImageText* view,
+inline int64_t VerifyPlan(ChipContext& ctx, const DevicePart& part, const ByteSegments& image,
                           const WalkHooks& hooks)
 {
     HookUi ui(hooks);
-    return zandor::VerifyPlan(ctx, part, plan, view, ui);
+    return zandor::VerifyPlan(ctx, part, image, ui);
 }
 
 // The read-out as Intel HEX lines, as the window shows it: while the read
@@ -78,7 +84,7 @@ inline void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image,
 {
     ByteMap bytes;
     auto wholeRecords = [&] {
-        std::vector<std::string> lines = bytes.intelHexLines();
+        std::vector<std::string> lines = IntelHexLines(bytes);
         lines.resize(bytes.count() / 16);
         image.setLines(std::move(lines));
     };
@@ -95,7 +101,7 @@ inline void ReadChip(ChipContext& ctx, const DevicePart& part, ImageText& image,
         wholeRecords();
         throw;
     }
-    image.setLines(bytes.intelHexLines());
+    image.setLines(IntelHexLines(bytes));
 }
 
 } // namespace zandor::test

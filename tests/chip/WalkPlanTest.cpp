@@ -18,7 +18,7 @@ class WalkPlanTraffic : public testing::TestWithParam<const TimingProfile*> {};
 TEST_P(WalkPlanTraffic, StopPoints)
 {
     const TimingProfile& profile = *GetParam();
-    const WalkPlan plan = PlanWalk(Text(kText));
+    const ByteSegments plan = WalkHexText(Text(kText)).bytes;
     for (const auto& part : kDeviceParts) {
         SCOPED_TRACE(part.name);
         for (const int stopAfter : {0, 1}) {
@@ -26,7 +26,7 @@ TEST_P(WalkPlanTraffic, StopPoints)
             int asked = 0;
             WalkHooks h;
             h.stop = [&] { return asked++ == stopAfter; };
-            EXPECT_THROW(ProgramPlan(b.ctx, part, plan, nullptr, h), ChipFault);
+            EXPECT_THROW(ProgramPlan(b.ctx, part, plan, h), ChipFault);
             if (stopAfter == 0) {
                 EXPECT_TRUE(b.trace.lines.empty());
             } else {
@@ -78,7 +78,7 @@ TEST(AddressRefusal, BytesBeyondTheChip)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.front());
-        const std::string refusal = AddressRefusal(PlanWalk(Text(c.lines)), ChipType(c.chip));
+        const std::string refusal = AddressRefusal(WalkHexText(Text(c.lines)), ChipType(c.chip));
         if (*c.refusal == '\0')
             EXPECT_EQ(refusal, "");
         else

@@ -173,7 +173,7 @@ TEST_P(WalkRules, PlanFindsTheErrorWithoutAPort)
         SCOPED_TRACE(c.message);
         const ImageText image = Text(c.lines);
         try {
-            PlanWalk(image);
+            WalkHexText(image);
             ADD_FAILURE() << "no error";
         } catch (const ConversionError& e) {
             EXPECT_STREQ(e.what(), c.message);
@@ -186,13 +186,17 @@ TEST_P(WalkRules, PlanOfAGoodText)
 {
     const ImageText image = Text({":020000040000FA", ":10000000000102030405060708090A0B0C0D0E0F78", ":01001000FFF0",
                                   ":0200000001A05D", ":00000001FF"});
-    const WalkPlan plan = PlanWalk(image);
+    const HexWalk walk = WalkHexText(image);
+    const ByteSegments& plan = walk.bytes;
     EXPECT_EQ(plan.byteTotal, 19u);
-    ASSERT_EQ(plan.records.size(), 4u) << "every line before the end line";
-    EXPECT_FALSE(plan.records[0].carriesCode);
-    EXPECT_EQ(plan.records[1].bytes.size(), 16u);
-    EXPECT_EQ(plan.records[2].bytes, std::vector<uint8_t>{0xFF});
-    EXPECT_EQ(plan.records[3].bytes, (std::vector<uint8_t>{0x01, 0xA0}));
+    ASSERT_EQ(walk.records.size(), 4u) << "every line before the end line";
+    ASSERT_EQ(plan.segments.size(), 4u) << "one segment a record";
+    EXPECT_TRUE(plan.segments[0].bytes.empty());
+    EXPECT_EQ(walk.records[0].base, 0);
+    EXPECT_EQ(plan.segments[1].bytes.size(), 16u);
+    EXPECT_EQ(plan.segments[2].start, 0x0010u);
+    EXPECT_EQ(plan.segments[2].bytes, std::vector<uint8_t>{0xFF});
+    EXPECT_EQ(plan.segments[3].bytes, (std::vector<uint8_t>{0x01, 0xA0}));
     EXPECT_EQ(image.lineCount(), 5u);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/BlankCheck.h"
+#include "image/IntelHexBytes.h"
 
 using namespace zandor;
 using namespace zandor::cli;

@@ -58,6 +58,13 @@ struct Bench {
     std::unique_ptr<Console> console = std::make_unique<Console>(out, out, false, false);
 };
 
+// cwv as the command line runs it: the station's command, then its report.
+int Cwv(Bench& b, const OpenedImage& img)
+{
+    ConsoleView view(*b.console, false);
+    return CwvReport(*b.session, img, *b.console, b.session->clearWriteVerify(*b.part, img.bytes, view));
+}
+
 } // namespace
 
 TEST(CliChipJobs, ClearWriteVerifySaysWhatItDid)
@@ -67,7 +74,7 @@ TEST(CliChipJobs, ClearWriteVerifySaysWhatItDid)
         Bench b(chip);
         OpenedImage img = b.image(dir, zt::Pattern(0x0040, 50));
         const size_t lines = img.text.lineCount();
-        EXPECT_EQ(CwvJob(*b.session, *b.part, img, *b.console, false), kSuccess);
+        EXPECT_EQ(Cwv(b, img), kSuccess);
         EXPECT_EQ(b.said(), "cwv: erased; 50 bytes written\ncwv: all 50 bytes match\n");
         EXPECT_EQ(b.session->state.CwvRunning, 0);
         EXPECT_EQ(b.session->state.VerifyFailed, 0);
@@ -137,7 +144,7 @@ TEST(CliChipJobs, ClearWriteVerifyStoppedByAnErrorLeavesTheCellsAtRest)
         SCOPED_TRACE(chip);
         Bench b(chip, kStandardTiming, ",fault=stall:5:100");
         OpenedImage img = b.image(dir, zt::Pattern(0x0000, 40));
-        EXPECT_THROW(CwvJob(*b.session, *b.part, img, *b.console, false), ChipFault);
+        EXPECT_THROW(Cwv(b, img), ChipFault);
         std::string why;
         EXPECT_TRUE(b.board->idleAndSafe(&why)) << why;
         EXPECT_EQ(b.session->state.CwvRunning, 0);

@@ -145,5 +145,5 @@ TEST(CliImageFile, PipesAreReadOnce)
     EXPECT_EQ(image.codeSize, 33);
     EXPECT_EQ(image.text.lineCount(), ImageText::SplitLines(text).size());
     EXPECT_EQ(PlanImage(image, *FindDevicePart("AT89C2051")), "");
-    EXPECT_EQ(image.plan.byteTotal, 33u);
+    EXPECT_EQ(image.bytes.byteTotal, 33u);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image/ByteMap.h"
+#include "image/IntelHexBytes.h"
 
 namespace zandor {
 
@@ -38,7 +39,7 @@ TEST(ByteMap, RecordsAreRunsCutAtSixteenBytes)
     m.forEachRecord(16, [&](uint32_t start, std::span<const uint8_t> data) { records.emplace_back(start, data.size()); });
     const std::vector<std::pair<uint32_t, size_t>> expected{{0x0010, 16}, {0x0020, 4}, {0xFFFF, 1}};
     EXPECT_EQ(records, expected);
-    const auto lines = m.intelHexLines();
+    const auto lines = IntelHexLines(m);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], ":040020002021222356");
     EXPECT_EQ(lines[2], ":01FFFF00AA57");
