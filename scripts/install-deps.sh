@@ -3,7 +3,7 @@
 # are missing. Run as root or with sudo available. clang builds the sanitizer
 # build and the fuzzers (libclang-rt-14-dev holds its sanitizer runtimes).
 set -e
-PACKAGES="build-essential cmake pkg-config qt6-base-dev libieee1284-3-dev libgtest-dev googletest
+PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libieee1284-3-dev libgtest-dev googletest
 as31 sdcc srecord xvfb xauth dpkg-dev lintian desktop-file-utils appstream man-db bash-completion clang libclang-rt-14-dev libfuzzer-14-dev
 nlohmann-json3-dev libftdi1-dev libxcb1-dev xdotool
 mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine"

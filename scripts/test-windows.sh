@@ -7,14 +7,37 @@
 # the code page and Ctrl-C during a write. Wine gets a fresh prefix of its
 # own in the Linux build folder and no display. Then makes the release zip
 # (cpack -G ZIP) and runs its zandor-cli.exe.
+#
+#   scripts/test-windows.sh [--build-only | --tests-only] [LINUX_BUILD [WIN_BUILD]]
+#
+# --build-only stops after the Windows build; --tests-only takes it as made
+# (scripts/test.sh builds it while the Linux tests run, and runs the tests
+# under Wine beside the sanitizer tests).
 set -e
 cd "$(dirname "$0")/.."
+part=all
+case "$1" in
+--build-only) part=build; shift ;;
+--tests-only) part=tests; shift ;;
+esac
 JOBS="${JOBS:-$(nproc)}"
 mkdir -p "${1:-build}" "${2:-build-win}"
 LINUX_BUILD=$(cd "${1:-build}" && pwd)
 WIN_BUILD=$(cd "${2:-build-win}" && pwd)
-cmake -S . -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$WIN_BUILD" -j"$JOBS"
+
+if [ "$part" != tests ]; then
+    # A new folder gets Ninja; the files of each library are compiled in
+    # batches (half the processor time of one by one): the Windows build
+    # is a test of the sources, and the Linux build compiles every file on
+    # its own.
+    generator=""
+    [ -f "$WIN_BUILD/CMakeCache.txt" ] || generator="-G Ninja"
+    cmake $generator -S . -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON >/dev/null
+    cmake --build "$WIN_BUILD" -j"$JOBS"
+fi
+[ "$part" = build ] && exit 0
+
 cmake -S . -B "$LINUX_BUILD" -DZANDOR_WINDOWS_BIN="$WIN_BUILD/bin" >/dev/null
 cmake --build "$LINUX_BUILD" -j"$JOBS" --target test_wine
 (cd "$LINUX_BUILD" && env -u DISPLAY ctest -L wine --output-on-failure -j4)

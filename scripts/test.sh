@@ -2,9 +2,9 @@
 # Installs what is missing, builds from scratch and runs every test, then the
 # same suite built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # normal build also makes the Debian package, which lintian checks and which
-# is installed into a scratch folder and run from there (while the sanitizer
-# build compiles); the Windows build runs under Wine while the sanitizer
-# tests run. Ends with the time of each step.
+# is installed into a scratch folder and run from there, and the Windows
+# build is made, both while the normal tests run; the Windows programs run
+# under Wine while the sanitizer tests run. Ends with the time of each step.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/builds.sh
@@ -36,64 +36,72 @@ step() {
 }
 
 normal_build() {
-    configure_normal build-test
+    # The tests under Wine are part of this build, run later against the
+    # Windows build (build-win).
+    configure_normal build-test -DZANDOR_WINDOWS_BIN="$PWD/build-win/bin"
     cmake --build build-test -j"$JOBS"
 }
 
-normal_tests() {
+# The Windows build and the package check (which waits much of its time for
+# lintian and the installed programs) run beside the normal tests, their
+# output kept apart. The tests get twice as many places as there are
+# processors: many of them wait for the programs they start (the window's
+# half-second clock measurement, Wine, process start-up), and the suite
+# holds on a loaded machine (scripts/test-under-load.sh).
+normal_tests_windows_build_and_package() {
+    JOBS="$JOBS" nice -n 10 scripts/test-windows.sh --build-only build-test build-win >build-test/windows-build.log 2>&1 &
+    windows=$!
+    scripts/check-package.sh build-test >build-test/check-package.log 2>&1 &
+    package=$!
+    status=0
     # Every simulated board a test leaves otherwise than idle and safe (12 V
     # off, no mode, no pulse) adds a line to the audit: there must be none.
     AUDIT="$PWD/build-test/board-audit.txt"
     rm -f "$AUDIT"
-    (cd build-test && ZANDOR_BOARD_AUDIT="$AUDIT" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS")
+    (cd build-test && ZANDOR_BOARD_AUDIT="$AUDIT" QT_QPA_PLATFORM=offscreen \
+        ctest --output-on-failure -j"$((2 * JOBS))" -LE wine) || status=1
     if [ -s "$AUDIT" ]; then
         echo "Boards left with 12 V on or a chip mode latched:" >&2
         cat "$AUDIT" >&2
-        exit 1
-    fi
-}
-
-# The package check waits much of its time for lintian and the installed
-# programs: it runs beside the sanitizer build, its output kept apart.
-package_and_sanitizer_build() {
-    scripts/check-package.sh build-test >build-test/check-package.log 2>&1 &
-    package=$!
-    configure_sanitizer build-asan
-    if ! cmake --build build-asan -j"$JOBS"; then
-        wait "$package" || true
-        exit 1
+        status=1
     fi
     if wait "$package"; then
         tail -n 3 build-test/check-package.log
     else
         cat build-test/check-package.log >&2
         echo "The package check failed (above)." >&2
-        exit 1
+        status=1
     fi
+    if ! wait "$windows"; then
+        cat build-test/windows-build.log >&2
+        echo "The Windows build failed (above)." >&2
+        status=1
+    fi
+    return $status
 }
 
-sanitizer_tests() {
-    (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure -j"$JOBS")
+sanitizer_build() {
+    configure_sanitizer build-asan
+    cmake --build build-asan -j"$JOBS"
 }
 
-# The fuzzers, a short while each (inputs no test thought of), and the
-# Windows build with its tests under Wine (which wait mostly for Wine) run
-# beside the sanitizer tests, their output kept apart: the fuzzers at the
-# lowest priority, taking the processor time the tests leave while they
-# wait for the programs they drive.
-sanitizer_windows_and_fuzzers() {
-    scripts/test-windows.sh build-test build-win >build-test/windows.log 2>&1 &
+# The fuzzers, a short while each (inputs no test thought of), and the tests
+# of the Windows build under Wine (which wait mostly for Wine) run beside the
+# sanitizer tests, their output kept apart: the fuzzers at the lowest
+# priority, taking the processor time the tests leave while they wait for
+# the programs they drive. ASAN_OPTIONS and UBSAN_OPTIONS: scripts/builds.sh.
+sanitizer_tests_wine_and_fuzzers() {
+    scripts/test-windows.sh --tests-only build-test build-win >build-test/windows.log 2>&1 &
     windows=$!
     FUZZ_BUILD=build-asan nice -n 19 scripts/fuzz.sh 10 >build-asan/fuzz.log 2>&1 &
     fuzz=$!
     status=0
-    sanitizer_tests || status=1
+    (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS") || status=1
     if wait "$windows"; then
         tail -n 4 build-test/windows.log
     else
         cat build-test/windows.log >&2
-        echo "The Windows build or its tests under Wine failed (above)." >&2
+        echo "The tests of the Windows build under Wine failed (above)." >&2
         status=1
     fi
     if wait "$fuzz"; then
@@ -109,9 +117,9 @@ sanitizer_windows_and_fuzzers() {
 step "packages (install-deps.sh)" scripts/install-deps.sh
 rm -rf build-test build-asan build-win
 step "normal build" normal_build
-step "normal tests" normal_tests
-step "package check + sanitizer build" package_and_sanitizer_build
-step "sanitizer tests, Windows (Wine), fuzzers" sanitizer_windows_and_fuzzers
+step "normal tests, Windows build, package" normal_tests_windows_build_and_package
+step "sanitizer build" sanitizer_build
+step "sanitizer tests, Wine, fuzzers" sanitizer_tests_wine_and_fuzzers
 echo "All tests passed (normal and sanitizer builds; the package installs and works; the Windows build under Wine; fuzzers)."
 echo "Time of each step:"
 printf '%s' "$STEPS"

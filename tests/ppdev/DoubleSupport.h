@@ -4,6 +4,8 @@
 // on its wires, and the double's log tells which calls it saw.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -62,7 +64,10 @@ inline zt::Outcome RunWithDouble(const zt::Scratch& scratch, const std::string& 
         env.push_back("ZANDOR_PPDEV_VANISH=" + std::to_string(d.vanishAfter));
     if (d.realClock)
         env.push_back("ZANDOR_PPDEV_CLOCK=real");
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    // The sanitizer settings the suite runs with, and no leak check: the
+    // program ends while the double still holds its files.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back("ASAN_OPTIONS=" + std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
     for (const auto& [k, v] : d.extraEnv)
         env.push_back(k + "=" + v);
 
