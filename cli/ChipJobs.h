@@ -62,7 +62,7 @@ inline constexpr const char* kLockBit2Hint =
 // Clear Chip.
 int EraseJob(ChipStation& s, const DevicePart& part, Console& console);
 // Write Chip, of the records checked when the file was opened. Data bytes
-// of FF get no pulse unless the session sends every byte (--exact). Then,
+// of FF get no pulse unless the station sends every byte (--exact). Then,
 // with `verify` and a port that reads back, the verification (without an
 // erase): kDifferences when a byte differs, with a line saying that the
 // chip was not erased when the chip holds bits cleared that the file wants
