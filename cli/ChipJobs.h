@@ -33,10 +33,6 @@ public:
     bool stopRequested() override;
 
 private:
-    // Erase, lock bits and signature are one sequence each: no bar, no
-    // detail lines of their own.
-    static bool Walks(Stage stage);
-
     Console& console_;
     bool stopOnMismatch_;
     size_t firstMismatch_ = 0;   // the verification's first entry in the run's list
