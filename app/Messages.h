@@ -16,6 +16,8 @@ inline constexpr const char* kCheckSuccessful = "File Check successful!";
 inline constexpr const char* kVerifyNotCorrect = "Verifing not correct !!!";
 inline constexpr const char* kNoLockBit = "No Lock Bit Select";
 inline constexpr const char* kTaskComplete = "Task complete !";
+// The device caption while no type is chosen.
+inline constexpr std::string_view kNoSelect = "   No Select";
 
 inline std::string ChipClearMessage(const std::string& chipName)
 {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Messages.h"
 #include "base/Errors.h"
 #include "port/PortProbe.h"
 #include "words/ChipWords.h"

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "app/TForm1.h"
+#include "app/Messages.h"
 #include "chip/DevicePart.h"
 
 namespace zandor {

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -41,6 +42,7 @@
 #include "port/Timing.h"
 #include "chip/TimingProfile.h"
 #include "sim/SimClock.h"
+#include "tests/support/HexImage.h"
 
 extern char** environ;
 
@@ -180,25 +182,14 @@ double DelayUnitSeconds(double mhz, const TimingProfile& profile)
     return per[per.size() / 2];
 }
 
+// `size` random bytes from address 0, 16 a record.
 std::string HexImage(unsigned size, unsigned seed)
 {
     std::mt19937 rng(seed);
-    std::string text;
-    char buf[16];
-    for (unsigned address = 0; address < size; address += 16) {
-        unsigned sum = 16 + (address >> 8) + (address & 0xFF);
-        std::snprintf(buf, sizeof buf, ":10%04X00", address);
-        text += buf;
-        for (int i = 0; i < 16; ++i) {
-            const unsigned b = rng() & 0xFF;
-            sum += b;
-            std::snprintf(buf, sizeof buf, "%02X", b);
-            text += buf;
-        }
-        std::snprintf(buf, sizeof buf, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        text += buf;
-    }
-    return text + ":00000001FF\r\n";
+    std::map<uint16_t, uint8_t> bytes;
+    for (unsigned address = 0; address < size; ++address)
+        bytes[static_cast<uint16_t>(address)] = static_cast<uint8_t>(rng() & 0xFF);
+    return ztest::HexImage(bytes);
 }
 
 const char* ChipFor(unsigned size, bool pin40)

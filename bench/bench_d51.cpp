@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/RunAndWait.h"
+#include "tests/support/HexImage.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -36,22 +37,10 @@ constexpr std::size_t kChipSize = 4096;
 
 std::string HexText(const std::vector<std::uint8_t>& bytes)
 {
-    std::string text;
-    char line[64];
-    for (std::size_t at = 0; at < bytes.size(); at += 16) {
-        const std::size_t n = std::min<std::size_t>(16, bytes.size() - at);
-        unsigned sum = static_cast<unsigned>(n + (at >> 8) + (at & 0xFF));
-        std::snprintf(line, sizeof line, ":%02zX%04zX00", n, at);
-        text += line;
-        for (std::size_t i = 0; i < n; ++i) {
-            std::snprintf(line, sizeof line, "%02X", bytes[at + i]);
-            text += line;
-            sum += bytes[at + i];
-        }
-        std::snprintf(line, sizeof line, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        text += line;
-    }
-    return text + ":00000001FF\n";
+    std::map<std::uint16_t, std::uint8_t> image;
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+        image[static_cast<std::uint16_t>(at)] = bytes[at];
+    return ztest::HexImage(image, "\n");
 }
 
 // The bytes of an Intel HEX file (data records only), FFH elsewhere.

@@ -8,7 +8,9 @@
 #include "chip/ImageWalk.h"
 #include "chip/Sequences.h"
 
-#include <cstdio>
+#include <string>
+
+#include "base/Hex.h"
 
 namespace zandor {
 
@@ -42,11 +44,8 @@ bool PulseKept(ChipContext& ctx, int64_t ns, uint16_t address, int tries)
         return true;
     ChipState& st = ctx.state;
     ++st.disturbedPulses;
-    char text[160];
-    std::snprintf(text, sizeof text, "programming pulse at %04X lasted %lld us (over 110 us)%s",
-                  static_cast<unsigned>(address), static_cast<long long>(ns / 1000),
-                  tries < kPulseRetries ? ": given again" : ": giving up");
-    ctx.port.comment(text);
+    ctx.port.comment("programming pulse at " + UpperHex(address, 4) + " lasted " + std::to_string(ns / 1000) +
+                     " us (over 110 us)" + (tries < kPulseRetries ? ": given again" : ": giving up"));
     if (tries >= kPulseRetries)
         throw ChipFault::PulseOverrun(address, ns);
     ++st.pulseRetries;

@@ -43,17 +43,6 @@ private:
     RealtimeSection section_;
 };
 
-namespace {
-
-// Erase, lock bits and signature are one sequence each, with no stop point
-// inside: a stop request is taken before the sequence begins.
-bool Walks(Stage stage)
-{
-    return stage == Stage::Write || stage == Stage::Verify || stage == Stage::Read;
-}
-
-} // namespace
-
 // One stage of a command: stageBegins, the work under real-time scheduling,
 // then (the closing sequence has run) stageEnds, VerifyFailed cleared, and
 // stageClosed. A fault leaves with the stage
@@ -66,6 +55,7 @@ StageEnd ChipStation::runStage(Stage stage, CommandUi& ui, Work work, Args&&... 
     ui.stageBegins(stage);
     StageEnd end;
     try {
+        // A stage without stop points takes a stop request before it begins.
         if (!Walks(stage) && ui.stopRequested())
             throw ChipFault(FaultKind::Stopped);
         ChipContext ctx = context();

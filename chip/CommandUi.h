@@ -9,6 +9,14 @@ namespace zandor {
 
 enum class Stage { Erase, Write, Verify, Read, Lock, Signature };
 
+// Write, Verify and Read walk the memory record by record, with progress and
+// a stop point between records; Erase, Lock and Signature are one sequence
+// each, with no stop point inside.
+constexpr bool Walks(Stage stage)
+{
+    return stage == Stage::Write || stage == Stage::Verify || stage == Stage::Read;
+}
+
 // How a walking stage ended.
 struct StageEnd {
     bool completed = false;    // false: it stopped on an error (or a stop request) that follows

@@ -32,8 +32,6 @@ struct DevicePart : ChipIdentity {
     ChipSignature signature;
 };
 
-inline constexpr std::string_view kNoSelect = "   No Select";
-
 // The datasheets' signatures: AT89C1051/2051/4051 1EH and the type byte
 // (11H, 21H, 41H) at 000H; AT89C51 1EH, 51H and FFH (12 V) or 05H (5 V)
 // at 030H.

@@ -110,11 +110,8 @@ int VerifyVerdict(const VerifyOutcome& o, const ByteSegments& image, Console& co
 
 } // namespace
 
-bool ConsoleView::Walks(Stage stage)
-{
-    return stage == Stage::Write || stage == Stage::Verify || stage == Stage::Read;
-}
-
+// Erase, lock bits and signature are one sequence each: no bar, no detail
+// lines of their own.
 void ConsoleView::stageBegins(Stage stage)
 {
     if (!Walks(stage))

@@ -33,10 +33,6 @@ public:
     bool stopRequested() override;
 
 private:
-    // Erase, lock bits and signature are one sequence each: no bar, no
-    // detail lines of their own.
-    static bool Walks(Stage stage);
-
     Console& console_;
     bool stopOnMismatch_;
     size_t firstMismatch_ = 0;   // the verification's first entry in the run's list
@@ -62,7 +58,7 @@ inline constexpr const char* kLockBit2Hint =
 // Clear Chip.
 int EraseJob(ChipStation& s, const DevicePart& part, Console& console);
 // Write Chip, of the records checked when the file was opened. Data bytes
-// of FF get no pulse unless the session sends every byte (--exact). Then,
+// of FF get no pulse unless the station sends every byte (--exact). Then,
 // with `verify` and a port that reads back, the verification (without an
 // erase): kDifferences when a byte differs, with a line saying that the
 // chip was not erased when the chip holds bits cleared that the file wants

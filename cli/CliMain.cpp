@@ -213,33 +213,33 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
 // does): a port whose reading back cannot be trusted or is off for a
 // command that reads, and the signature of another chip (read first by
 // every chip command unless reading back is off).
-std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& session, Console& console)
+std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& station, Console& console)
 {
     const char* command = CommandName(o.command);
     const bool chipCommand = o.command != Command::Probe && o.command != Command::Id;
     const bool checkId = o.checkId && chipCommand;
-    if (session.probe().pullupWarning) {
+    if (station.probe().pullupWarning) {
         // What is read back cannot be trusted: a command that reads stops
         // before the chip is touched; one that only writes goes on.
         const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
-        if (session.state.BidiMode == 1 && (ReadsChip(o.command) || verifies || checkId)) {
+        if (station.state.BidiMode == 1 && (ReadsChip(o.command) || verifies || checkId)) {
             return std::string(command) + ": " + kPartialReadBack +
                    "; nothing was done (--no-bidi writes without reading back)";
         }
         console.warning(kPartialReadBack);
     }
     if (ReadsChip(o.command) || checkId) {
-        if (const std::string refusal = ReadBackRefusal(session); !refusal.empty())
+        if (const std::string refusal = ReadBackRefusal(station); !refusal.empty())
             return std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal;
     }
     // Every chip command reads the signature first (the erase, the write
     // and the read-out come after it), unless reading back is off.
     if (chipCommand && !o.noCheckId) {
-        const std::string unread = session.probe().pullupWarning ? kPartialReadBack : ReadBackRefusal(session);
+        const std::string unread = station.probe().pullupWarning ? kPartialReadBack : ReadBackRefusal(station);
         if (!unread.empty())
             console.detail(1, "signature: not read: " + unread);
         else
-            return IdentityRefusal(session, *o.chip, console, command, checkId);
+            return IdentityRefusal(station, *o.chip, console, command, checkId);
     }
     return "";
 }
@@ -308,17 +308,17 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     }
 
     console.detail(1, "port: " + port.io->describe());
-    ChipStation& session = bench.station.emplace(*port.io, bench.trace.get(), *o.profile);
+    ChipStation& station = bench.station.emplace(*port.io, bench.trace.get(), *o.profile);
     if (port.simulated && !SimOption(portArg, "file")) {
         console.setBoardNote(kSimStartsErased);
         console.detail(1, kSimStartsErased);
     }
-    StartUp(session, mhz, o.noBidi);
-    session.setSkipErasedBytes(!o.exact);
+    StartUp(station, mhz, o.noBidi);
+    station.setSkipErasedBytes(!o.exact);
     if (console.verbosity() >= 1)
-        for (const auto& line : SetUpDetails(session, o.mhz.has_value()))
+        for (const auto& line : SetUpDetails(station, o.mhz.has_value()))
             console.detail(1, line);
-    if (const std::string refusal = RefusalBeforeCommand(o, session, console); !refusal.empty()) {
+    if (const std::string refusal = RefusalBeforeCommand(o, station, console); !refusal.empty()) {
         console.error(refusal);
         return kTrouble;
     }
@@ -443,46 +443,46 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
         Bench bench;
         status = OpenBench(o, env, console, bench);
         if (status == kReady) {
-            ChipStation& session = *bench.station;
+            ChipStation& station = *bench.station;
             const OpenedImage& image = bench.prepared.image;
-            const RealtimeNote note{session, console};
+            const RealtimeNote note{station, console};
             status = kTrouble;
             switch (o.command) {
             case Command::Probe:
-                console.report(ProbeReport(session));
+                console.report(ProbeReport(station));
                 status = kSuccess;
                 break;
             case Command::Erase:
-                status = EraseJob(session, *o.chip, console);
+                status = EraseJob(station, *o.chip, console);
                 break;
             case Command::Write:
-                status = WriteJob(session, *o.chip, image, console, !o.noVerify, o.stopOnMismatch);
+                status = WriteJob(station, *o.chip, image, console, !o.noVerify, o.stopOnMismatch);
                 break;
             case Command::Read: {
                 ByteMap readOut;
-                ReadJob(session, *o.chip, readOut, console);
+                ReadJob(station, *o.chip, readOut, console);
                 status = SaveReadOut(o, *o.chip, readOut, console);
                 break;
             }
             case Command::Update:
-                status = UpdateJob(session, *o.chip, image, console);
+                status = UpdateJob(station, *o.chip, image, console);
                 break;
             case Command::Id:
-                status = IdJob(session, *o.chip, console);
+                status = IdJob(station, *o.chip, console);
                 break;
             case Command::Verify:
-                status = VerifyJob(session, *o.chip, image, console, o.stopOnMismatch);
+                status = VerifyJob(station, *o.chip, image, console, o.stopOnMismatch);
                 break;
             case Command::Blank:
-                status = BlankJob(session, *o.chip, console);
+                status = BlankJob(station, *o.chip, console);
                 break;
             case Command::Lock:
-                status = LockJob(session, *o.chip, o.lockBits, console);
+                status = LockJob(station, *o.chip, o.lockBits, console);
                 break;
             case Command::Cwv: {
                 ConsoleView view(console, o.stopOnMismatch);
-                const CwvOutcome outcome = session.clearWriteVerify(*o.chip, image.bytes, view);
-                status = CwvReport(session, image, console, outcome);
+                const CwvOutcome outcome = station.clearWriteVerify(*o.chip, image.bytes, view);
+                status = CwvReport(station, image, console, outcome);
                 break;
             }
             case Command::Disasm:

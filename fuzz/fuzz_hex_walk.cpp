@@ -1,6 +1,7 @@
 // Any bytes as an opened file: the Intel HEX check, then, for a file that
-// passes, the walk plan and the programming and verification walks of that
-// plan on each chip type, with the port switched off (a null port). Errors
+// passes, the walk of the text into its bytes (with the address check) and
+// the programming and verification walks of those bytes on each chip type,
+// with the port switched off (a null port). Errors
 // thrown as CommandError are the program's own refusals; anything else (a
 // crash, a sanitizer report, another exception) is a fault.
 #include <cstddef>

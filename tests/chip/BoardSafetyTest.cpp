@@ -133,8 +133,8 @@ protected:
         memory.back() = 0x12;   // bit 7 clear: what a read-out ends on
         board->setMemory(memory);
 
-        ChipStation session(*board, nullptr, profile());
-        session.startUp(1000.0, false);
+        ChipStation station(*board, nullptr, profile());
+        station.startUp(1000.0, false);
 
         ScriptedUi ui;
         ui.answerNo = row.way == Way::NoAtMismatch;
@@ -151,17 +151,17 @@ protected:
         try {
             switch (row.command) {
             case Command::StartUp: break;
-            case Command::Erase: session.erase(part(), ui); break;
-            case Command::Write: session.write(part(), plan, ui); break;
-            case Command::Verify: session.verify(part(), plan, ui); break;
+            case Command::Erase: station.erase(part(), ui); break;
+            case Command::Write: station.write(part(), plan, ui); break;
+            case Command::Verify: station.verify(part(), plan, ui); break;
             case Command::Read: {
                 ByteMap out;
-                session.read(part(), out, ui);
+                station.read(part(), out, ui);
                 break;
             }
-            case Command::Lock: session.lock(part(), true, true, true, ui); break;
-            case Command::Cwv: session.clearWriteVerify(part(), plan, ui); break;
-            case Command::Id: session.readSignature(part(), ui); break;
+            case Command::Lock: station.lock(part(), true, true, true, ui); break;
+            case Command::Cwv: station.clearWriteVerify(part(), plan, ui); break;
+            case Command::Id: station.readSignature(part(), ui); break;
             }
         } catch (const ChipFault&) {
             // Every way out but the normal end throws; the board is asked below.

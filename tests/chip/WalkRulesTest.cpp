@@ -1,6 +1,8 @@
 // How the walks of Write and Verify treat lines that are no plain data
-// records, records out of order, texts they cannot walk, and the dry runs
-// that find such texts before the board is touched.
+// records, records out of order, a front-end that fails during them, and
+// where programming stops when asked to. The walk of the text that finds a
+// text they cannot take, before the board is touched, is tested in
+// tests/image/HexWalkTest.cpp.
 #include "ChipBench.h"
 
 #include "base/Errors.h"
@@ -152,54 +154,6 @@ TEST_P(WalkRules, ReadStoppedByItsCallerStillClosesThePort)
     EXPECT_EQ(image.lineCount(), 1u);
 }
 
-// Texts the walks cannot take are found by the walk plan, before the board
-// is touched; the plan leaves the text as it was.
-TEST_P(WalkRules, PlanFindsTheErrorWithoutAPort)
-{
-    struct Case {
-        std::vector<std::string> lines;
-        const char* message;
-    };
-    const Case cases[] = {
-        {{";  D51 V1.0 8051 Disassembly of temxyzbg.hex", ";", "        org     0000h", "        ljmp    X0030"},
-         "'$  ' is not a valid integer value"},
-        {{":0200000001A05D", ":01001000G0F0", ":00000001FF"}, "'$G0' is not a valid integer value"},
-        {{":0200000001A05D"}, "'$' is not a valid integer value"},
-        {{":00123400BA"}, "'$' is not a valid integer value"},
-        {{":0"}, "'$' is not a valid integer value"},
-        {{}, "'$' is not a valid integer value"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        const ImageText image = Text(c.lines);
-        try {
-            WalkHexText(image);
-            ADD_FAILURE() << "no error";
-        } catch (const ConversionError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        EXPECT_EQ(image.lines(), Text(c.lines).lines());
-    }
-}
-
-TEST_P(WalkRules, PlanOfAGoodText)
-{
-    const ImageText image = Text({":020000040000FA", ":10000000000102030405060708090A0B0C0D0E0F78", ":01001000FFF0",
-                                  ":0200000001A05D", ":00000001FF"});
-    const HexWalk walk = WalkHexText(image);
-    const ByteSegments& plan = walk.bytes;
-    EXPECT_EQ(plan.byteTotal, 19u);
-    ASSERT_EQ(walk.records.size(), 4u) << "every line before the end line";
-    ASSERT_EQ(plan.segments.size(), 4u) << "one segment a record";
-    EXPECT_TRUE(plan.segments[0].bytes.empty());
-    EXPECT_EQ(walk.records[0].base, 0);
-    EXPECT_EQ(plan.segments[1].bytes.size(), 16u);
-    EXPECT_EQ(plan.segments[2].start, 0x0010u);
-    EXPECT_EQ(plan.segments[2].bytes, std::vector<uint8_t>{0xFF});
-    EXPECT_EQ(plan.segments[3].bytes, (std::vector<uint8_t>{0x01, 0xA0}));
-    EXPECT_EQ(image.lineCount(), 5u);
-}
-
 // Progress after every line: data bytes done so far, of all the image's.
 TEST_P(WalkRules, ProgressCountsDataBytes)
 {
@@ -217,6 +171,33 @@ TEST_P(WalkRules, ProgressCountsDataBytes)
         else
             ProgramImage(b.ctx, ChipType("AT89C2051"), image, hooks);
         EXPECT_EQ(calls, expected) << (verify ? "Verify" : "Write");
+    }
+}
+
+// A stop asked for before the first byte sends nothing; one asked for
+// later ends the walk after the byte in hand, with the closing sequence.
+TEST_P(WalkRules, ProgrammingStopsBetweenBytes)
+{
+    const ByteSegments plan = WalkHexText(Text({":10000000000102030405060708090A0B0C0D0E0F78", ":0200000001A05D",
+                                                ":00000001FF"})).bytes;
+    for (const auto& part : kDeviceParts) {
+        SCOPED_TRACE(part.name);
+        for (const int stopAfter : {0, 1}) {
+            Bench b(profile());
+            int asked = 0;
+            WalkHooks h;
+            h.stop = [&] { return asked++ == stopAfter; };
+            EXPECT_THROW(ProgramPlan(b.ctx, part, plan, h), ChipFault);
+            if (stopAfter == 0) {
+                EXPECT_TRUE(b.trace.lines.empty());
+            } else {
+                ASSERT_GE(b.trace.lines.size(), kClosing.size());
+                EXPECT_EQ(Seq(b.trace.lines.end() - static_cast<std::ptrdiff_t>(kClosing.size()), b.trace.lines.end()),
+                          kClosing);
+                EXPECT_EQ(std::count(b.trace.lines.begin(), b.trace.lines.end(), "C 0F"), 1)
+                    << "the first byte only, its pulse complete";
+            }
+        }
     }
 }
 

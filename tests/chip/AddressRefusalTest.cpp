@@ -1,50 +1,8 @@
-// The chip commands walk the records that the check of the text found (the
-// walk plan): where a walk may stop, and the records the plan refuses.
+// The address check of a walked text for the chip in the socket: the bytes
+// the chip does not have, named by their line before the board is touched.
 #include "ChipBench.h"
 
-#include "base/Errors.h"
 #include "words/ChipWords.h"
-
-namespace zandor::test {
-namespace {
-
-const std::vector<std::string> kText = {":10000000000102030405060708090A0B0C0D0E0F78", ":0200000001A05D",
-                                        ":00000001FF"};
-
-class WalkPlanTraffic : public testing::TestWithParam<const TimingProfile*> {};
-
-// A stop asked for before the first byte sends nothing; one asked for
-// later ends the walk after the byte in hand, with the closing sequence.
-TEST_P(WalkPlanTraffic, StopPoints)
-{
-    const TimingProfile& profile = *GetParam();
-    const ByteSegments plan = WalkHexText(Text(kText)).bytes;
-    for (const auto& part : kDeviceParts) {
-        SCOPED_TRACE(part.name);
-        for (const int stopAfter : {0, 1}) {
-            Bench b(profile);
-            int asked = 0;
-            WalkHooks h;
-            h.stop = [&] { return asked++ == stopAfter; };
-            EXPECT_THROW(ProgramPlan(b.ctx, part, plan, h), ChipFault);
-            if (stopAfter == 0) {
-                EXPECT_TRUE(b.trace.lines.empty());
-            } else {
-                ASSERT_GE(b.trace.lines.size(), kClosing.size());
-                EXPECT_EQ(Seq(b.trace.lines.end() - static_cast<std::ptrdiff_t>(kClosing.size()), b.trace.lines.end()),
-                          kClosing);
-                EXPECT_EQ(std::count(b.trace.lines.begin(), b.trace.lines.end(), "C 0F"), 1)
-                    << "the first byte only, its pulse complete";
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Profiles, WalkPlanTraffic, testing::Values(&kStandardTiming, &kShortTiming),
-                         [](const auto& info) { return std::string(info.param->name); });
-
-} // namespace
-} // namespace zandor::test
 
 namespace zandor::test {
 namespace {
