@@ -29,6 +29,12 @@ configure_sanitizer() {
         -DZANDOR_SANITIZE=ON -DZANDOR_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON "$@"
 }
 
+# How many tests run side by side: twice as many as there are processors.
+# Many tests wait for the programs they start (the window's half-second
+# clock measurement, Wine, a process's start-up), and the suite holds on a
+# loaded machine (scripts/test-under-load.sh runs it so, with as many).
+TEST_PLACES=$((2 * $(nproc)))
+
 # The sanitizers' settings for the tests: leaks are not errors (Qt keeps
 # some until exit), and an allocation's or a release's call stack in a
 # report is 5 frames deep with a 16 MB quarantine of freed memory instead of

@@ -53,7 +53,7 @@ while [ "$run" -le "$RUNS" ]; do
         audit="$PWD/$dir/board-audit-$run.txt"
         rm -f "$audit"
         start=$(date +%s)
-        if (cd "$dir" && ZANDOR_BOARD_AUDIT="$audit" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS" -LE wine) >"$log" 2>&1 && [ ! -s "$audit" ]; then
+        if (cd "$dir" && ZANDOR_BOARD_AUDIT="$audit" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$TEST_PLACES" -LE wine) >"$log" 2>&1 && [ ! -s "$audit" ]; then
             result="passed"
         else
             failed_runs=$((failed_runs + 1))

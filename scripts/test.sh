@@ -44,10 +44,7 @@ normal_build() {
 
 # The Windows build and the package check (which waits much of its time for
 # lintian and the installed programs) run beside the normal tests, their
-# output kept apart. The tests get twice as many places as there are
-# processors: many of them wait for the programs they start (the window's
-# half-second clock measurement, Wine, process start-up), and the suite
-# holds on a loaded machine (scripts/test-under-load.sh).
+# output kept apart. The tests run $TEST_PLACES at a time (scripts/builds.sh).
 normal_tests_windows_build_and_package() {
     JOBS="$JOBS" nice -n 10 scripts/test-windows.sh --build-only build-test build-win >build-test/windows-build.log 2>&1 &
     windows=$!
@@ -59,7 +56,7 @@ normal_tests_windows_build_and_package() {
     AUDIT="$PWD/build-test/board-audit.txt"
     rm -f "$AUDIT"
     (cd build-test && ZANDOR_BOARD_AUDIT="$AUDIT" QT_QPA_PLATFORM=offscreen \
-        ctest --output-on-failure -j"$((2 * JOBS))" -LE wine) || status=1
+        ctest --output-on-failure -j"$TEST_PLACES" -LE wine) || status=1
     if [ -s "$AUDIT" ]; then
         echo "Boards left with 12 V on or a chip mode latched:" >&2
         cat "$AUDIT" >&2
@@ -96,7 +93,7 @@ sanitizer_tests_wine_and_fuzzers() {
     FUZZ_BUILD=build-asan nice -n 19 scripts/fuzz.sh 10 >build-asan/fuzz.log 2>&1 &
     fuzz=$!
     status=0
-    (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS") || status=1
+    (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$TEST_PLACES") || status=1
     if wait "$windows"; then
         tail -n 4 build-test/windows.log
     else
