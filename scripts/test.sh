@@ -82,18 +82,17 @@ sanitizer_build() {
     cmake --build build-asan -j"$JOBS"
 }
 
-# The fuzzers, a short while each (inputs no test thought of), and the tests
-# of the Windows build under Wine (which wait mostly for Wine) run beside the
-# sanitizer tests, their output kept apart: the fuzzers at the lowest
-# priority, taking the processor time the tests leave while they wait for
-# the programs they drive. ASAN_OPTIONS and UBSAN_OPTIONS: scripts/builds.sh.
+# The tests of the Windows build under Wine (which wait mostly for Wine) run
+# beside the sanitizer tests, their output kept apart; then the fuzzers, all
+# at once for 10 s (inputs no test thought of), which the tests would leave
+# no processor time. ASAN_OPTIONS and UBSAN_OPTIONS: scripts/builds.sh.
 sanitizer_tests_wine_and_fuzzers() {
     scripts/test-windows.sh --tests-only build-test build-win >build-test/windows.log 2>&1 &
     windows=$!
-    FUZZ_BUILD=build-asan nice -n 19 scripts/fuzz.sh 10 >build-asan/fuzz.log 2>&1 &
-    fuzz=$!
     status=0
     (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$TEST_PLACES") || status=1
+    JOBS="$(scripts/fuzz.sh --list | wc -l)" FUZZ_BUILD=build-asan scripts/fuzz.sh 10 >build-asan/fuzz.log 2>&1 &
+    fuzz=$!
     if wait "$windows"; then
         tail -n 4 build-test/windows.log
     else
