@@ -43,8 +43,7 @@
 #include "chip/TimingProfile.h"
 #include "sim/SimClock.h"
 #include "tests/support/HexImage.h"
-
-extern char** environ;
+#include "tests/support/Spawn.h"
 
 using namespace zandor;
 namespace fs = std::filesystem;
@@ -119,24 +118,13 @@ double RunCli(const std::string& cli, const std::vector<std::string>& args)
 {
     std::vector<std::string> strings{cli};
     strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
     const auto t0 = Clock::now();
-    const int rc = posix_spawn(&pid, cli.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
+    const pid_t pid = zt::Start(strings, "", "/dev/null", "");
+    if (pid < 0)
         return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
+    const int status = zt::WaitStatus(pid);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? wall : -1;
+    return status == 0 ? wall : -1;
 }
 
 // The waits of a trace: Sleep milliseconds and Delay units; and the

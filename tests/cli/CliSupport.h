@@ -4,10 +4,7 @@
 // look into the simulated chip that a run left in its file.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +21,7 @@
 #include "sim/ChipFile.h"
 #include "tests/support/HexImage.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/Spawn.h"
 
 extern char** environ;
 
@@ -78,28 +76,13 @@ inline Outcome RunCliProgram(const Scratch& scratch, const std::vector<std::stri
     const std::string outPath = output.empty() ? scratch.file(".stdout") : output, errPath = scratch.file(".stderr");
     std::vector<std::string> strings{CliPath()};
     strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
     Outcome o;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
+    const pid_t pid = Start(strings, input, outPath, errPath);
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start " << strings[0];
         return o;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.status = WaitStatus(pid);
     o.out = output.empty() ? ReadText(outPath) : "";
     o.err = ReadText(errPath);
     return o;

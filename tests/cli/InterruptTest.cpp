@@ -23,17 +23,8 @@ namespace {
 pid_t Spawn(std::vector<std::string> strings, const std::string& errFile)
 {
     strings.insert(strings.begin(), zt::CliPath());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
+    const pid_t pid = zt::Start(strings, "", "/dev/null", errFile);
+    EXPECT_GE(pid, 0) << "cannot start " << strings[0];
     return pid;
 }
 
@@ -41,9 +32,7 @@ pid_t Spawn(std::vector<std::string> strings, const std::string& errFile)
 // says why, with what zandor-cli wrote to standard error.
 int Wait(pid_t pid, const std::string& errFile)
 {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
+    const int status = zt::WaitRaw(pid);
     EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status) << "; zandor-cli said: "
                                    << zt::ReadText(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

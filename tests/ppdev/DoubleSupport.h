@@ -74,31 +74,13 @@ inline zt::Outcome RunWithDouble(const zt::Scratch& scratch, const std::string& 
     const std::string outPath = scratch.file(".stdout"), errPath = scratch.file(".stderr");
     std::vector<std::string> strings{program};
     strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (auto& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
     zt::Outcome o;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
+    const pid_t pid = zt::Start(strings, "/dev/null", outPath, errPath, &env);
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start " << strings[0];
         return o;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.status = zt::WaitStatus(pid);
     o.out = zt::ReadText(outPath);
     o.err = zt::ReadText(errPath);
     return o;

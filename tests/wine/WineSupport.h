@@ -70,42 +70,13 @@ inline pid_t StartWine(std::vector<std::string> args, const std::string& logFile
 {
     std::vector<std::string> envStrings = WineEnvironment();
     envStrings.insert(envStrings.end(), moreEnv.begin(), moreEnv.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envStrings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (errFile.empty())
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    else
-        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
+    const pid_t pid = zt::Start(args, "/dev/null", logFile, errFile.empty() ? logFile : errFile, &envStrings, folder);
+    if (pid < 0)
         ADD_FAILURE() << "cannot start " << args[0];
-        return -1;
-    }
     return pid;
 }
 
-inline int WaitFor(pid_t pid)
-{
-    int status = 0;
-    if (pid < 0)
-        return -1;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+inline int WaitFor(pid_t pid) { return zt::WaitStatus(pid); }
 
 // One program run in a batch: in `folder`, the program with its arguments;
 // its outputs land in NAME.out, NAME.err and NAME.status there (and a copy
@@ -178,22 +149,10 @@ inline zt::Outcome RunLinux(const std::string& folder, const std::string& progra
 {
     std::vector<std::string> strings{program};
     strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
     const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-    pid_t pid = 0;
     zt::Outcome o;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
+    const pid_t pid = zt::Start(strings, "/dev/null", outPath, errPath, nullptr, folder);
+    if (pid < 0) {
         ADD_FAILURE() << "cannot start " << program;
         return o;
     }
