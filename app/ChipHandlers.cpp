@@ -140,11 +140,19 @@ private:
 
 void TForm1::showReadOut(const ByteMap& bytes, bool complete)
 {
-    std::vector<std::string> lines = IntelHexLines(bytes);
-    // While the read runs, the records read whole so far, without the end record.
-    if (!complete)
-        lines.resize(bytes.count() / 16);
-    image.setLines(std::move(lines));
+    if (complete) {
+        image.setLines(IntelHexLines(bytes));
+        return;
+    }
+    // While the read runs (into an emptied view, from address 0 up): the
+    // records read whole so far, without the end record; each call adds
+    // the ones read since the last.
+    for (size_t record = image.lineCount(); record < bytes.count() / 16; ++record) {
+        uint8_t data[16];
+        for (uint32_t i = 0; i < 16; ++i)
+            data[i] = bytes.at(static_cast<uint32_t>(record * 16 + i));
+        image.appendLine(IntelHexRecord(static_cast<uint32_t>(record * 16), data));
+    }
 }
 
 // The chip type in the socket; with none chosen the user is told and the

@@ -111,7 +111,8 @@ public:
     // Shows the image model in the view, in the table's font.
     void syncView();
     // The image model as a read-out's Intel HEX text (`complete`: with the
-    // end record; else the whole records read so far).
+    // end record; else the whole records read so far, added to the view the
+    // read began with empty).
     void showReadOut(const ByteMap& bytes, bool complete);
 
     // Write, Read and Verify stop all input to the window while they run,

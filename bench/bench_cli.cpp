@@ -20,11 +20,8 @@
 //             [--cpu N]
 //
 // A full 4 KB write with the standard timing takes about 20 s.
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -31,10 +31,7 @@ int64_t ProgrammingPulse(Port& port)
 {
     const int64_t before = port.clockNs();
     port.SetControl(0x0F);
-    const int64_t started = port.clockNs();
-    port.Delay(1);
-    HoldPulseMinimum(port, started);
-    port.SetControl(0x07);
+    EndPulseAfterOneUnit(port);
     return before >= 0 ? port.clockNs() - before : -1;
 }
 

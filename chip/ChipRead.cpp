@@ -15,7 +15,6 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ByteMap& out, CommandUi&
     constexpr uint16_t kMaxRecords = 256;
 
     const uint16_t memory = part.memory;
-    uint16_t remaining = memory;   // bytes still to read
     out = ByteMap{};
 
     // The bytes whose reads went ahead and are not taken yet: a byte is
@@ -44,11 +43,10 @@ void ReadChip(ChipContext& ctx, const DevicePart& part, ByteMap& out, CommandUi&
             // given before the read is found to be over (the 40-pin
             // types and the 4051 end at the record bound first and get
             // no such prefix).
-            if (remaining == 0) {
+            if (next == memory) {
                 over = true;
                 break;
             }
-            --remaining;
             family.readByteAhead(port, w, next, family.readCodeMode, false);
             family.readStep(port, w, family.readCodeMode);
             ++next;

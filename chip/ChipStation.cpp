@@ -124,7 +124,6 @@ LockBits ChipStation::lock(const DevicePart& part, bool bit1, bool bit2, bool bi
     LockBits sent;
     runStage(Stage::Lock, ui, [&](ChipContext& ctx) {
         sent = LockChip(ctx, part, bit1, bit2, bit3);
-        return StageEnd{true};
     });
     return sent;
 }
@@ -134,7 +133,6 @@ std::vector<uint8_t> ChipStation::readSignature(const DevicePart& part, CommandU
     std::vector<uint8_t> signature;
     runStage(Stage::Signature, ui, [&](ChipContext& ctx) {
         signature = ReadSignature(ctx, part);
-        return StageEnd{true};
     });
     return signature;
 }

@@ -49,18 +49,12 @@ void LockBit(Port& port, const DevicePart& part, size_t bit)
     if (bit < 2) {
         port.Sleep(1);                            // 6
         port.SetControl(0x0F);                    // 7
-        const int64_t on = port.clockNs();
-        port.Delay(1);                            // 8
-        HoldPulseMinimum(port, on);
-        port.SetControl(0x07);                    // 9
+        EndPulseAfterOneUnit(port);               // 8 and 9
         return;
     }
     port.Delay(1);                                // 6
     ReleasedPulseOn(port, SleepOf(1));            // 7 to 11
-    const int64_t on = port.clockNs();
-    port.Delay(1);                                // 12
-    HoldPulseMinimum(port, on);
-    port.SetControl(0x07);                        // 13
+    EndPulseAfterOneUnit(port);                   // 12 and 13
 }
 
 void NoSetUp(Port&) {}

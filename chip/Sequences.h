@@ -53,6 +53,16 @@ inline void HoldPulseMinimum(Port& port, int64_t since)
         port.holdUntilNs(since + kPulseMinNs);
 }
 
+// The end of a pulse whose control value was just set: one delay unit, held
+// at least the pulse's minimum, then control value 0x07.
+inline void EndPulseAfterOneUnit(Port& port)
+{
+    const int64_t on = port.clockNs();
+    port.Delay(1);
+    HoldPulseMinimum(port, on);
+    port.SetControl(0x07);
+}
+
 // The closing sequence at the end of a command's walk, on every way out: a
 // walk that stops on an error (a stop request, a port that failed, a pulse
 // the chip did not take, a front-end that failed) still ends with it, so the

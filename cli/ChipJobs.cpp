@@ -54,6 +54,12 @@ void PulseReport(ChipStation& s, Console& console)
                         " disturbed and given again (" + Plural(s.state.pulseRetries, "retry", "retries") + ")");
 }
 
+// Why a write that was to be verified was not: the board cannot read back.
+std::string NoReadBackReason(const ChipStation& s)
+{
+    return s.probe().outputOnly ? "the port cannot read back" : "reading back is switched off (--no-bidi)";
+}
+
 std::string WrittenLine(ChipStation& s, const OpenedImage& image, Console& console, const char* command)
 {
     const size_t erased = s.skipsErasedBytes() ? ErasedBytes(image.bytes) : 0;
@@ -200,10 +206,7 @@ int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, C
     const std::string written = WrittenLine(s, image, console, "write");
     if (!verify || s.state.BidiMode != 1) {
         console.run().result = verify ? "written, not verified" : "written";
-        console.message(written + ", not verified: " +
-                        (!verify                ? std::string("--no-verify")
-                         : s.probe().outputOnly   ? std::string("the port cannot read back")
-                                                : std::string("reading back is switched off (--no-bidi)")));
+        console.message(written + ", not verified: " + (verify ? NoReadBackReason(s) : std::string("--no-verify")));
         PulseReport(s, console);
         return kSuccess;
     }
@@ -284,9 +287,7 @@ int CwvReport(ChipStation& s, const OpenedImage& image, Console& console, const 
     std::string written = WrittenLine(s, image, console, "cwv");
     if (!o.verified) {
         console.run().result = "written, not verified";
-        console.message("cwv: erased; " + written.substr(5) + ", not verified: " +
-                        (s.probe().outputOnly ? "the port cannot read back"
-                                            : "reading back is switched off (--no-bidi)"));
+        console.message("cwv: erased; " + written.substr(5) + ", not verified: " + NoReadBackReason(s));
         PulseReport(s, console);
         return kSuccess;
     }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Decoder.h"
+#include "base/Hex.h"
 #include "InstructionText.h"
 #include "Names.h"
 
@@ -22,11 +23,8 @@ constexpr std::uint32_t kShortestString = 4;
 // cannot assemble a byte at the very last address.
 constexpr std::uint32_t kLastAddress = kCodeSpaceSize - 1;
 
-std::string commentAddress(std::uint32_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
-    return text;
-}
+// Addresses in the listing's comments: four plain hex digits.
+std::string commentAddress(std::uint32_t value) { return zandor::UpperHex(value, 4); }
 
 void padTo(std::string& line, std::size_t column) {
     if (line.size() < column) line.append(column - line.size(), ' ');

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "base/Hex.h"
+
 namespace d51 {
 namespace {
 
@@ -49,11 +51,7 @@ const char* find(const auto& table, std::uint8_t address) {
 
 }  // namespace
 
-std::string messageAddress(std::uint32_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04XH", static_cast<unsigned>(value & 0xFFFFu));
-    return text;
-}
+std::string messageAddress(std::uint32_t value) { return zandor::UpperHex(value & 0xFFFFu, 4) + "H"; }
 
 std::string hexByte(std::uint8_t value) { return hexNumber(value, 2); }
 std::string hexWord(std::uint16_t value) { return hexNumber(value, 4); }

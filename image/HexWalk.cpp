@@ -29,7 +29,6 @@ HexWalk WalkHexText(const ImageText& text)
             copy.removeFirstLine();
             continue;
         }
-        r.headerRead = true;
         r.length = static_cast<uint16_t>(copy.convertPair());
         const auto addrHigh = static_cast<uint32_t>(copy.readValue());
         const auto addrLow = static_cast<uint32_t>(copy.readValue());

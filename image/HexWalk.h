@@ -18,7 +18,6 @@ namespace zandor {
 // One line of the text before the end line, as the walk read it.
 struct HexRecord {
     size_t line = 0;             // index of the line in the walked text
-    bool headerRead = false;     // the length, address and type pairs were read
     uint16_t length = 0;
     int type = -1;               // the record type, when the header was read
     // Types 02 and 04: the base their two data bytes give; -1 when they are

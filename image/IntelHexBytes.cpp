@@ -49,17 +49,22 @@ std::string RecordFault(std::string_view line)
 
 } // namespace
 
+std::string IntelHexRecord(uint32_t start, std::span<const uint8_t> data)
+{
+    unsigned sum = static_cast<unsigned>(data.size()) + (start >> 8) + (start & 0xFF);
+    std::string line = ":" + UpperHex(static_cast<uint32_t>(data.size()), 2) + UpperHex(start, 4) + "00";
+    for (uint8_t b : data) {
+        line += UpperHex(b, 2);
+        sum += b;
+    }
+    return line + UpperHex((0x100 - (sum & 0xFF)) & 0xFF, 2);
+}
+
 std::vector<std::string> IntelHexLines(const ByteMap& bytes)
 {
     std::vector<std::string> lines;
     bytes.forEachRecord(16, [&lines](uint32_t start, std::span<const uint8_t> data) {
-        unsigned sum = static_cast<unsigned>(data.size()) + (start >> 8) + (start & 0xFF);
-        std::string line = ":" + UpperHex(static_cast<uint32_t>(data.size()), 2) + UpperHex(start, 4) + "00";
-        for (uint8_t b : data) {
-            line += UpperHex(b, 2);
-            sum += b;
-        }
-        lines.push_back(line + UpperHex((0x100 - (sum & 0xFF)) & 0xFF, 2));
+        lines.push_back(IntelHexRecord(start, data));
     });
     lines.emplace_back(":00000001FF");
     return lines;

@@ -1,5 +1,7 @@
 #pragma once
 // A byte image as Intel HEX text and back.
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@ namespace zandor {
 // Intel HEX lines: data records of 16 bytes (type 00) over each run of
 // `bytes`, then the end record ":00000001FF", as Read Chip writes a read-out.
 std::vector<std::string> IntelHexLines(const ByteMap& bytes);
+
+// One data record (type 00) of `data` (at most 255 bytes) at `start`.
+std::string IntelHexRecord(uint32_t start, std::span<const uint8_t> data);
 
 // Intel HEX lines as a read-out holds them, read into bytes.
 struct IntelHexBytes {

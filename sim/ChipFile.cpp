@@ -155,7 +155,6 @@ bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* 
     return false;
 }
 
-ChipFileLock::~ChipFileLock() = default;
 
 bool ChipFileLock::acquire(const std::string& chipPath, std::string* error)
 {

@@ -40,7 +40,6 @@ bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* 
 class ChipFileLock {
 public:
     ChipFileLock() = default;
-    ~ChipFileLock();
     ChipFileLock(const ChipFileLock&) = delete;
     ChipFileLock& operator=(const ChipFileLock&) = delete;
 

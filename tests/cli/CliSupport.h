@@ -23,8 +23,6 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Spawn.h"
 
-extern char** environ;
-
 namespace zt {
 
 namespace fs = std::filesystem;

@@ -7,9 +7,6 @@
 // made before the first test; no display is used.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,8 +14,6 @@
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
-
-extern char** environ;
 
 namespace zw {
 
