@@ -7,12 +7,12 @@
 // (0x87). A state's waits are rounded up to whole clocks and nothing is
 // taken off them for the adapter's own command time, which FTDI does not
 // state: however fast the adapter runs its commands, no state is shorter
-// than the program asked, and each command only adds its own time. The buffer goes to the adapter when a read
-// needs its answer, when the board is left idle, and otherwise only where
-// the control lines stand at rest, so that a programming pulse or any
-// other wait that is bounded never straddles two USB transfers: the adapter
-// runs each of them from its FIFO with exact timing, whatever the PC does
-// meanwhile.
+// than the program asked, and each command only adds its own time. The
+// buffer goes to the adapter when a read needs its answer, when the board
+// is left idle, and otherwise only where the control lines stand at rest,
+// so that a programming pulse or any other wait that is bounded never
+// straddles two USB transfers: the adapter runs each of them from its FIFO
+// with exact timing, whatever the PC does meanwhile.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -38,10 +38,12 @@ public:
     // The adapter clock: 60 MHz / ((1 + 14) x 2) = 2 MHz, 500 ns a clock.
     // Every wait of both timing profiles (whole delay units of 2 us or
     // 20 us, whole milliseconds, the pull-ups' 1 us) is then a whole number
-    // of clocks that one clock-only command gives (1 to 8 clocks, or whole
-    // bytes of 8): a state stands its wait and the time of two commands, the
-    // clock command and the pin command that ends it. With a faster clock
-    // the 2 us unit of the short timing would take two clock commands.
+    // of clocks, and the waits of every strobe, pulse and other state away
+    // from rest are clocks that one clock-only command gives (1 to 8, or
+    // whole bytes of 8): such a state stands its wait and the time of two
+    // commands, the clock command and the pin command that ends it. With a
+    // faster clock the 2 us unit of the short timing would take two clock
+    // commands, and each command stands in the state with its own time.
     static constexpr uint16_t kClockDivisor = 14;
     static constexpr int64_t kClockNs = 500;
     // Sent at once when this many bytes are queued (one USB transfer).

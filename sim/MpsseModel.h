@@ -98,7 +98,6 @@ public:
     // The time a read's answer takes back to the PC.
     void setRoundTrip(int64_t ns) { roundTripNs_ = ns; }
     int64_t nowNs() const { return now_; }
-    int64_t commandNs() const { return commandNs_; }
     uint64_t transfers() const { return transfers_; }
     uint64_t roundTrips() const { return roundTrips_; }
     // What the board could not have seen from a parallel port, or what the
