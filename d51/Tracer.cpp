@@ -711,8 +711,9 @@ private:
                 map_.tableBytes[lowAt] = {target, false};
                 map_.tableBytes[lowAt + 1] = {target, true};
                 tableTargets_.insert(target);
-                const std::string where = (pointer.space == Cell::External ? "external RAM " : "internal RAM ") +
-                                          messageAddress(pointer.address);
+                const std::string where = pointer.space == Cell::Paged ? ramName(pointer)
+                                          : (pointer.space == Cell::External ? "external RAM " : "internal RAM ") +
+                                                messageAddress(pointer.address);
                 note(static_cast<std::uint16_t>(lowAt), "initial value of the function pointer at " + where +
                                                             ", copied at start-up (" + messageAddress(copy.site) + ")");
                 probed_ = true;
