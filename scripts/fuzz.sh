@@ -72,7 +72,9 @@ seed() {
         done <fuzz/seeds/port_keys.txt ;;
     fuzz_sim_chip_file) cp fuzz/seeds/board.chip "$corpus/" ;;
     fuzz_d51_control) cp fuzz/seeds/prog.ctl "$corpus/" ;;
-    fuzz_d51_tracer) ;;   # any bytes are code
+    # Any bytes are code; the seed (two bytes of base, then code) calls
+    # through function pointers in RAM as sdcc does (PUSH / PUSH / RET).
+    fuzz_d51_tracer) cp fuzz/seeds/pointer_call.bin "$corpus/" ;;
     esac
 }
 
