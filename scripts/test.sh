@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs what is missing, builds from scratch and runs every test, then the
-# same suite built with AddressSanitizer and UndefinedBehaviorSanitizer. The
+# Installs what is missing (the test packages too), builds from scratch and
+# runs every test, then the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The
 # normal build also makes the Debian package, which lintian checks and which
 # is installed into a scratch folder and run from there, and the Windows
 # build is made, both while the normal tests run; the Windows programs run
@@ -110,7 +111,7 @@ sanitizer_tests_wine_and_fuzzers() {
     return $status
 }
 
-step "packages (install-deps.sh)" scripts/install-deps.sh
+step "packages (install-deps.sh --test)" scripts/install-deps.sh --test
 rm -rf build-test build-asan build-win
 step "normal build" normal_build
 step "normal tests, Windows build, package" normal_tests_windows_build_and_package
