@@ -1,11 +1,11 @@
 #!/bin/sh
 # Installs what is missing (the test packages too), builds from scratch and
 # runs every test, then the same suite built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. The
-# normal build also makes the Debian package, which lintian checks and which
-# is installed into a scratch folder and run from there, and the Windows
-# build is made, both while the normal tests run; the Windows programs run
-# under Wine while the sanitizer tests run. Ends with the time of each step.
+# UndefinedBehaviorSanitizer. The normal build also makes the Debian
+# package, which lintian checks and which is installed into a scratch
+# folder and run from there, and the Windows build is made, both while the
+# normal tests run; the Windows programs run under Wine while the sanitizer
+# tests run. Ends with the time of each step.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/builds.sh

@@ -12,11 +12,11 @@ namespace zandor::sim {
 // the initial values; set() records a change at a time no earlier than the
 // last one. A signal of more than one bit is written as one 1-bit wire a
 // bit, NAME0 (the lowest) to NAMEn: sigrok (PulseView, sigrok-cli) reads
-// 1-bit wires only and stops at the first vector value; GTKWave can
-// combine the wires into a bus again. The header goes to the file at once; the changes are held back
-// while the program's steps are timed and written with flush() at its stop
-// points, so a program that is killed leaves a dump that ends after the
-// last byte it finished.
+// 1-bit wires only and stops at the first vector value; GTKWave can combine
+// the wires into a bus again. The header goes to the file at once; the
+// changes are held back while the program's steps are timed and written
+// with flush() at its stop points, so a program that is killed leaves a
+// dump that ends after the last byte it finished.
 class VcdWriter {
 public:
     VcdWriter() = default;
