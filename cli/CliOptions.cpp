@@ -348,8 +348,8 @@ std::string CliUsage()
            "says what the chip holds.\n"
            "Exit status: 0 success; 1 the verification found differences (also after\n"
            "write), the chip is not blank, or id found another type than --chip; 2 usage,\n"
-           "file or port error, a signature that names another type than --chip (read\n"
-           "before every chip command) or no type (id, --check-id), a board without\n"
+           "file or port error, a signature that does not name --chip (read before every\n"
+           "chip command unless -F; id: one that names no type), a board without\n"
            "pull-ups for a command that reads back, a run that stopped early.\n"
            "\n"
            "Example: zandor-cli -p AT89C2051 cwv firmware.hex\n";
