@@ -120,9 +120,12 @@ void ConsoleView::stageBegins(Stage stage)
     console_.bar().begin(StageName(stage));
 }
 
+// Once standard output's reader has gone the run draws no bar either: it
+// ends as quietly as SIGPIPE would have ended it.
 void ConsoleView::progress(Stage, uint32_t done, uint32_t total)
 {
-    console_.bar().update(done, total);
+    if (!console_.outputClosed())
+        console_.bar().update(done, total);
 }
 
 bool ConsoleView::mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte)
@@ -137,7 +140,7 @@ void ConsoleView::stageEnds(Stage stage, const StageEnd& end)
 {
     if (!Walks(stage))
         return;
-    if (end.completed)
+    if (end.completed && !console_.outputClosed())
         console_.bar().end();
     else
         console_.bar().clearLine();
