@@ -169,7 +169,9 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
     std::string listing;
     for (const auto& line : Disassemble(env.programDir, p.image.text, o.file, o.entries))
         listing += line + "\n";
-    if (const std::string failure = WriteOut(env.out, listing); !failure.empty()) {
+    if (const std::string failure = console.writeOut(listing); !failure.empty()) {
+        if (console.outputClosed())
+            return kClosedPipe;
         console.error("disasm: cannot write to standard output: " + failure);
         return kTrouble;
     }
@@ -180,25 +182,26 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
 int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& readOut, Console& console)
 {
     const ImageFormat format = FileFormat(o);
-    if (const std::string hint = ReadOutHint(readOut); !hint.empty()) {
-        if (o.file == "-")
-            console.error(hint);   // standard output carries the image, and the hint must not get lost
-        else
-            console.message(hint);
-    }
+    const std::string hint = ReadOutHint(readOut);
+    if (!hint.empty() && o.file != "-")
+        console.message(hint);
     const std::string data = format == ImageFormat::IntelHex ? HexText(readOut)
                              : format == ImageFormat::SRecord ? SRecordText(readOut)
                                                               : BinaryText(readOut);
     // Every file goes through the one safe writer; standard output is
     // written as it is, and a failed write names it.
     if (o.file == "-") {
-        bool closedPipe = false;
-        if (const std::string failure = WriteOut(console.out(), data, &closedPipe); !failure.empty()) {
-            if (closedPipe)
+        if (const std::string failure = console.writeOut(data); !failure.empty()) {
+            if (console.outputClosed())
                 return kClosedPipe;
             console.error("read: cannot write to standard output: " + failure);
             return kTrouble;
         }
+        // Standard output carries the image, and the hint must not get
+        // lost; it comes once the image is out, so that a reader that went
+        // away (`read - | true`) hears nothing.
+        if (!hint.empty())
+            console.error(hint);
     } else {
         WriteUserFile(o.file, data);
     }
@@ -211,8 +214,9 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
 
 // What stops the command before the chip is touched ("" when nothing
 // does): a port whose reading back cannot be trusted or is off for a
-// command that reads, and the signature of another chip (read first by
-// every chip command unless reading back is off).
+// command that reads (or for --check-id, which wants the signature read),
+// and a signature that does not name --chip (read first by every chip
+// command unless reading back is off or -F is given).
 std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& station, Console& console)
 {
     const char* command = CommandName(o.command);
@@ -233,13 +237,14 @@ std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& station, Cons
             return std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal;
     }
     // Every chip command reads the signature first (the erase, the write
-    // and the read-out come after it), unless reading back is off.
+    // and the read-out come after it), unless reading back is off: then it
+    // cannot be read, and the command goes on as the window's would.
     if (chipCommand && !o.noCheckId) {
         const std::string unread = station.probe().pullupWarning ? kPartialReadBack : ReadBackRefusal(station);
         if (!unread.empty())
             console.detail(1, "signature: not read: " + unread);
         else
-            return IdentityRefusal(station, *o.chip, console, command, checkId);
+            return IdentityRefusal(station, *o.chip, console, command);
     }
     return "";
 }
@@ -318,6 +323,13 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(station, o.mhz.has_value()))
             console.detail(1, line);
+    // An address where no port is reads FF, which the probe takes for a
+    // bidirectional port with an empty socket: the commands would blame the chip.
+    if (const std::string nothing = port.io->nothingAnswers(); !nothing.empty()) {
+        console.error("--port " + o.port + ": nothing answers at this address: no parallel port here? (" +
+                      port.io->describe() + ": " + nothing + ")");
+        return kTrouble;
+    }
     if (const std::string refusal = RefusalBeforeCommand(o, station, console); !refusal.empty()) {
         console.error(refusal);
         return kTrouble;
@@ -373,7 +385,10 @@ std::optional<int> AnsweredWithoutCommand(const std::vector<std::string>& args, 
     }
     if (o.help || o.version) {
         const std::string text = o.help ? CliUsage() : std::string("zandor-cli ") + ZANDOR_VERSION + "\n";
-        if (const std::string failure = WriteOut(env.out, text); !failure.empty()) {
+        bool closedPipe = false;
+        if (const std::string failure = WriteOut(env.out, text, &closedPipe); !failure.empty()) {
+            if (closedPipe)
+                return kClosedPipe;   // `--help | head -3`
             std::fprintf(env.err, "zandor-cli: cannot write to standard output: %s\n", failure.c_str());
             return kTrouble;
         }
@@ -384,19 +399,21 @@ std::optional<int> AnsweredWithoutCommand(const std::vector<std::string>& args, 
 
 // The end of a run: the JSON object (--json), and output that did not reach
 // standard output. Returns the exit status.
-int FinishRun(const CliOptions& o, const CliEnvironment& env, Console& console, int status,
+int FinishRun(const CliOptions& o, Console& console, int status,
               std::chrono::steady_clock::time_point start)
 {
-    if (status == kClosedPipe) {
-        // The reader of the read-out went away: nothing more to say to anyone.
-        return status;
-    }
     RunReport& run = console.run();
-    if (o.json) {
+    if (o.json && status != kClosedPipe && !console.outputClosed()) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (run.result.empty())
             run.result = status == kTrouble ? "error" : status == kSuccess ? "done" : "differences";
-        std::fputs((RunReportJson(run, status, took.count()) + "\n").c_str(), env.out);
+        console.writeOut(RunReportJson(run, status, took.count()) + "\n");
+    }
+    if (status == kClosedPipe || console.outputClosed()) {
+        // The reader of standard output went away (`| head -1`, `| true`):
+        // nothing more to say to anyone, and the status SIGPIPE gives, as a
+        // shell expects. An error met besides was said and keeps its 2.
+        return status == kTrouble ? kTrouble : kClosedPipe;
     }
     // Messages or the JSON object that did not reach standard output: the
     // run did not do all it said (a failed write of the data itself has
@@ -498,7 +515,7 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
     } catch (const std::exception& e) {
         console.error(e.what());
     }
-    return FinishRun(o, env, console, status, start);
+    return FinishRun(o, console, status, start);
 }
 
 } // namespace zandor::cli

@@ -27,12 +27,12 @@ constexpr std::array<CliOption, 18> kOptions{{
      "send every data byte, FF too, exactly as the window does (by default a data byte of FF gets no programming "
      "pulse: it would change no bit)"},
     {Opt::CheckId, "--check-id", 0, nullptr, false, kAllCommands, "", "",
-     "stop with status 2 unless the chip's signature names the --chip type (also when no chip answers). Without "
-     "it every chip command reads the signature first too, stops when it names another type, and warns and goes "
-     "on when it names none"},
+     "the default: every chip command reads the chip's signature first and stops with status 2 unless it "
+     "names the --chip type (another type, no chip, unknown bytes). Given, it also stops a command on a port "
+     "that cannot read the signature (output-only, --no-bidi), where it is otherwise skipped"},
     {Opt::NoCheckId, "--no-check-id", 'F', nullptr, false, kAllCommands, "", "",
-     "do not read the chip's signature before the command (a board without signature mode, a chip of another "
-     "type on purpose)"},
+     "do not read the chip's signature before the command: it runs whatever the socket holds (a board without "
+     "signature mode, a chip of another type on purpose)"},
     {Opt::Json, "--json", 0, nullptr, false, kAllCommands & ~Bit(Command::Disasm), "the chip commands", "",
      "print one JSON object for the run on standard output: command, chip, port, file, format, result, bytes, "
      "mismatches, signature, disturbed pulses, duration, exit status, messages and errors"},

@@ -323,7 +323,8 @@ std::string CliUsage()
            "  write FILE     program FILE and read it back (erase first: programming only\n"
            "                 clears bits; a chip that was not erased is named as such)\n"
            "  read FILE      read the whole chip into FILE ('-': standard output)\n"
-           "  verify FILE    compare the chip with FILE; one line per differing byte\n"
+           "  verify FILE    compare the chip with FILE; one line per differing byte (the\n"
+           "                 first 10 and a count of the rest; -v lists them all)\n"
            "  blank          check that every byte of the chip reads FF\n"
            "  lock BITS      program lock bits, e.g. 1,2 (bit 3 on AT89C51 types only)\n"
            "  cwv FILE       Clear-Write-Verify: erase, write and (unless the port is\n"
@@ -348,9 +349,10 @@ std::string CliUsage()
            "says what the chip holds.\n"
            "Exit status: 0 success; 1 the verification found differences (also after\n"
            "write), the chip is not blank, or id found another type than --chip; 2 usage,\n"
-           "file or port error, a signature that names another type than --chip (read\n"
-           "before every chip command) or no type (id, --check-id), a board without\n"
-           "pull-ups for a command that reads back, a run that stopped early.\n"
+           "file or port error, a signature that does not name --chip (read before every\n"
+           "chip command unless -F; id: one that names no type), a board without\n"
+           "pull-ups for a command that reads back, a run that stopped early; 141\n"
+           "standard output's reader has gone (| head -1): the run ends quietly.\n"
            "\n"
            "Example: zandor-cli -p AT89C2051 cwv firmware.hex\n";
 }
