@@ -55,10 +55,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // console, UTF-8.
 void SetUpConsole();
 
-// Whether standard error is a terminal (a console window) rather than a
-// file or a pipe.
-bool ErrorIsTerminal();
-
 // The number of this process, for names of files only it writes.
 long ProcessNumber();
 
