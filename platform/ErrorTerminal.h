@@ -2,8 +2,7 @@
 // Standard error as the progress bar sees it: a terminal (a console window)
 // or a file or pipe, how many columns a line may take before the terminal
 // wraps it, and whether it takes the escape sequence that clears the rest
-// of a line. On a Windows console the escape sequences are first switched
-// on (virtual-terminal processing) where the console has them.
+// of a line (a Linux terminal does; a Windows console is given none).
 namespace zandor {
 
 struct ErrorTerminal {
@@ -12,8 +11,7 @@ struct ErrorTerminal {
     bool clearsLine = false;   // "\033[K" clears to the end of the line
 };
 
-// Looks at standard error once, at start (and on Windows switches on the
-// console's escape sequences for it).
+// Looks at standard error once, at start.
 ErrorTerminal SetUpErrorTerminal();
 
 // A width given in the COLUMNS variable: its digits, when they make a

@@ -2,10 +2,6 @@
 
 #include <windows.h>
 
-#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
-#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
-#endif
-
 namespace zandor {
 
 ErrorTerminal SetUpErrorTerminal()
@@ -16,12 +12,11 @@ ErrorTerminal SetUpErrorTerminal()
     t.isTerminal = err != INVALID_HANDLE_VALUE && err != nullptr && GetConsoleMode(err, &mode) != 0;
     if (!t.isTerminal)
         return t;
-    // A console takes escape sequences only with virtual-terminal
-    // processing on (Windows 10 and later); an older one refuses the mode,
-    // and the bar then clears its line with blanks.
-    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0)
-        SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-    t.clearsLine = GetConsoleMode(err, &mode) != 0 && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    // No escape sequences on a console: older consoles refuse the
+    // virtual-terminal mode, and some that accept it (Wine's) still print
+    // "\033[K" as text. The bar covers what a longer line left with blanks,
+    // which every console shows alike.
+    t.clearsLine = false;
     // A line wraps at the screen buffer's width; where the window shows
     // fewer columns, the rest of it would be out of sight.
     CONSOLE_SCREEN_BUFFER_INFO info{};
