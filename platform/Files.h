@@ -3,8 +3,8 @@
 // programs every file name is UTF-8; on Windows the wide (UTF-16) calls take
 // them, so any name the user's system allows works. Files are opened as
 // bytes everywhere (no CR LF translation on Windows): what a program writes
-// is byte for byte what the Linux build writes, and every reader takes CR LF
-// as a line end.
+// is byte for byte what the Linux build writes (but for the line ends of a
+// listing, platform/LineEnd.h), and every reader takes CR LF as a line end.
 #include <cstdio>
 #include <filesystem>
 #include <string>
