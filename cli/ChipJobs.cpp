@@ -108,12 +108,16 @@ int VerifyVerdict(const VerifyOutcome& o, const ByteSegments& image, Console& co
 
 } // namespace
 
-// Erase, lock bits and signature are one sequence each: no bar, no detail
-// lines of their own.
+// Erase and lock bits are one sequence each: their begin and end for -vv,
+// no bar. The signature read has its own -v line.
 void ConsoleView::stageBegins(Stage stage)
 {
-    if (!Walks(stage))
+    if (stage == Stage::Signature)
         return;
+    if (!Walks(stage)) {
+        console_.detail(2, std::string(StageName(stage)) + ": begins");
+        return;
+    }
     if (stage == Stage::Verify)
         firstMismatch_ = console_.run().mismatches.size();
     console_.detail(2, std::string(StageName(stage)) + ": begins");
@@ -138,8 +142,13 @@ bool ConsoleView::mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte)
 
 void ConsoleView::stageEnds(Stage stage, const StageEnd& end)
 {
-    if (!Walks(stage))
+    if (stage == Stage::Signature)
         return;
+    if (!Walks(stage)) {
+        console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
+                               "; the closing sequence left the board idle");
+        return;
+    }
     if (end.completed && !console_.outputClosed())
         console_.bar().end();
     else
@@ -277,8 +286,10 @@ int LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Conso
         if (bits[i])
             list += (list.empty() ? "" : ", ") + std::to_string(i + 1);
     console.run().result = "locked";
-    console.message(std::string("lock: lock bit") + (list.size() > 1 ? "s " : " ") + list +
-                    " programmed (the chip cannot report them back)");
+    const bool several = list.size() > 1;
+    console.message(std::string("lock: lock bit") + (several ? "s " : " ") + list +
+                    (several ? " programmed (the chip cannot report them back)"
+                             : " programmed (the chip cannot report it back)"));
     PulseReport(s, console);
     return kSuccess;
 }

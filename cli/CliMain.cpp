@@ -21,6 +21,7 @@
 #include "cli/SetUp.h"
 #include "base/Errors.h"
 #include "platform/Files.h"
+#include "platform/LineEnd.h"
 #include "platform/SafeWrite.h"
 #include "port/PortProbe.h"
 #include "port/Trace.h"
@@ -59,8 +60,8 @@ std::optional<std::string> SimOption(const std::string& port, const std::string&
     if (port != "sim" && port.rfind("sim:", 0) != 0)
         return std::nullopt;
     for (const ListItem& item : SplitList(std::string_view(port).substr(port.size() > 4 ? 4 : port.size())))
-        if (item.hasValue && item.key == key)
-            return std::string(item.value);
+        if (item.hasValue && item.key == key && item.problem.empty())
+            return item.value;   // a value with faulty quotes is refused by the board's own parser
     return std::nullopt;
 }
 
@@ -167,8 +168,8 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
         return kTrouble;
     }
     std::string listing;
-    for (const auto& line : Disassemble(env.programDir, p.image.text, o.file, o.entries))
-        listing += line + "\n";
+    for (const auto& line : Disassemble(env.d51Places, p.image.text, o.file, o.entries))
+        listing += line + kLineEnd;
     if (const std::string failure = console.writeOut(listing); !failure.empty()) {
         if (console.outputClosed())
             return kClosedPipe;
@@ -445,7 +446,7 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
     CliOptions o;
     if (const std::optional<int> answered = AnsweredWithoutCommand(args, env, o))
         return *answered;
-    Console console(env.out, env.err, env.errIsTerminal, o.quiet, o.json, o.verbose);
+    Console console(env.out, env.err, env.errIsTerminal, o.quiet, o.json, o.verbose, env.errTerminal);
     RunReport& run = console.run();
     run.command = CommandName(o.command);
     run.chip = o.chip ? std::string(o.chip->name) : "";

@@ -60,6 +60,27 @@ constexpr std::array<CliOption, 18> kOptions{{
      "FILE.ctl beside FILE is used as well"},
 }};
 
+// The help of the rows above that name the window, for a system without it.
+struct AloneHelp {
+    Opt id;
+    const char* help;
+};
+constexpr AloneHelp kAloneHelp[] = {
+    {Opt::NoVerify, "write: do not read the chip back after writing"},
+    {Opt::Exact, "send every data byte, FF too (by default a data byte of FF gets no programming pulse: it would "
+                 "change no bit)"},
+    {Opt::Timing, "the waits: standard (default), or short (faster; for boards and chips that keep up)"},
+};
+
+const char* HelpOf(const CliOption& o, bool window)
+{
+    if (!window)
+        for (const AloneHelp& a : kAloneHelp)
+            if (a.id == o.id)
+                return a.help;
+    return o.help;
+}
+
 } // namespace
 
 std::span<const CliOption> OptionTable() { return kOptions; }
@@ -88,7 +109,7 @@ const CliOption& OptionOf(Opt id)
     return kOptions[0];
 }
 
-std::string OptionHelp(const std::string& portHelp)
+std::string OptionHelp(const std::string& portHelp, bool window)
 {
     std::string out;
     for (const auto& o : kOptions) {
@@ -104,7 +125,7 @@ std::string OptionHelp(const std::string& portHelp)
         lead += o.name;
         if (o.value)
             lead += std::string(" ") + o.value;
-        AppendWrapped(out, lead, 22, o.help);
+        AppendWrapped(out, lead, 22, HelpOf(o, window));
     }
     return out;
 }

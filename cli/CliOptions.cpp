@@ -248,6 +248,11 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!optionsEnded && a == "/?") {
+            // What a Windows user types for help first.
+            out.help = true;
+            continue;
+        }
         if (optionsEnded || a == "-" || a.size() < 2 || a[0] != '-') {
             words.push_back(a);
             continue;
@@ -307,15 +312,17 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
     return CheckCombination(out, given, words, error);
 }
 
-std::string CliUsage()
+std::string CliUsage(bool window)
 {
     return "Usage: zandor-cli [OPTIONS] COMMAND [ARGS]\n"
            "Erases, programs, reads, verifies and locks AT89C51, AT89C1051, AT89C2051 and\n"
            "AT89C4051 flash microcontrollers on the programming board at the parallel port.\n"
            "\n"
            "Commands:\n"
-           "  probe          probe the port as the window does at start; print the value\n"
-           "                 read back and the mode (bidirectional or output-only)\n"
+           + std::string(window ? "  probe          probe the port as the window does at start; print the value\n"
+                                  "                 read back and the mode (bidirectional or output-only)\n"
+                                : "  probe          probe the port; print the value read back and the mode\n"
+                                  "                 (bidirectional or output-only)\n") +
            "  id             read the chip's signature bytes and name the type they belong\n"
            "                 to (--chip tells the family: 20-pin or 40-pin; another type\n"
            "                 than --chip ends with status 1)\n"
@@ -341,7 +348,8 @@ std::string CliUsage()
            "\n"
            "Options:\n" +
            OptionHelp(PortHelp("when none can be opened, zandor-cli stops with status 2",
-                               "without chip= its socket holds the --chip type")) +
+                               "without chip= its socket holds the --chip type"),
+                      window) +
            "-v and --entry may be given more than once, every other option once only.\n"
            "\n"
            "Messages go to standard output (to standard error while read prints the image);\n"

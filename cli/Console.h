@@ -32,9 +32,10 @@ struct RunReport {
 
 class Console {
 public:
-    Console(std::FILE* out, std::FILE* err, bool errIsTerminal, bool quiet, bool json = false, int verbose = 0)
+    Console(std::FILE* out, std::FILE* err, bool errIsTerminal, bool quiet, bool json = false, int verbose = 0,
+            BarTerminal terminal = {})
         : out_(out), err_(err), quiet_(quiet || json), userQuiet_(quiet), json_(json), verbose_(verbose),
-          bar_(err, errIsTerminal && !quiet && !json) {}
+          bar_(err, errIsTerminal && !quiet && !json, terminal) {}
 
     // A message; each "\r" starts a new line.
     void message(const std::string& text);

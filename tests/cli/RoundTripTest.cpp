@@ -179,7 +179,7 @@ TEST(CliRoundTrip, LockBitsReachTheChip)
         const char* message;
     };
     const std::vector<Case> cases{
-        {"AT89C2051", "1", 0x01, "lock: lock bit 1 programmed (the chip cannot report them back)\n"},
+        {"AT89C2051", "1", 0x01, "lock: lock bit 1 programmed (the chip cannot report it back)\n"},
         {"AT89C2051", "2,1", 0x03, "lock: lock bits 1, 2 programmed (the chip cannot report them back)\n"},
         {"AT89C51-12V", "1,3", 0x05, "lock: lock bits 1, 3 programmed (the chip cannot report them back)\n"},
         {"AT89C51-5V", "1,2,3", 0x07, "lock: lock bits 1, 2, 3 programmed (the chip cannot report them back)\n"},
