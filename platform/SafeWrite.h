@@ -36,9 +36,9 @@ std::string UserFileRefusal(const std::string& path);
 // end (the file was made read-only, its folder removed, another program
 // took hold of it meanwhile): it goes to a new file beside `path`, named
 // `path` + `suffix` ("backup.hex.zandor-read"; "-2", "-3" ... added when
-// that exists), else to one of that name in the system's folder for
-// temporary files ($TMPDIR or /tmp; on Windows the user's temporary
-// folder). Returns the name written, or "" with *reason, the system's
+// that exists), else (and for a device or a pipe) to one of that name in
+// the system's folder for temporary files ($TMPDIR or /tmp; on Windows the
+// user's temporary folder). Returns the name written, or "" with *reason, the system's
 // words for the last try.
 std::string KeepBeside(const std::string& path, std::string_view suffix, std::string_view data, std::string* reason);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -196,7 +197,13 @@ std::string KeepBeside(const std::string& path, std::string_view suffix, std::st
     const char* tmp = std::getenv("TMPDIR");
     const size_t slash = path.rfind('/');
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string nearby[] = {path, std::string(tmp && *tmp ? tmp : "/tmp") + "/" + base};
+    // Beside a device or a pipe is no place for a file.
+    struct stat st {};
+    const bool device = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    std::vector<std::string> nearby;
+    if (!device)
+        nearby.push_back(path);
+    nearby.push_back(std::string(tmp && *tmp ? tmp : "/tmp") + "/" + base);
     *reason = std::strerror(ENOENT);
     for (const std::string& stem : nearby) {
         for (int n = 1; n < 100; ++n) {

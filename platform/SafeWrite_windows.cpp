@@ -248,7 +248,16 @@ std::string KeepBeside(const std::string& path, std::string_view suffix, std::st
     std::wstring temp(MAX_PATH + 1, L'\0');
     const DWORD n = GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
     temp.resize(n > 0 && n < temp.size() ? n : 0);
-    std::vector<std::wstring> nearby{name};
+    // Beside a device (NUL, COM1) or a pipe is no place for a file.
+    bool device = false;
+    {
+        Handle h(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        device = h.ok() && GetFileType(h.h) != FILE_TYPE_DISK;
+    }
+    std::vector<std::wstring> nearby;
+    if (!device)
+        nearby.push_back(name);
     if (!temp.empty())
         nearby.push_back(temp + base);
     *reason = "No such file or directory";
