@@ -173,6 +173,10 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
         console.error(refusal);
         return kTrouble;
     }
+    // Standard output carries the listing: what the reading passed over is for -v.
+    for (const auto* lines : {&p.image.details, &p.image.notes})
+        for (const std::string& line : *lines)
+            console.detail(1, line);
     std::string listing;
     for (const auto& line : Disassemble(env.programDir, p.image.text, o.file, o.entries))
         listing += line + "\n";
