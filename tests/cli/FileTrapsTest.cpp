@@ -90,7 +90,7 @@ std::vector<std::string> Environment(const std::string& dir)
 }
 
 // zandor-cli in `dir`, which is also its folder for temporary files' tmp/.
-zt::Outcome Run(const std::string& dir, const std::vector<std::string>& args)
+zt::Outcome RunHere(const std::string& dir, const std::vector<std::string>& args)
 {
     std::vector<std::string> argv{zt::CliPath()};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -122,7 +122,7 @@ void Check(const Row& row)
     fs::create_directories(dir + "/sub");
     // A chip with a program in it, for the rows that read it.
     zt::WriteText(dir + "/seed.hex", zt::HexImage(zt::Pattern(0, 256)));
-    ASSERT_EQ(Run(dir, zt::Join(Board(row.chip), {"cwv", "seed.hex"})).status, 0);
+    ASSERT_EQ(RunHere(dir, zt::Join(Board(row.chip), {"cwv", "seed.hex"})).status, 0);
     const std::string seeded = zt::ReadText(dir + "/board.chip");
     for (const auto& [name, contents] : row.files)
         zt::WriteText(dir + "/" + name, contents);
@@ -132,7 +132,7 @@ void Check(const Row& row)
     zt::Outcome r;
     if (row.meddle) {
         ASSERT_EQ(mkfifo(trace.c_str(), 0600), 0);
-        std::thread run([&] { r = Run(dir, args); });
+        std::thread run([&] { r = RunHere(dir, args); });
         zt::TraceReader reader(trace);
         bool meddled = false;
         if (reader.ok()) {
@@ -145,7 +145,7 @@ void Check(const Row& row)
         EXPECT_TRUE(meddled) << "the read ended before the folder was changed: " << r.err;
         EXPECT_TRUE(row.traffic);
     } else {
-        r = Run(dir, args);
+        r = RunHere(dir, args);
         EXPECT_EQ(fs::exists(trace) && fs::file_size(trace) > 0, row.traffic) << r.err;
         if (!row.traffic) {
             EXPECT_EQ(zt::ReadText(dir + "/board.chip"), seeded) << "the chip was touched";
@@ -164,7 +164,7 @@ void Check(const Row& row)
         EXPECT_FALSE(fs::exists(dir + "/" + f)) << f;
     if (!row.keptIn.empty()) {
         // What was kept is what the chip holds, as a read writes it.
-        ASSERT_EQ(Run(dir, zt::Join(Board(row.chip), {"read", "again.hex"})).status, 0);
+        ASSERT_EQ(RunHere(dir, zt::Join(Board(row.chip), {"read", "again.hex"})).status, 0);
         EXPECT_EQ(zt::ReadText(dir + "/" + row.keptIn), zt::ReadText(dir + "/again.hex"));
     }
     // Nothing of the writer's own (.NAME.zandor-PID-N, .zandor-probe-PID) is left in the folder.
@@ -187,18 +187,12 @@ Row On(const std::string& chip, Row row)
     return row;
 }
 
-} // namespace traps
-
-using traps::Lines;
-using traps::Rec;
-using traps::Refused;
-using traps::S;
-using traps::Utf16;
+// The cases, in this namespace too: their helpers' short names stay here.
 
 TEST(CliFileTraps, RecordsThatDisagreeOrFollowTheEnd)
 {
-    const std::string end = traps::kEnd;
-    const std::vector<traps::Row> rows{
+    const std::string end = kEnd;
+    const std::vector<Row> rows{
         Refused("another value for an address", {{"fw.hex", Lines({Rec(0, {0x12, 0x34}), Rec(0x10, {0x01}),
                                                                     Rec(0x0001, {0x56}), end})}},
                 {"cwv", "fw.hex"}, "fw.hex line 3: address 0x0001 given again with another value, 0x56 (line 1 gave it 0x34)"),
@@ -223,7 +217,7 @@ TEST(CliFileTraps, RecordsThatDisagreeOrFollowTheEnd)
         // The window refuses more than 4096 bytes of records; zandor-cli
         // counts the addresses they give.
         {"counted by addresses, beyond what the window takes",
-         {{"fw.hex", traps::WithoutEnd(zt::HexImage(zt::Pattern(0, 4096))) + zt::HexImage(zt::Pattern(0, 4096))}},
+         {{"fw.hex", WithoutEnd(zt::HexImage(zt::Pattern(0, 4096))) + zt::HexImage(zt::Pattern(0, 4096))}},
          {"verify", "fw.hex"},
          1,
          "fw.hex: 4,096 bytes give their addresses again with the same value (first 0x0000, lines 1 and 257); "
@@ -233,7 +227,7 @@ TEST(CliFileTraps, RecordsThatDisagreeOrFollowTheEnd)
          {},
          "AT89C4051"},
         {"counted by addresses, repeated inside one file",
-         {{"fw.hex", traps::WithoutEnd(zt::HexImage(zt::Pattern(0, 1024))) + zt::HexImage(zt::Pattern(0, 1024))}},
+         {{"fw.hex", WithoutEnd(zt::HexImage(zt::Pattern(0, 1024))) + zt::HexImage(zt::Pattern(0, 1024))}},
          {"cwv", "fw.hex"},
          0,
          "cwv: all 2048 bytes match",
@@ -241,31 +235,31 @@ TEST(CliFileTraps, RecordsThatDisagreeOrFollowTheEnd)
          {},
          {},
          "AT89C1051"},
-        traps::On("AT89C1051", Refused("more addresses than the chip has", {{"fw.hex", zt::HexImage(zt::Pattern(0, 1040))}},
+        On("AT89C1051", Refused("more addresses than the chip has", {{"fw.hex", zt::HexImage(zt::Pattern(0, 1040))}},
                                        {"verify", "fw.hex"}, "fw.hex holds 1,040 bytes; the AT89C1051 has 1,024 (0000-03FF)")),
-        Refused("a comment after the end record", {{"fw.hex", traps::kImage + "; built by hand\r\n"}}, {"cwv", "fw.hex"},
+        Refused("a comment after the end record", {{"fw.hex", kImage + "; built by hand\r\n"}}, {"cwv", "fw.hex"},
                 "fw.hex line 4: text (it begins with ';') after the end record of line 3; only blank lines may follow it"),
-        Refused("a second end record", {{"fw.hex", traps::kImage + "\r\n" + end + "\r\n"}}, {"write", "fw.hex"},
+        Refused("a second end record", {{"fw.hex", kImage + "\r\n" + end + "\r\n"}}, {"write", "fw.hex"},
                 "fw.hex line 5: another end record after the end record of line 3; only blank lines may follow it"),
-        Refused("a record after the end record", {{"fw.hex", traps::kImage + Rec(0x20, {1}) + "\r\n"}}, {"cwv", "fw.hex"},
+        Refused("a record after the end record", {{"fw.hex", kImage + Rec(0x20, {1}) + "\r\n"}}, {"cwv", "fw.hex"},
                 "fw.hex line 4: data after the end record of line 3; two files joined?"),
-        Refused("text after a Ctrl-Z", {{"fw.hex", traps::kImage + "\x1A\r\nJUNK\r\n"}}, {"cwv", "fw.hex"},
+        Refused("text after a Ctrl-Z", {{"fw.hex", kImage + "\x1A\r\nJUNK\r\n"}}, {"cwv", "fw.hex"},
                 "fw.hex line 5: text (it begins with 'J') after the end record of line 3; only blank lines may follow it"),
-        {"blank lines after the end record: silently", {{"fw.hex", traps::kImage + "\r\n  \r\n\t\r\n"}}, {"cwv", "fw.hex"}, 0,
+        {"blank lines after the end record: silently", {{"fw.hex", kImage + "\r\n  \r\n\t\r\n"}}, {"cwv", "fw.hex"}, 0,
          "cwv: all 4 bytes match", true},
-        {"a Ctrl-Z after the end record", {{"fw.hex", traps::kImage + "\x1A"}}, {"cwv", "fw.hex"}, 0,
+        {"a Ctrl-Z after the end record", {{"fw.hex", kImage + "\x1A"}}, {"cwv", "fw.hex"}, 0,
          "fw.hex line 4: a Ctrl-Z (end-of-file mark) after the end record; ignored", true},
         {"a Ctrl-Z after S-records", {{"fw.s19", Lines({S('1', "00001234"), "S9030000FC", "\x1A"})}}, {"cwv", "fw.s19"},
          0, "fw.s19 line 3: a Ctrl-Z (end-of-file mark) after the last record; ignored", true},
     };
     for (const auto& row : rows)
-        traps::Check(row);
+        Check(row);
 }
 
 TEST(CliFileTraps, Utf16TextIsReadAsText)
 {
-    const std::string hex = traps::kImage;
-    const std::vector<traps::Row> rows{
+    const std::string hex = kImage;
+    const std::vector<Row> rows{
         {"PowerShell's UTF-16LE", {{"utf16.hex", Utf16(hex, false, true)}}, {"cwv", "utf16.hex"}, 0,
          "cwv: all 4 bytes match", true},
         {"UTF-16BE", {{"utf16.hex", Utf16(hex, true, true)}}, {"cwv", "utf16.hex"}, 0, "cwv: all 4 bytes match", true},
@@ -286,12 +280,12 @@ TEST(CliFileTraps, Utf16TextIsReadAsText)
          0, "cwv: all 96 bytes match", true},
     };
     for (const auto& row : rows)
-        traps::Check(row);
+        Check(row);
 }
 
 TEST(CliFileTraps, ReadWritesWhatItsNameSays)
 {
-    const std::vector<traps::Row> rows{
+    const std::vector<Row> rows{
         Refused("Intel HEX into a .bin", {}, {"--format", "ihex", "read", "fmt.bin"},
                 "--format ihex, but the name fmt.bin stands for binary data; use fmt.hex, or --format bin"),
         Refused("S-records into a .hex", {}, {"--format", "srec", "read", "out.hex"},
@@ -306,13 +300,13 @@ TEST(CliFileTraps, ReadWritesWhatItsNameSays)
     for (auto row : rows) {
         if (row.status != 0)
             row.absent = {row.args.back()};
-        traps::Check(row);
+        Check(row);
     }
 }
 
 TEST(CliFileTraps, ReadOutKeptWhenItsFileCannotTakeIt)
 {
-    const std::vector<traps::Row> rows{
+    const std::vector<Row> rows{
         {"the file made read-only during the read", {{"backup.hex", "old\n"}}, {"read", "backup.hex"}, 2,
          "zandor-cli: Cannot write file \"backup.hex\". The file is read-only; the read-out is kept in "
          "backup.hex.zandor-read instead",
@@ -335,7 +329,7 @@ TEST(CliFileTraps, ReadOutKeptWhenItsFileCannotTakeIt)
          true, {"tmp/full.zandor-read"}},
     };
     for (const auto& row : rows)
-        traps::Check(row);
+        Check(row);
 }
 
 // Each S-record name gets the records it stands for; srec_cat, the
@@ -345,10 +339,10 @@ TEST(CliFileTraps, SRecordsOfTheirNamesWidth)
 {
     zt::Scratch scratch;
     const std::string dir = scratch.root().string();
-    const auto board = traps::Board("AT89C2051");
+    const auto board = Board("AT89C2051");
     zt::WriteText(dir + "/seed.hex", zt::HexImage(zt::Pattern(0x0123, 1500)));
-    ASSERT_EQ(traps::Run(dir, zt::Join(board, {"cwv", "seed.hex"})).status, 0);
-    ASSERT_EQ(traps::Run(dir, zt::Join(board, {"read", "out.bin"})).status, 0);
+    ASSERT_EQ(RunHere(dir, zt::Join(board, {"cwv", "seed.hex"})).status, 0);
+    ASSERT_EQ(RunHere(dir, zt::Join(board, {"read", "out.bin"})).status, 0);
     const std::string image = zt::ReadText(dir + "/out.bin");
     ASSERT_EQ(image.size(), 2048u);
     const struct {
@@ -358,7 +352,7 @@ TEST(CliFileTraps, SRecordsOfTheirNamesWidth)
               {"out.mot", '1', '9'}};
     for (const auto& n : names) {
         SCOPED_TRACE(n.name);
-        const zt::Outcome r = traps::Run(dir, zt::Join(board, {"read", n.name}));
+        const zt::Outcome r = RunHere(dir, zt::Join(board, {"read", n.name}));
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> lines = zt::ReadLines(dir + "/" + n.name);
         ASSERT_EQ(lines.size(), 2u + 2048 / 16);
@@ -369,6 +363,8 @@ TEST(CliFileTraps, SRecordsOfTheirNamesWidth)
         ASSERT_EQ(std::system(("srec_cat " + dir + "/" + n.name + " -motorola -o " + dir + "/back.bin -binary").c_str()),
                   0);
         EXPECT_EQ(zt::ReadText(dir + "/back.bin"), image);
-        EXPECT_EQ(traps::Run(dir, zt::Join(board, {"verify", n.name})).status, 0);
+        EXPECT_EQ(RunHere(dir, zt::Join(board, {"verify", n.name})).status, 0);
     }
 }
+
+} // namespace traps
