@@ -118,8 +118,10 @@ void ConsoleView::stageBegins(Stage stage)
         console_.detail(2, std::string(StageName(stage)) + ": begins");
         return;
     }
-    if (stage == Stage::Verify)
+    if (stage == Stage::Verify) {
         firstMismatch_ = console_.run().mismatches.size();
+        listed_.reset();
+    }
     console_.detail(2, std::string(StageName(stage)) + ": begins");
     console_.bar().begin(StageName(stage));
 }
@@ -135,8 +137,11 @@ void ConsoleView::progress(Stage, uint32_t done, uint32_t total)
 bool ConsoleView::mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte)
 {
     // Listed when the walk ends: it takes the records in file order, the
-    // user reads them by address.
-    console_.run().mismatches.push_back({address, chipByte, fileByte});
+    // user reads them by address. A byte the file gives twice (with the
+    // same value) is compared twice and listed once.
+    if (!listed_.test(address))
+        console_.run().mismatches.push_back({address, chipByte, fileByte});
+    listed_.set(address);
     return !stopOnMismatch_;
 }
 

@@ -113,11 +113,18 @@ bool AsksForJson(const std::vector<std::string>& args)
 }
 
 // Read FILE: the file is written after the whole chip has been read, so a
-// place it cannot be written to is refused before.
-std::string TargetRefusal(const std::string& path)
+// place it cannot be written to, and a --format its name contradicts, are
+// refused before.
+std::string TargetRefusal(const std::string& path, std::optional<ImageFormat> chosen)
 {
+    if (std::string refusal = OutputFormatRefusal(path, chosen); !refusal.empty())
+        return refusal;
     return UserFileRefusal(path);
 }
+
+// The suffix of the file beside the target that keeps a read-out the
+// target could not take.
+constexpr std::string_view kKeptSuffix = ".zandor-read";
 
 // Everything that can refuse the command's file before the port is touched.
 struct Prepared {
@@ -138,7 +145,7 @@ std::string PrepareFile(const CliOptions& o, Prepared& p)
         return refusal.empty() ? "" : ShownName(o.file) + ": " + refusal;
     }
     case Command::Read:
-        return o.file == "-" ? "" : TargetRefusal(o.file);
+        return o.file == "-" ? "" : TargetRefusal(o.file, o.format);
     default:
         return "";
     }
@@ -167,6 +174,10 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
         console.error(refusal);
         return kTrouble;
     }
+    // Standard output carries the listing: what the reading passed over is for -v.
+    for (const auto* lines : {&p.image.details, &p.image.notes})
+        for (const std::string& line : *lines)
+            console.detail(1, line);
     std::string listing;
     for (const auto& line : Disassemble(env.d51Places, p.image.text, o.file, o.entries))
         listing += line + kLineEnd;
@@ -187,7 +198,7 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
     if (!hint.empty() && o.file != "-")
         console.message(hint);
     const std::string data = format == ImageFormat::IntelHex ? HexText(readOut)
-                             : format == ImageFormat::SRecord ? SRecordText(readOut)
+                             : format == ImageFormat::SRecord ? SRecordText(readOut, SRecordAddressBytes(o.file))
                                                               : BinaryText(readOut);
     // Every file goes through the one safe writer; standard output is
     // written as it is, and a failed write names it.
@@ -204,7 +215,18 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
         if (!hint.empty())
             console.error(hint);
     } else {
-        WriteUserFile(o.file, data);
+        try {
+            WriteUserFile(o.file, data);
+        } catch (const FileError& e) {
+            // The target was checked before the chip was read; what changed
+            // since must not cost the read-out.
+            std::string reason;
+            const std::string kept = KeepBeside(o.file, kKeptSuffix, data, &reason);
+            console.error(std::string(e.what()) + (kept.empty() ? "; the read-out could not be kept elsewhere either (" +
+                                                                      reason + ") and is lost"
+                                                                : "; the read-out is kept in " + kept + " instead"));
+            return kTrouble;
+        }
     }
     console.run().result = "read";
     console.message("read: " + std::to_string(part.memory) + " bytes of " + std::string(part.name) + " written to " +
@@ -280,6 +302,10 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     }
     if (!prepared.image.path.empty()) {
         console.run().format = std::string(FormatName(prepared.image.format));
+        for (const std::string& line : prepared.image.details)
+            console.detail(1, line);
+        for (const std::string& line : prepared.image.notes)
+            console.message(line);
         console.detail(1, PlanDetail(o, prepared.image));
     }
 

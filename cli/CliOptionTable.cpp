@@ -19,7 +19,7 @@ constexpr std::array<CliOption, 18> kOptions{{
     {Opt::Format, "--format", 0, "ihex|srec|bin", false, kChipFile, "write, verify, cwv, update and read",
      "ihex srec bin",
      "the format of FILE: confirms what its contents hold (and --format bin burns any file as bytes); for read, "
-     "the format written"},
+     "the format written, which FILE's extension must not contradict"},
     {Opt::NoVerify, "--no-verify", 0, nullptr, false, Bit(Command::Write),
      "write only (cwv and update always verify when the port reads back)", "",
      "write: do not read the chip back after writing (the window's Write Chip; with --exact the window's traffic)"},

@@ -61,6 +61,11 @@ seed() {
             base="$(basename "$f")"
             srec_cat "$f" -intel -o "$corpus/$base.s19" -motorola 2>/dev/null || true
             srec_cat "$f" -intel -o "$corpus/$base.bin" -binary 2>/dev/null || true
+        done
+        # One of them as UTF-16, as Windows PowerShell saves text.
+        for f in "$corpus"/*.s19; do
+            iconv -f ASCII -t UTF-16 "$f" >"$f.utf16" 2>/dev/null || true
+            break
         done ;;
     fuzz_cli_args) args_seeds fuzz/seeds/cli_args.txt "$corpus" ;;
     fuzz_app_args) args_seeds fuzz/seeds/app_args.txt "$corpus" ;;
