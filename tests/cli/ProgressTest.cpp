@@ -91,8 +91,9 @@ TEST(CliProgress, LinesFitTheWidth)
     for (const auto& c : cases) {
         const std::string line = FormatProgress("verify", 4096, 4096, 30, c.width);
         EXPECT_EQ(line, c.expected) << c.width;
-        if (c.width != 0)
+        if (c.width != 0) {
             EXPECT_LE(line.size(), c.width);
+        }
     }
     EXPECT_EQ(FormatProgress("write", 96, 0, 2, 12), "write      9");
 }
