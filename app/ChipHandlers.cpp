@@ -30,6 +30,7 @@ public:
     void stageBegins(Stage stage) override
     {
         ++f.running_;
+        f.stageRun_ = stage;
         if (stage == Stage::Write)
             start(f.write, QStringLiteral("WRITING ..."));
         else if (stage == Stage::Verify)
@@ -193,7 +194,7 @@ void TForm1::readClick()
     if (!part)
         return;
     read->setText(QStringLiteral("Reading..."));
-    setWindowTitle(QStringLiteral("noname"));
+    setTitle(QStringLiteral("noname"));
     Label4->setText(QString::number(part->memory));
     Label4->adjustSize();
     setStatus(QStringLiteral(" IntelHex File"), Qt::black);

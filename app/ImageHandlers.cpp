@@ -10,24 +10,46 @@
 
 namespace zandor {
 
-void TForm1::SpeedButton1Click()
+void TForm1::resetLoader()
 {
     loader.Checksum = 0x10000;
     loader.ByteTotal = 0;
+}
+
+void TForm1::SpeedButton1Click()
+{
+    resetLoader();
     Dialogs::FileDialogSetup setup;
     setup.filter = OpenDialogFilter();
     setup.initialDir = dialogStart_.folder();
     const auto chosen = config_.dialogs->OpenFile(setup);
     if (!chosen)
         return;
-    dialogStart_.used(*chosen);
-    ImageFile = *chosen;
+    openChosen(*chosen);
+}
+
+void TForm1::openAtStart(const std::string& path)
+{
+    guarded([this, &path] {
+        resetLoader();
+        // The dialog gives a full path; so does a name given relative to
+        // the folder the program was started in.
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(path, ec);
+        openChosen(ec ? path : full.lexically_normal().string());
+    });
+}
+
+void TForm1::openChosen(const std::string& chosen)
+{
+    dialogStart_.used(chosen);
+    ImageFile = chosen;
     image.loadFile(ImageFile);   // shown when the check has something to say, or when it is done
     Disa->setEnabled(true);
     dis51->setEnabled(true);
     Hex->setEnabled(false);
     Hexa1->setEnabled(false);
-    setWindowTitle(QString::fromStdString(ImageFile));
+    setTitle(QString::fromStdString(ImageFile));
 
     // Each message is shown while the line it is about leads the view.
     const HexCheckResult r = CheckImage(image, loader, [this](const std::string& message) {
@@ -36,7 +58,7 @@ void TForm1::SpeedButton1Click()
     });
     switch (r.outcome) {
     case HexOutcome::TooLarge:
-        setWindowTitle(QString());
+        setTitle(QString());
         Label4->setText(QString());
         setStatus(QStringLiteral(" "), StaticText2->palette().color(QPalette::WindowText));
         image.clear();
@@ -91,7 +113,7 @@ void TForm1::saveClick()
     }
     image.saveFile(target);
     dialogStart_.used(target);
-    setWindowTitle(QString::fromStdString(target));
+    setTitle(QString::fromStdString(target));
 }
 
 void TForm1::DisaClick()

@@ -13,7 +13,9 @@
 #include <fstream>
 
 #include "app/Messages.h"
+#include "app/StopReport.h"
 #include "base/Errors.h"
+#include "platform/StopSignals.h"
 #include "port/PortProbe.h"
 #include "words/ChipWords.h"
 
@@ -35,7 +37,7 @@ TForm1::TForm1(FormConfig config, QWidget* parent)
     buildMenus();
     dressWindow();
     wire();
-    setWindowTitle(QString());
+    setTitle(QString());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     move(227, 82);
@@ -87,24 +89,68 @@ void TForm1::wire()
 
 void TForm1::guarded(const std::function<void()>& handler)
 {
+    // Each command tells what it did to the chip on its own: a stop says
+    // what this command left, not what the ones before it did.
+    *station_->context().holding = ChipHolding{};
+    stageRun_.reset();
     try {
         handler();
     } catch (const ChipFault& fault) {
         // Only a signal stops a command in the window: the board is idle
         // again, and the window closes as the signal asked.
-        if (fault.kind == FaultKind::Stopped)
+        if (fault.kind == FaultKind::Stopped) {
+            tellStopped(&fault);
             QTimer::singleShot(0, this, &QWidget::close);
-        else
+        } else {
             config_.dialogs->ErrorBox(FaultText(fault, FaultReader::Window));
+        }
     } catch (const std::exception& e) {
         config_.dialogs->ErrorBox(e.what());
     }
+    // A command that a signal came during, and that still ran to its end
+    // (no stop point was left, or the signal answered its question No).
+    if (StopSignal() != 0)
+        tellStopped(nullptr);
+    stageRun_.reset();
     // The trace and the board's records are written out after every handler;
     // one that could not be written is told, not lost without a word.
     station_->port.atStopPoint();
     if (const std::string failures = station_->port.takeRecordFailures(); !failures.empty())
         config_.dialogs->ErrorBox(failures);
     applyChecks();
+}
+
+void TForm1::tellStopped(const ChipFault* fault)
+{
+    if (!stageRun_ || stopTold_)
+        return;
+    stopTold_ = true;
+    std::string line;
+    if (fault) {
+        line = StopReport(*fault, false);
+    } else {
+        ChipFault ended(FaultKind::Stopped);
+        ended.stage = stageRun_;
+        ended.holding = station_->holding();
+        line = StopReport(ended, true);
+    }
+    if (config_.tellStop) {
+        config_.tellStop(line);
+    } else {
+        std::fprintf(stderr, "%s: %s\n", config_.programName.c_str(), line.c_str());
+        std::fflush(stderr);
+    }
+}
+
+void TForm1::setTitle(const QString& title)
+{
+    title_ = title;
+    if (!config_.simulatedBoard) {
+        setWindowTitle(title);
+        return;
+    }
+    const QString board = QStringLiteral(" - simulated board");
+    setWindowTitle((title.isEmpty() ? QString::fromStdString(config_.programName) : title) + board);
 }
 
 void TForm1::FormCreate()

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Dialogs.h"
@@ -35,6 +36,13 @@ struct FormConfig {
     std::function<double()> measureMhz;     // MeasureCpuMhz when empty
     std::string contact = "zandor@users.noreply.github.com";
     std::string startupProblem;             // a port that could not be opened, told once at start
+    // The board is the simulated one (asked for, or in place of a port that
+    // could not be opened): the caption says so as long as the window runs.
+    bool simulatedBoard = false;
+    std::string programName = "zandor";
+    // A signal ended a chip command: one line saying what the chip holds
+    // (standard error, with the program's name, when empty).
+    std::function<void(const std::string&)> tellStop;
     // Where markers, scratch files and d51.exe are; when its programDir is
     // empty, everything is in programDir (a build folder, a portable copy).
     StatePaths places;
@@ -110,6 +118,12 @@ public:
     static QString plainCaption(const QAction* a);
     // Shows the image model in the view, in the table's font.
     void syncView();
+    // Opens `path` as Open does with the file chosen in its dialog: the
+    // file named on the command line at start.
+    void openAtStart(const std::string& path);
+    // The window's title as the commands set it; the caption shown adds
+    // that the board is the simulated one.
+    const QString& title() const { return title_; }
     // The image model as a read-out's Intel HEX text (`complete`: with the
     // end record; else the whole records read so far, added to the view the
     // read began with empty).
@@ -143,6 +157,11 @@ private:
     void chooseDevice(QAction* item, const DevicePart& part);
     void setChecked(QAction* item);
     void setStatus(const QString& text, const QColor& colour);
+    void setTitle(const QString& title);
+    void resetLoader();
+    void openChosen(const std::string& path);
+    // What a signal that came during a chip command leaves on the chip.
+    void tellStopped(const ChipFault* fault);
     void applyBidiOff();
     void loadViewFromImageFile();
     // Scratch files (temxyzbg.*) in the scratch folder; an absent or
@@ -176,6 +195,11 @@ private:
     StatePaths places_;
     DialogStart dialogStart_{true, {}, {}};   // where Open and Save start
     int running_ = 0;
+    QString title_;
+    // The last stage of the chip command in hand (none outside one), and
+    // whether the stop was told.
+    std::optional<Stage> stageRun_;
+    bool stopTold_ = false;
 };
 
 } // namespace zandor

@@ -130,11 +130,61 @@ QPixmap embossed(const QPixmap& normal)
     return QPixmap::fromImage(out);
 }
 
-// The toolbar pictures, each in a normal and a disabled look.
-QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString& text)
+// The exit picture, pixel by pixel: a door in its frame and an arrow
+// leaving through it, so that it is not taken for a tool (the port test).
+// '#' frame, 'o' door, '*' knob, 'g' arrow, '.' clear.
+constexpr const char* kExitPicture[16] = {
+    "................",
+    ".########.......",
+    ".#oooooo#.......",
+    ".#oooooo#.......",
+    ".#oooooo#...g...",
+    ".#oooooo#...gg..",
+    ".#oooooo#...ggg.",
+    ".#oooo*o#ggggggg",
+    ".#oooo*o#ggggggg",
+    ".#oooooo#...ggg.",
+    ".#oooooo#...gg..",
+    ".#oooooo#...g...",
+    ".#oooooo#.......",
+    ".#oooooo#.......",
+    ".########.......",
+    "................",
+};
+
+struct PictureInk {
+    char key;
+    QColor colour;
+};
+const PictureInk kPictureInks[] = {
+    {'#', QColor(0x00, 0x00, 0x80)},   // navy, as the Exit button's caption
+    {'o', QColor(0x80, 0x40, 0x00)},
+    {'*', QColor(0x00, 0x00, 0x00)},
+    {'g', QColor(0x00, 0x80, 0x00)},
+};
+
+void drawPixelPicture(QPixmap& normal, const char* const (&rows)[16])
+{
+    QPainter p(&normal);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16 && rows[y][x]; ++x)
+            for (const PictureInk& ink : kPictureInks)
+                if (rows[y][x] == ink.key) {
+                    p.setPen(ink.colour);
+                    p.drawPoint(x, y);
+                }
+}
+
+// The toolbar pictures, each in a normal and a disabled look: the style's
+// picture, a text in an outline, or a picture drawn pixel by pixel.
+QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString& text,
+                   const char* const (*pixels)[16] = nullptr)
 {
     QPixmap normal(16, 16);
-    if (text.isEmpty()) {
+    if (pixels) {
+        normal.fill(Qt::transparent);
+        drawPixelPicture(normal, *pixels);
+    } else if (text.isEmpty()) {
         normal = style->standardIcon(fallback).pixmap(16, 16);
     } else {
         normal.fill(Qt::transparent);
@@ -170,11 +220,12 @@ void TForm1::buildControls()
         if (width > 0)
             w->resize(width, height);
     };
-    auto toolButton = [&](const char* name, int x, QStyle::StandardPixmap icon, const char* hint, const char* text = "") {
+    auto toolButton = [&](const char* name, int x, QStyle::StandardPixmap icon, const char* hint, const char* text = "",
+                          const char* const (*pixels)[16] = nullptr) {
         auto* b = new QToolButton;
         place(b, name, x, 8, 23, 22);
         b->setAutoRaise(true);
-        b->setIcon(twoStateIcon(style(), icon, QString::fromLatin1(text)));
+        b->setIcon(twoStateIcon(style(), icon, QString::fromLatin1(text), pixels));
         b->setIconSize(QSize(16, 16));
         b->setToolTip(QString::fromLatin1(hint));
         return b;
@@ -183,7 +234,7 @@ void TForm1::buildControls()
     save = toolButton("save", 48, QStyle::SP_DialogSaveButton, "Save");
     Hex = toolButton("Hex", 104, QStyle::SP_FileDialogDetailedView, "Hex view", "HEX");
     Disa = toolButton("Disa", 128, QStyle::SP_FileDialogContentsView, "Dis51", "51");
-    SpeedButton6 = toolButton("SpeedButton6", 200, QStyle::SP_DialogCloseButton, "Exit");
+    SpeedButton6 = toolButton("SpeedButton6", 200, QStyle::SP_DialogCloseButton, "Exit", "", &kExitPicture);
 
     auto staticText = [&](const char* name, int x, int y, int w, int h, const char* text) {
         auto* l = new QLabel(QString::fromLatin1(text));

@@ -55,6 +55,8 @@ if(TARGET zandor)
     install(FILES ${CMAKE_SOURCE_DIR}/data/${zandor_id}.${program}.desktop
       DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   endforeach()
+  # The Intel HEX type the desktop entries open (%f).
+  install(FILES ${CMAKE_SOURCE_DIR}/data/mime/zandor.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
   install(FILES ${CMAKE_SOURCE_DIR}/data/${zandor_id}.zandor.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${CMAKE_SOURCE_DIR}/data/icons/zandor.svg

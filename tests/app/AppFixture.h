@@ -125,7 +125,8 @@ struct Window {
     std::unique_ptr<zandor::TForm1> form;
 
     Window(zandor::PortIo& io, const std::string& dir, const zandor::TimingProfile& profile = zandor::kStandardTiming,
-           double mhz = 2394.9, const zandor::StatePaths* places = nullptr)
+           double mhz = 2394.9, const zandor::StatePaths* places = nullptr,
+           const std::function<void(zandor::FormConfig&)>& adjust = {})
     {
         app();
         zandor::FormConfig c;
@@ -138,6 +139,8 @@ struct Window {
         c.contact = "zandor@example.org";
         if (places)
             c.places = *places;
+        if (adjust)
+            adjust(c);
         form = std::make_unique<zandor::TForm1>(c);
     }
     zandor::TForm1& operator*() { return *form; }
