@@ -6,57 +6,57 @@ namespace zandor::form {
 
 namespace {
 
-using C = ControlId;
+using Id = ControlId;
 constexpr CommandControls kCommands[] = {
-    {Command::Save, C::save, C::Save1},
-    {Command::HexView, C::Hex, C::Hexa1},
-    {Command::Dis51, C::Disa, C::dis51},
-    {Command::Write, C::write, C::Wr},
-    {Command::Verify, C::verify, C::Ve},
-    {Command::Read, C::read, C::Re},
-    {Command::Cwv, C::Cwv, std::nullopt},
-    {Command::TestPort, std::nullopt, C::Test1},
-    {Command::ReadingSwitch, std::nullopt, C::Disabled1},
+    {Command::Save, Id::save, Id::Save1},
+    {Command::HexView, Id::Hex, Id::Hexa1},
+    {Command::Dis51, Id::Disa, Id::dis51},
+    {Command::Write, Id::write, Id::Wr},
+    {Command::Verify, Id::verify, Id::Ve},
+    {Command::Read, Id::read, Id::Re},
+    {Command::Cwv, Id::Cwv, std::nullopt},
+    {Command::TestPort, std::nullopt, Id::Test1},
+    {Command::ReadingSwitch, std::nullopt, Id::Disabled1},
 };
 
-using M = Command;
-constexpr Change kStartOff[] = {{M::Write}, {M::Verify}, {M::Cwv}, {M::Save}, {M::HexView}, {M::Dis51}};
-constexpr Change kReadingOff[] = {{M::Verify}, {M::Read}, {M::TestPort}};
-constexpr Change kOutputOnlyOff[] = {{M::ReadingSwitch}};
-constexpr Change kReadingOn[] = {{M::Read}, {M::TestPort}};
-constexpr Change kDis51[] = {{M::Dis51}};
-constexpr Change kHexView[] = {{M::HexView}};
-constexpr Change kAcceptedOn[] = {{M::Dis51}, {M::Save}, {M::Write}, {M::Cwv}};
-constexpr Change kRefusedOff[] = {{M::Dis51}, {M::Write}};
-constexpr Change kWriteButton[] = {{M::Write, true}};
-constexpr Change kVerify[] = {{M::Verify}};
-constexpr Change kReadButton[] = {{M::Read, true}};
-constexpr Change kReadDoneOn[] = {{M::Save}, {M::Dis51}};
-constexpr Change kVerifyButton[] = {{M::Verify, true}};
-constexpr Change kListingOff[] = {{M::Write}, {M::Verify}, {M::Dis51}};
-constexpr Change kWrite[] = {{M::Write}};
+using Cmd = Command;
+constexpr Change kStartOff[] = {{Cmd::Write}, {Cmd::Verify}, {Cmd::Cwv}, {Cmd::Save}, {Cmd::HexView}, {Cmd::Dis51}};
+constexpr Change kReadingOff[] = {{Cmd::Verify}, {Cmd::Read}, {Cmd::TestPort}};
+constexpr Change kOutputOnlyOff[] = {{Cmd::ReadingSwitch}};
+constexpr Change kReadingOn[] = {{Cmd::Read}, {Cmd::TestPort}};
+constexpr Change kDis51[] = {{Cmd::Dis51}};
+constexpr Change kHexView[] = {{Cmd::HexView}};
+constexpr Change kAcceptedOn[] = {{Cmd::Dis51}, {Cmd::Save}, {Cmd::Write}, {Cmd::Cwv}};
+constexpr Change kRefusedOff[] = {{Cmd::Dis51}, {Cmd::Write}};
+constexpr Change kWriteButton[] = {{Cmd::Write, true}};
+constexpr Change kVerify[] = {{Cmd::Verify}};
+constexpr Change kReadButton[] = {{Cmd::Read, true}};
+constexpr Change kReadDoneOn[] = {{Cmd::Save}, {Cmd::Dis51}};
+constexpr Change kVerifyButton[] = {{Cmd::Verify, true}};
+constexpr Change kListingOff[] = {{Cmd::Write}, {Cmd::Verify}, {Cmd::Dis51}};
+constexpr Change kWrite[] = {{Cmd::Write}};
 
-using E = FormEvent;
-using V = ViewHolds;
+using Ev = FormEvent;
+using Holds = ViewHolds;
 const std::array<EnablingRow, 18> kRows{{
-    {E::Start, {}, kStartOff, V::Nothing},
-    {E::ReadingOff, {}, kReadingOff, std::nullopt},
-    {E::OutputOnlyPort, {}, kOutputOnlyOff, std::nullopt},
-    {E::ReadingOn, kReadingOn, {}, std::nullopt},
-    {E::FileChosen, kDis51, kHexView, V::Image},
-    {E::FileAccepted, kAcceptedOn, {}, std::nullopt},
-    {E::FileRefused, {}, kRefusedOff, V::Refused},
-    {E::WriteStarts, {}, kWriteButton, std::nullopt},
-    {E::WriteEnds, kWriteButton, {}, std::nullopt},
-    {E::WriteCompletedReadingBack, kVerify, {}, std::nullopt},
-    {E::ReadStarts, {}, kReadButton, std::nullopt},
-    {E::ReadEnds, kReadButton, {}, std::nullopt},
-    {E::ReadDone, kReadDoneOn, kHexView, V::Image},
-    {E::VerifyStarts, {}, kVerifyButton, std::nullopt},
-    {E::VerifyEnds, kVerifyButton, {}, std::nullopt},
-    {E::ListingShown, kHexView, kListingOff, V::Listing},
-    {E::HexShown, kDis51, kHexView, V::Image},
-    {E::HexShownOfAFile, kWrite, {}, std::nullopt},
+    {Ev::Start, {}, kStartOff, Holds::Nothing},
+    {Ev::ReadingOff, {}, kReadingOff, std::nullopt},
+    {Ev::OutputOnlyPort, {}, kOutputOnlyOff, std::nullopt},
+    {Ev::ReadingOn, kReadingOn, {}, std::nullopt},
+    {Ev::FileChosen, kDis51, kHexView, Holds::Image},
+    {Ev::FileAccepted, kAcceptedOn, {}, std::nullopt},
+    {Ev::FileRefused, {}, kRefusedOff, Holds::Refused},
+    {Ev::WriteStarts, {}, kWriteButton, std::nullopt},
+    {Ev::WriteEnds, kWriteButton, {}, std::nullopt},
+    {Ev::WriteCompletedReadingBack, kVerify, {}, std::nullopt},
+    {Ev::ReadStarts, {}, kReadButton, std::nullopt},
+    {Ev::ReadEnds, kReadButton, {}, std::nullopt},
+    {Ev::ReadDone, kReadDoneOn, kHexView, Holds::Image},
+    {Ev::VerifyStarts, {}, kVerifyButton, std::nullopt},
+    {Ev::VerifyEnds, kVerifyButton, {}, std::nullopt},
+    {Ev::ListingShown, kHexView, kListingOff, Holds::Listing},
+    {Ev::HexShown, kDis51, kHexView, Holds::Image},
+    {Ev::HexShownOfAFile, kWrite, {}, std::nullopt},
 }};
 
 } // namespace

@@ -27,7 +27,7 @@ struct FormConfig {
     bool simulatedBoard = false;
     std::string programName = "zandor";
     // A signal ended a chip command: one line saying what the chip holds
-    // (standard error, with the program's name, when empty).
+    // (the program writes it to standard error).
     std::function<void(const std::string&)> tellStop;
     // Where markers, scratch files and d51.exe are; when its programDir is
     // empty, everything is in programDir (a build folder, a portable copy).

@@ -2,8 +2,6 @@
 // every command, and the records the handlers change.
 #include "form/TForm1.h"
 
-#include <cstdio>
-
 #include "base/Errors.h"
 #include "form/Messages.h"
 #include "form/StopReport.h"
@@ -140,12 +138,8 @@ void TForm1::tellStopped(const ChipFault* fault)
         ended.holding = station_->holding();
         line = StopReport(ended, true);
     }
-    if (config_.tellStop) {
+    if (config_.tellStop)
         config_.tellStop(line);
-    } else {
-        std::fprintf(stderr, "%s: %s\n", config_.programName.c_str(), line.c_str());
-        std::fflush(stderr);
-    }
 }
 
 void TForm1::FormCreate()
