@@ -172,17 +172,26 @@ void TForm1::clearClick()
     }
 }
 
-void TForm1::writeClick()
+// Write, Verify and Clear-Write-Verify walk the image in the view. A text
+// the walk would stop on (a listing, a refused file) is refused before any
+// byte reaches the board; for Clear-Write-Verify before the erase, which
+// would otherwise leave the chip empty.
+void TForm1::walkImage(const std::function<void(const DevicePart&, const ByteSegments&, CommandView&)>& run)
 {
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    // A text the walk would stop on (a listing, a refused file) is refused
-    // before any byte reaches the board.
     const ByteSegments bytes = PlanForChip(image, *part);
     CommandView view(*this);
     view.walk(image);
-    station_->write(*part, bytes, view);
+    run(*part, bytes, view);
+}
+
+void TForm1::writeClick()
+{
+    walkImage([this](const DevicePart& part, const ByteSegments& bytes, CommandView& view) {
+        station_->write(part, bytes, view);
+    });
 }
 
 void TForm1::readClick()
@@ -218,13 +227,9 @@ void TForm1::readClick()
 
 void TForm1::verifyClick()
 {
-    const DevicePart* part = partOrRefuse();
-    if (!part)
-        return;
-    const ByteSegments bytes = PlanForChip(image, *part);
-    CommandView view(*this);
-    view.walk(image);
-    station_->verify(*part, bytes, view);
+    walkImage([this](const DevicePart& part, const ByteSegments& bytes, CommandView& view) {
+        station_->verify(part, bytes, view);
+    });
 }
 
 void TForm1::lockClick()
@@ -239,18 +244,12 @@ void TForm1::lockClick()
 
 void TForm1::CwvClick()
 {
-    const DevicePart* part = partOrRefuse();
-    if (!part)
-        return;
-    // Erasing the chip and then failing to program it would leave it empty:
-    // a text the walks would stop on is refused before the erase.
-    const ByteSegments bytes = PlanForChip(image, *part);
-    CommandView view(*this);
-    view.walk(image);
-    const CwvOutcome outcome = station_->clearWriteVerify(*part, bytes, view);
-    // A verification that found a differing byte (or was stopped at one)
-    // is not a completed task: the chip does not hold the file.
-    dialogs().ShowMessage(outcome.verified && outcome.verify.differs ? kVerifyNotCorrect : kTaskComplete);
+    walkImage([this](const DevicePart& part, const ByteSegments& bytes, CommandView& view) {
+        const CwvOutcome outcome = station_->clearWriteVerify(part, bytes, view);
+        // A verification that found a differing byte (or was stopped at one)
+        // is not a completed task: the chip does not hold the file.
+        dialogs().ShowMessage(outcome.verified && outcome.verify.differs ? kVerifyNotCorrect : kTaskComplete);
+    });
 }
 
 } // namespace zandor::form

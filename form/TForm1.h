@@ -141,6 +141,7 @@ private:
     void showReadOut(const ByteMap& bytes, bool complete);
     void chooseDevice(ControlId item);
     const DevicePart* partOrRefuse();
+    void walkImage(const std::function<void(const DevicePart&, const ByteSegments&, CommandView&)>& run);
     // What a signal that came during a chip command leaves on the chip.
     void tellStopped(const ChipFault* fault);
 

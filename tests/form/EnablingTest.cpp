@@ -34,13 +34,6 @@ std::set<std::string> Plus(std::set<std::string> s, std::initializer_list<const 
         s.insert(m);
     return s;
 }
-std::set<std::string> Minus(std::set<std::string> s, std::initializer_list<const char*> less)
-{
-    for (auto* m : less)
-        s.erase(m);
-    return s;
-}
-
 const std::string kGood = ":0300000002000BF0\n:00000001FF\n";
 const std::string kBadSum = ":0300000002000BF1\n:00000001FF\n";
 
