@@ -137,3 +137,34 @@ TEST(Handlers, OpenAtStartIsOpen)
     EXPECT_EQ(atStart.f().viewHolds(), ViewHolds::Refused);
     EXPECT_EQ(atStart.view.text, byDialog.view.text);
 }
+
+// Save writes a hex image as Intel HEX and anything else the view holds (a
+// listing, the text of a refused file) as a listing.
+TEST(Handlers, SaveTakesItsKindFromWhatTheViewHolds)
+{
+    Model m;
+    std::filesystem::copy_file(std::string(ZANDOR_BIN_DIR) + "/d51.exe", m.dir.file("d51.exe"));
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+        ViewHolds holds;
+        const char* written;
+    };
+    const Step steps[] = {
+        {"image", [&] { m.open("a.hex", ":0300000002000BF0\n:00000001FF\n"); }, ViewHolds::Image, "out.hex"},
+        {"listing", [&] { m.click(ControlId::dis51); }, ViewHolds::Listing, "out.d51"},
+        {"hex view", [&] { m.click(ControlId::Hex); }, ViewHolds::Image, "out.hex"},
+        {"refused file", [&] { m.open("b.hex", ":0300000002000BF1\n:00000001FF\n"); }, ViewHolds::Refused, "out.d51"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.make();
+        ASSERT_EQ(m.f().viewHolds(), s.holds);
+        std::filesystem::remove(m.dir.file(s.written));
+        m.dialogs.saveFiles.push_back(m.dir.file("out.txt"));
+        m.click(ControlId::Save1);
+        EXPECT_TRUE(std::filesystem::exists(m.dir.file(s.written)));
+        EXPECT_EQ(m.view.caption, m.dir.file(s.written));
+    }
+    EXPECT_TRUE(m.dialogs.errors.empty());
+}
