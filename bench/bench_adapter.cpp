@@ -1,8 +1,9 @@
 // The USB adapter backend through the adapter model: a 2 KB write, its
 // verification and a read-out of the AT89C2051, with both timings and a
 // read's round trip of 125 us, 250 us and 1 ms. For each: the adapter time
-// over the wait budget (the timing profile's nominal waits of the command;
-// goal for writes at most 1.01, for reads and verifications 1.05), the USB
+// over the wait budget (the timing profile's nominal waits of the command),
+// the adapter time over what a parallel port at 1 us a register access
+// takes with the same waits ("vs LPT", as bench_cli counts it), the USB
 // transfers, the round trips the PC waited for answers, and the longest and
 // shortest programming pulse the board saw. Each run is made with a PC that
 // is never late (the adapter and the round trips alone), and twice with the
@@ -10,10 +11,13 @@
 // the program made it, the time this PC takes to make the stream counts
 // too): idle, and with a busy loop on every processor. The pulses come from
 // the stream, so they stay the same; a last run holds every USB packet
-// after a transfer's first back by 1 ms, and they stay the same there too. The model gives every command its
-// time (MpsseModel::kCommandNs); the encoder takes the commands of a state
-// off its wait, so what is left above the budget is the last round trip,
-// the pin commands that stand no wait and the repeats that fill a packet.
+// after a transfer's first back by 1 ms, and they stay the same there too.
+// Every run is made twice: with an adapter whose commands take no time at
+// all, and with the model's figure for each command (MpsseModel::kCommandNs).
+// The encoder rounds each wait up to whole clocks and takes nothing off for
+// the commands, so with no command time what is left above the budget is
+// the round trips the PC waits for; with the model's figure each state
+// also stands the time of its commands.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -28,6 +32,7 @@
 #include "port/MpsseEncoder.h"
 #include "port/Trace.h"
 #include "sim/MpsseModel.h"
+#include "sim/SimClock.h"
 #include "sim/SimulatedBoard.h"
 
 using namespace zandor;
@@ -68,17 +73,28 @@ struct NoUi : CommandUi {
     bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
 };
 
-// The nominal waits of a stretch of trace, in ns.
-int64_t Budget(const std::vector<std::string>& lines, int64_t unitNs)
+// The nominal waits of a stretch of trace, in ns; and its register
+// accesses as a parallel port makes them (SetControl and SetControlDrive
+// read the control register and write it back).
+struct Budget {
+    int64_t waitNs = 0;
+    int64_t accesses = 0;
+};
+
+Budget CountBudget(const std::vector<std::string>& lines, int64_t unitNs)
 {
-    int64_t ns = 0;
+    Budget b;
     for (const auto& l : lines) {
         if (l.rfind("DELAY ", 0) == 0)
-            ns += std::stoll(l.substr(6)) * unitNs;
+            b.waitNs += std::stoll(l.substr(6)) * unitNs;
         else if (l.rfind("SLEEP ", 0) == 0)
-            ns += std::stoll(l.substr(6)) * 1000000;
+            b.waitNs += std::stoll(l.substr(6)) * 1000000;
+        else if (l.rfind("W ", 0) == 0 || l.rfind("R ", 0) == 0)
+            b.accesses += 1;
+        else if (l.rfind("C ", 0) == 0 || l.rfind("D ", 0) == 0)
+            b.accesses += 2;
     }
-    return ns;
+    return b;
 }
 
 std::vector<std::string> Image2k()
@@ -110,13 +126,13 @@ std::vector<std::string> Image2k()
 // otherwise the PC is never late and only the adapter and the round trips
 // count. `packetLateNs`: the model takes 64-byte packets, each after a
 // transfer's first that late.
-void RunProfile(const TimingProfile& profile, const char* load, bool paced, int64_t roundTripNs,
+void RunProfile(const TimingProfile& profile, int64_t commandNs, const char* load, bool paced, int64_t roundTripNs,
                 int64_t packetLateNs = 0)
 {
     std::string error;
     auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual", &error);
     PulseMeter meter(*board);
-    auto model = std::make_unique<sim::MpsseModel>(meter);
+    auto model = std::make_unique<sim::MpsseModel>(meter, MpssePins{}.control, commandNs);
     sim::MpsseModel& m = *model;
     m.pacedByHost(paced);
     m.setRoundTrip(roundTripNs);
@@ -158,30 +174,36 @@ void RunProfile(const TimingProfile& profile, const char* load, bool paced, int6
         s.run();
         encoder.flush();
         const int64_t took = m.nowNs() - t0;
-        const int64_t budget = Budget(trace.lines, profile.unit.nominalNs);
+        const Budget b = CountBudget(trace.lines, profile.unit.nominalNs);
+        const int64_t budget = b.waitNs;
+        const int64_t port = budget + b.accesses * sim::kRealPortAccessNs;
         const uint64_t trips = m.roundTrips() - r0;
-        std::printf("%-8s %-10s %5lld us %-12s %9.1f ms %9.1f ms %7.4f %9llu %8llu", profile.name,
-                    load, static_cast<long long>(roundTripNs / 1000), s.name, took / 1e6,
-                    budget / 1e6, double(took) / double(budget), static_cast<unsigned long long>(m.transfers() - x0),
-                    static_cast<unsigned long long>(trips));
+        std::printf("%-8s %4lld ns %-10s %5lld us %-12s %9.1f ms %9.1f ms %7.4f %7.4f %9llu %8llu", profile.name,
+                    static_cast<long long>(commandNs), load, static_cast<long long>(roundTripNs / 1000), s.name,
+                    took / 1e6, budget / 1e6, double(took) / double(budget), double(took) / double(port),
+                    static_cast<unsigned long long>(m.transfers() - x0), static_cast<unsigned long long>(trips));
         if (meter.longest > 0)
-            std::printf("  %5.1f..%5.1f us", meter.shortest / 1e3, meter.longest / 1e3);
+            std::printf("  %6.2f..%6.2f us", meter.shortest / 1e3, meter.longest / 1e3);
         std::printf("\n");
     }
 }
 
 } // namespace
 
+// No time at all for an adapter command, and the model's figure.
+constexpr int64_t kCommandTimes[] = {0, sim::MpsseModel::kCommandNs};
+
 int main()
 {
     std::printf("USB adapter through the adapter model (AT89C2051, 2 KB; delay unit: standard %lld us, short %lld us;\n"
-                "%lld ns a command, which the encoder takes off the wait of the state it stands in;\n"
-                "a read's answer reaches the PC a round trip after the adapter had it)\n",
+                "adapter clock %lld ns, each wait rounded up to it; each command of the adapter takes 0 ns or the\n"
+                "model's %lld ns; a read's answer reaches the PC a round trip after the adapter had it)\n",
                 static_cast<long long>(kStandardTiming.unit.nominalNs / 1000),
                 static_cast<long long>(kShortTiming.unit.nominalNs / 1000),
-                static_cast<long long>(sim::MpsseModel::kCommandNs));
-    std::printf("%-8s %-10s %8s %-12s %12s %12s %7s %9s %8s  %s\n", "timing", "load", "round trip", "command",
-                "adapter time", "wait budget", "ratio", "transfers", "trips", "PROG pulse");
+                static_cast<long long>(MpsseEncoder::kClockNs), static_cast<long long>(sim::MpsseModel::kCommandNs));
+    std::printf("%-8s %7s %-10s %8s %-12s %12s %12s %7s %7s %9s %8s  %s\n", "timing", "command", "load",
+                "round trip", "command", "adapter time", "wait budget", "ratio", "vs LPT", "transfers", "trips",
+                "PROG pulse");
     struct Run {
         const char* load;
         bool paced, loaded;
@@ -197,16 +219,18 @@ int main()
                     while (!stop.load(std::memory_order_relaxed))
                         n = n + 1;
                 });
-        for (const TimingProfile* p : {&kStandardTiming, &kShortTiming})
-            for (int64_t trip : {125'000, 250'000, 1'000'000})
-                RunProfile(*p, run.load, run.paced, trip);
+        for (int64_t commandNs : kCommandTimes)
+            for (const TimingProfile* p : {&kStandardTiming, &kShortTiming})
+                for (int64_t trip : {125'000, 250'000, 1'000'000})
+                    RunProfile(*p, commandNs, run.load, run.paced, trip);
         stop = true;
         for (auto& t : spinners)
             t.join();
     }
     // A bus that keeps every packet after a transfer's first 1 ms: the
     // adapter time grows, the programming pulses stay as they are.
-    for (const TimingProfile* p : {&kStandardTiming, &kShortTiming})
-        RunProfile(*p, "pkt 1 ms", false, 250'000, 1'000'000);
+    for (int64_t commandNs : kCommandTimes)
+        for (const TimingProfile* p : {&kStandardTiming, &kShortTiming})
+            RunProfile(*p, commandNs, "pkt 1 ms", false, 250'000, 1'000'000);
     return 0;
 }

@@ -248,6 +248,11 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!optionsEnded && a == "/?") {
+            // What a Windows user types for help first.
+            out.help = true;
+            continue;
+        }
         if (optionsEnded || a == "-" || a.size() < 2 || a[0] != '-') {
             words.push_back(a);
             continue;
@@ -307,15 +312,17 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
     return CheckCombination(out, given, words, error);
 }
 
-std::string CliUsage()
+std::string CliUsage(bool window)
 {
     return "Usage: zandor-cli [OPTIONS] COMMAND [ARGS]\n"
            "Erases, programs, reads, verifies and locks AT89C51, AT89C1051, AT89C2051 and\n"
            "AT89C4051 flash microcontrollers on the programming board at the parallel port.\n"
            "\n"
            "Commands:\n"
-           "  probe          probe the port as the window does at start; print the value\n"
-           "                 read back and the mode (bidirectional or output-only)\n"
+           + std::string(window ? "  probe          probe the port as the window does at start; print the value\n"
+                                  "                 read back and the mode (bidirectional or output-only)\n"
+                                : "  probe          probe the port; print the value read back and the mode\n"
+                                  "                 (bidirectional or output-only)\n") +
            "  id             read the chip's signature bytes and name the type they belong\n"
            "                 to (--chip tells the family: 20-pin or 40-pin; another type\n"
            "                 than --chip ends with status 1)\n"
@@ -323,7 +330,8 @@ std::string CliUsage()
            "  write FILE     program FILE and read it back (erase first: programming only\n"
            "                 clears bits; a chip that was not erased is named as such)\n"
            "  read FILE      read the whole chip into FILE ('-': standard output)\n"
-           "  verify FILE    compare the chip with FILE; one line per differing byte\n"
+           "  verify FILE    compare the chip with FILE; one line per differing byte (the\n"
+           "                 first 10 and a count of the rest; -v lists them all)\n"
            "  blank          check that every byte of the chip reads FF\n"
            "  lock BITS      program lock bits, e.g. 1,2 (bit 3 on AT89C51 types only)\n"
            "  cwv FILE       Clear-Write-Verify: erase, write and (unless the port is\n"
@@ -340,7 +348,8 @@ std::string CliUsage()
            "\n"
            "Options:\n" +
            OptionHelp(PortHelp("when none can be opened, zandor-cli stops with status 2",
-                               "without chip= its socket holds the --chip type")) +
+                               "without chip= its socket holds the --chip type"),
+                      window) +
            "-v and --entry may be given more than once, every other option once only.\n"
            "\n"
            "Messages go to standard output (to standard error while read prints the image);\n"
@@ -348,9 +357,10 @@ std::string CliUsage()
            "says what the chip holds.\n"
            "Exit status: 0 success; 1 the verification found differences (also after\n"
            "write), the chip is not blank, or id found another type than --chip; 2 usage,\n"
-           "file or port error, a signature that names another type than --chip (read\n"
-           "before every chip command) or no type (id, --check-id), a board without\n"
-           "pull-ups for a command that reads back, a run that stopped early.\n"
+           "file or port error, a signature that does not name --chip (read before every\n"
+           "chip command unless -F; id: one that names no type), a board without\n"
+           "pull-ups for a command that reads back, a run that stopped early; 141\n"
+           "standard output's reader has gone (| head -1): the run ends quietly.\n"
            "\n"
            "Example: zandor-cli -p AT89C2051 cwv firmware.hex\n";
 }

@@ -10,6 +10,7 @@
 #include "cli/CliOptionTable.h"
 #include "image/ImageFormats.h"
 #include "chip/TimingProfile.h"
+#include "platform/WindowPrograms.h"
 
 namespace zandor::cli {
 
@@ -65,6 +66,8 @@ bool ReadsChip(Command c);
 // contents hold (ChooseFormat).
 ImageFormat FileFormat(const CliOptions& o);
 
-std::string CliUsage();
+// The --help text; without `window` (a build without the window programs)
+// it compares zandor-cli with no window.
+std::string CliUsage(bool window = HasWindowPrograms());
 
 } // namespace zandor::cli

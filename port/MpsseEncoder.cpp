@@ -91,8 +91,9 @@ bool MpsseEncoder::start(std::string* error)
 
 std::string MpsseEncoder::traceNote() const
 {
-    return "waits timed by the USB adapter's clock (200 ns a clock); each programming pulse runs inside one "
-           "USB transfer, so the PC does not time it and gives it no second try";
+    return "waits timed by the USB adapter's clock (" + std::to_string(kClockNs)
+           + " ns a clock); each programming pulse runs inside one USB transfer, so the PC does not time it and "
+             "gives it no second try";
 }
 
 uint8_t MpsseEncoder::adbusPins(uint8_t control) const
@@ -272,78 +273,49 @@ void MpsseEncoder::wait(int64_t ns)
 
 void MpsseEncoder::settle()
 {
-    // Clocks until the next command, with its own time, ends when it is
-    // due: the state it ends has then lasted its waits exactly, whatever
-    // commands stood in it. Never shorter: rounded up to whole commands.
-    const int64_t left = dueNs_ - streamNs_ - kCommandNs;
+    // Clocks until the next command is due, rounded up to whole clocks and
+    // nothing taken off for the commands that stand in the state: the state
+    // lasts at least its waits however fast the adapter runs its commands,
+    // and each of its commands adds only its own time.
+    const int64_t left = dueNs_ - streamNs_;
     if (left > 0)
-        clockTicks((left + kCommandNs - 1) / kCommandNs);
+        clocks((left + kClockNs - 1) / kClockNs);
 }
 
-void MpsseEncoder::clockTicks(int64_t ticks)
+void MpsseEncoder::clocks(int64_t count)
 {
-    // A clock-only command of n clocks takes 1 + 2n ticks of 100 ns (its
-    // command time and n clocks of 200 ns): 0x8E for 1 to 8 clocks, 0x8F
-    // for whole bytes of 8 clocks, up to 65536 bytes. One command gives an
-    // odd number of ticks, two an even one; the shortest are 3 ticks for
-    // one command and 6 for two, so 1, 2 and 4 ticks take a tick or two more.
-    static_assert(kClockNs == 2 * kCommandNs);
+    // As few clock-only commands as give the count, since each adds its
+    // own time to the state: 0x8E for 1 to 8 clocks, 0x8F for whole bytes
+    // of 8 clocks (up to 65536 bytes), both for whole bytes and a rest.
     constexpr int64_t kMostBytes = 65536;
-    constexpr int64_t kMostTicks = 1 + 2 * 8 * kMostBytes;
     auto bits = [this](int64_t n) { emit({kClockBits, static_cast<uint8_t>(n - 1)}); };
     auto bytes = [this](int64_t n) {
-        const auto count = static_cast<uint16_t>(n - 1);
-        emit({kClockBytes, static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)});
+        const auto code = static_cast<uint16_t>(n - 1);
+        emit({kClockBytes, static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8)});
     };
-    if (ticks < 3)
-        ticks = 3;
-    else if (ticks == 4)
-        ticks = 5;
-    streamNs_ += ticks * kCommandNs;
-    queuedSinceSendNs_ += ticks * kCommandNs;
-    while (ticks >= kMostTicks + 6) {
+    streamNs_ += count * kClockNs;
+    queuedSinceSendNs_ += count * kClockNs;
+    while (count > 8 * kMostBytes) {
         bytes(kMostBytes);
-        ticks -= kMostTicks;
+        count -= 8 * kMostBytes;
     }
-    if (ticks == 0)
-        return;
-    // One command where its clocks fit one, else two for an even number of
-    // ticks and three for an odd one.
-    int64_t commands = ticks % 2 == 1 ? 1 : 2;
-    int64_t all = (ticks - commands) / 2;   // clocks
-    if (commands == 1 && all > 8 && all % 8 != 0) {
-        commands = 3;
-        all = (ticks - 3) / 2;
-    }
-    // The first takes whole bytes where that leaves the others 1 to 8
-    // clocks each; without whole bytes, what the others leave it.
-    const int64_t others = commands - 1;
-    const int64_t whole = all > 8 ? (all - others) / 8 * 8 : 0;
-    if (whole > 0)
-        bytes(whole / 8);
-    else
-        bits(all - others);
-    int64_t rest = whole > 0 ? all - whole : others;
-    for (int64_t i = others; i > 0; --i) {
-        const int64_t n = (rest + i - 1) / i;
-        bits(n);
-        rest -= n;
-    }
+    if (count > 8 || count % 8 == 0)
+        bytes(count / 8);
+    if (count % 8 != 0)
+        bits(count % 8);
 }
 
 void MpsseEncoder::emitSetting(std::initializer_list<uint8_t> bytes)
 {
-    // A command that changes no pin: its time passes in the state it
-    // stands in, and the next wait takes it off.
+    // A command that changes no pin: its own time passes in the state it
+    // stands in and only lengthens it.
     emit(bytes);
-    streamNs_ += kCommandNs;
 }
 
 void MpsseEncoder::emitAction(std::initializer_list<uint8_t> bytes)
 {
-    // A pin command or a read: it takes effect as its command ends.
+    // A pin command or a read: the next state's waits count from it.
     emit(bytes);
-    streamNs_ += kCommandNs;
     dueNs_ = streamNs_;
 }
 

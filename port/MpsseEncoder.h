@@ -4,14 +4,15 @@
 // pins (0x80 for the control lines on ADBUS, 0x82 for the data lines on
 // ACBUS), waits become clock-only commands (0x8E/0x8F) that the adapter
 // times with its own clock, reads become get-bits (0x83) and send-immediate
-// (0x87). A wait's clocks are what is left of it once the commands of its
-// state have had their time, so each state lasts its wait, not its wait
-// and the commands around it. The buffer goes to the adapter when a read
-// needs its answer, when the board is left idle, and otherwise only where
-// the control lines stand at rest, so that a programming pulse or any
-// other wait that is bounded never straddles two USB transfers: the adapter
-// runs each of them from its FIFO with exact timing, whatever the PC does
-// meanwhile.
+// (0x87). A state's waits are rounded up to whole clocks and nothing is
+// taken off them for the adapter's own command time, which FTDI does not
+// state: however fast the adapter runs its commands, no state is shorter
+// than the program asked, and each command only adds its own time. The
+// buffer goes to the adapter when a read needs its answer, when the board
+// is left idle, and otherwise only where the control lines stand at rest,
+// so that a programming pulse or any other wait that is bounded never
+// straddles two USB transfers: the adapter runs each of them from its FIFO
+// with exact timing, whatever the PC does meanwhile.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -34,14 +35,17 @@ struct MpssePins {
 
 class MpsseEncoder : public PortIo {
 public:
-    // The adapter clock: 60 MHz / ((1 + 5) x 2) = 5 MHz, 200 ns a clock.
-    static constexpr uint16_t kClockDivisor = 5;
-    static constexpr int64_t kClockNs = 200;
-    // The adapter's time for one command, clocks aside (FTDI states none;
-    // the figure the adapter model gives). The waits of a state take off
-    // the time of the commands that stand in it, so that the state lasts
-    // its wait from the pin command that begins it to the one that ends it.
-    static constexpr int64_t kCommandNs = 100;
+    // The adapter clock: 60 MHz / ((1 + 14) x 2) = 2 MHz, 500 ns a clock.
+    // Every wait of both timing profiles (whole delay units of 2 us or
+    // 20 us, whole milliseconds, the pull-ups' 1 us) is then a whole number
+    // of clocks, and the waits of every strobe, pulse and other state away
+    // from rest are clocks that one clock-only command gives (1 to 8, or
+    // whole bytes of 8): such a state stands its wait and the time of two
+    // commands, the clock command and the pin command that ends it. With a
+    // faster clock the 2 us unit of the short timing would take two clock
+    // commands, and each command stands in the state with its own time.
+    static constexpr uint16_t kClockDivisor = 14;
+    static constexpr int64_t kClockNs = 500;
     // Sent at once when this many bytes are queued (one USB transfer).
     static constexpr size_t kMaxTransfer = 4096;
     // ... or when this much adapter time is queued, so that progress and
@@ -81,8 +85,9 @@ public:
     bool takeSleep(uint32_t ms) override;
     bool takeDelay(uint32_t factor, uint32_t steps) override;
     bool takeTimedDelay(uint32_t factor, uint32_t steps, int64_t nominalNs) override;
-    // The adapter's time where the stream stands: the last pin change or
-    // read and the waits queued since.
+    // The adapter's time where the stream stands, by its clocks alone (the
+    // commands' own time left out): the last pin change or read and the
+    // waits queued since.
     int64_t clockNs() override { return std::max(dueNs_, streamNs_); }
     void holdUntilNs(int64_t ns) override;
     bool waitsForReal() const override { return false; }
@@ -113,7 +118,7 @@ public:
 private:
     void wait(int64_t ns);
     void settle();
-    void clockTicks(int64_t ticks);
+    void clocks(int64_t count);
     void emit(std::initializer_list<uint8_t> bytes);
     void emitSetting(std::initializer_list<uint8_t> bytes);
     void emitAction(std::initializer_list<uint8_t> bytes);
@@ -144,7 +149,7 @@ private:
     std::vector<SafePoint> safePoints_;
     bool startSafe_ = false;       // buffer_ begins where the board may hold
     uint8_t startAdbus_ = 0;       // ... with these control pins
-    int64_t streamNs_ = 0;         // adapter time at the end of the queued commands
+    int64_t streamNs_ = 0;         // the clocks of the queued commands, in ns
     int64_t dueNs_ = 0;            // when the next pin change or read is due
     int64_t queuedSinceSendNs_ = 0;
     uint8_t data_ = 0x00;

@@ -40,10 +40,13 @@ constexpr bool kPortInverts[4] = {true, true, false, true};
 
 } // namespace
 
-MpsseModel::MpsseModel(PortIo& board, std::array<uint8_t, 4> controlPins) : board_(&board), pins_(controlPins) {}
+MpsseModel::MpsseModel(PortIo& board, std::array<uint8_t, 4> controlPins, int64_t commandNs)
+    : board_(&board), pins_(controlPins), commandNs_(std::max<int64_t>(0, commandNs))
+{
+}
 
-MpsseModel::MpsseModel(std::unique_ptr<PortIo> board, std::array<uint8_t, 4> controlPins)
-    : owned_(std::move(board)), board_(owned_.get()), pins_(controlPins)
+MpsseModel::MpsseModel(std::unique_ptr<PortIo> board, std::array<uint8_t, 4> controlPins, int64_t commandNs)
+    : owned_(std::move(board)), board_(owned_.get()), pins_(controlPins), commandNs_(std::max<int64_t>(0, commandNs))
 {
 }
 
@@ -182,7 +185,7 @@ size_t MpsseModel::run(const uint8_t* p, size_t n)
     case 0x82:
         if (!need(3))
             return 0;
-        now_ += kCommandNs;
+        now_ += commandNs_;
         if (op == 0x80)
             setLow(p[1], p[2]);
         else
@@ -190,7 +193,7 @@ size_t MpsseModel::run(const uint8_t* p, size_t n)
         return 3;
     case 0x81:
     case 0x83: {
-        now_ += kCommandNs;
+        now_ += commandNs_;
         uint8_t v;
         if (op == 0x81) {
             v = static_cast<uint8_t>((lowValue_ & lowDirection_) | ~lowDirection_);
@@ -212,53 +215,53 @@ size_t MpsseModel::run(const uint8_t* p, size_t n)
     case 0x84:
     case 0x85:
         loopback_ = op == 0x84;
-        now_ += kCommandNs;
+        now_ += commandNs_;
         return 1;
     case 0x86:
         if (!need(3))
             return 0;
         divisor_ = static_cast<uint16_t>(p[1] | (p[2] << 8));
-        now_ += kCommandNs;
+        now_ += commandNs_;
         return 3;
     case 0x87:
-        now_ += kCommandNs;
+        now_ += commandNs_;
         return 1;
     case 0x8A:
     case 0x8B:
         divideBy5_ = op == 0x8B;
-        now_ += kCommandNs;
+        now_ += commandNs_;
         return 1;
     case 0x8C:
     case 0x8D:
         threePhase_ = op == 0x8C;
-        now_ += kCommandNs;
+        now_ += commandNs_;
         return 1;
     case 0x8E:
         if (!need(2))
             return 0;
-        now_ += kCommandNs;
+        now_ += commandNs_;
         clocks(static_cast<int64_t>(p[1]) + 1);
         return 2;
     case 0x8F:
         if (!need(3))
             return 0;
-        now_ += kCommandNs;
+        now_ += commandNs_;
         clocks((static_cast<int64_t>(p[1] | (p[2] << 8)) + 1) * 8);
         return 3;
     case 0x96:
     case 0x97:
         adaptive_ = op == 0x96;
-        now_ += kCommandNs;
+        now_ += commandNs_;
         return 1;
     case 0x9E:
         if (!need(3))
             return 0;
         // Drive-only-zero pins: a high is the board's pull-up, which the
         // board reads as high; nothing to tell apart here.
-        now_ += kCommandNs;
+        now_ += commandNs_;
         return 3;
     default:
-        now_ += kCommandNs;
+        now_ += commandNs_;
         answers_.push_back({0xFA, now_});
         answers_.push_back({op, now_});
         return 1;

@@ -11,9 +11,11 @@
 //   - a 60 MHz base clock, divided by 5 or not (0x8B/0x8A), then by
 //     (1 + divisor) x 2 (0x86); 0x8E n runs n + 1 clocks, 0x8F n (n + 1) x 8,
 //     half as long again with three-phase clocking (0x8C) on;
-//   - every command takes kCommandNs on top of its clocks, so two pin
-//     commands are never simultaneous: the board sees the state between
-//     them;
+//   - every command (pin commands and reads as clock commands and settings)
+//     takes a command time on top of its clocks: kCommandNs unless the
+//     model is made with another, down to 0 ns (FTDI states no figure, so
+//     the backend is checked from no time at all up to this one). With a
+//     command time the board sees the state between two pin commands;
 //   - a data line the adapter lets go of reaches its pull-up's level
 //     kPullUpRiseNs later (4K7 with about 200 pF of cable and board);
 //   - a transfer comes in USB packets (512 bytes at high speed, 64 at full
@@ -54,10 +56,12 @@ public:
     static constexpr size_t kFifoBytes = 1024;   // the FT232H's buffer from the PC
 
     // `board` is driven through its registers; `controlPins` are the ADBUS
-    // pins of Strobe, Auto Feed, Init and Select In.
-    MpsseModel(PortIo& board, std::array<uint8_t, 4> controlPins = {4, 5, 6, 7});
+    // pins of Strobe, Auto Feed, Init and Select In; `commandNs` is each
+    // command's own time.
+    MpsseModel(PortIo& board, std::array<uint8_t, 4> controlPins = {4, 5, 6, 7}, int64_t commandNs = kCommandNs);
     // The same, keeping the board.
-    MpsseModel(std::unique_ptr<PortIo> board, std::array<uint8_t, 4> controlPins = {4, 5, 6, 7});
+    MpsseModel(std::unique_ptr<PortIo> board, std::array<uint8_t, 4> controlPins = {4, 5, 6, 7},
+               int64_t commandNs = kCommandNs);
 
     std::vector<FtdiDevice> devices(std::string* error) override;
     FtdiStatus open(const FtdiDevice& device, std::string* detail) override;
@@ -127,6 +131,7 @@ private:
     std::unique_ptr<PortIo> owned_;
     PortIo* board_;
     std::array<uint8_t, 4> pins_;
+    int64_t commandNs_;
     std::vector<uint8_t> pending_;            // a command cut by the end of a transfer
     struct Answer {
         uint8_t value;

@@ -1,11 +1,13 @@
 // The USB adapter backend against the parallel-port path: every chip command
 // on every chip type, with both timing profiles and both BidiMode values,
 // once straight into the simulated board and once through the MPSSE encoder
-// and the adapter model. The board must see the same states of its wires in
-// the same order, each standing as long as the timing profile says (to the
-// adapter clock's 1 us, plus the model's command times and the USB round
-// trip of a read), the same bytes read back, and the chip must end with the
-// same memory and lock bits. No USB transfer may begin inside a programming
+// and the adapter model, whose commands take no time at all or the model's
+// figure. The board must see the same states of its wires in the same
+// order, none shorter than its wait and, with the model's figure, a state
+// that holds the control lines away from rest no more than one adapter
+// clock longer (a state with a read or at rest may stand a USB round trip
+// longer), the same bytes read back, and the chip must end with the same
+// memory and lock bits. No USB transfer may begin inside a programming
 // pulse (control 0x0F or 0x0B held): the adapter would hold it for as long as
 // the PC takes to send the next one.
 #include <gtest/gtest.h>
@@ -161,11 +163,12 @@ struct PathRun {
 
 // How the adapter path is cut: the encoder's largest transfer, the USB
 // packet the model takes at a time and how late each packet after a
-// transfer's first comes.
+// transfer's first comes; and the time each command takes the adapter.
 struct Link {
     size_t maxTransfer = MpsseEncoder::kMaxTransfer;
     size_t packet = sim::MpsseModel::kHighSpeedPacket;
     int64_t packetHoldNs = 0;
+    int64_t commandNs = sim::MpsseModel::kCommandNs;
 };
 
 // The board with the pattern in its chip, and the port the program drives:
@@ -179,7 +182,7 @@ void OpenPath(PathRun& r, const DevicePart& part, bool viaAdapter, Link link = {
     r.wires = std::make_unique<WireRecorder>(*r.board);
     PortIo* io = r.wires.get();
     if (viaAdapter) {
-        r.modelOwned = std::make_unique<sim::MpsseModel>(*r.wires);
+        r.modelOwned = std::make_unique<sim::MpsseModel>(*r.wires, MpssePins{}.control, link.commandNs);
         r.modelOwned->holdPackets(link.packet, link.packetHoldNs);
         auto check = std::make_unique<BoundaryCheck>(*r.modelOwned, *r.wires, r.badBoundaries);
         r.model = r.modelOwned.get();
@@ -233,7 +236,7 @@ void RunCommands(PathRun& r, const DevicePart& part, const TimingProfile& profil
 
 // The states that stood for at least the adapter clock's resolution, each
 // with how long it stood and the reads taken in it. A state between two
-// commands of one register write (the model's 100 ns) is no state of its own.
+// commands of one register write (a command's time) is no state of its own.
 struct Standing {
     uint16_t wires;
     int64_t ns;
@@ -287,16 +290,16 @@ TEST(AdapterTransfers, SmallTransfersNeverCutAPulse)
         }
 }
 
-using Param = std::tuple<const DevicePart*, const TimingProfile*, uint8_t>;
+using Param = std::tuple<const DevicePart*, const TimingProfile*, uint8_t, int64_t>;
 
 class AdapterEquivalence : public testing::TestWithParam<Param> {};
 
 TEST_P(AdapterEquivalence, TheBoardSeesWhatTheParallelPortGivesIt)
 {
-    const auto& [part, profile, bidi] = GetParam();
+    const auto& [part, profile, bidi, commandNs] = GetParam();
     PathRun lpt, usb;
     RunCommands(lpt, *part, *profile, bidi, false);
-    RunCommands(usb, *part, *profile, bidi, true);
+    RunCommands(usb, *part, *profile, bidi, true, Link{.commandNs = commandNs});
     if (HasFatalFailure())
         return;
 
@@ -310,27 +313,37 @@ TEST_P(AdapterEquivalence, TheBoardSeesWhatTheParallelPortGivesIt)
     EXPECT_TRUE(usb.model->violations().empty()) << Joined(usb.model->violations());
     EXPECT_EQ(usb.badBoundaries, 0) << "a transfer began inside a programming pulse";
 
-    // Never shorter; longer by the clock's rounding and the model's command
-    // times; a state at rest by the repeated pin commands that move the
-    // next bounded state into one USB packet. Where the PC waits for the
-    // answers of reads that went ahead (in a state with a read, or at rest)
-    // the state may stand a round trip longer, and a state at rest that
-    // stood no time on the parallel port may stand that long.
+    // On the parallel port in virtual time a state stands its waits
+    // exactly. Through the adapter: never shorter, whatever the command
+    // time; at most one clock longer (its rounding and the commands that
+    // stand in the state); a state at rest longer by the repeated pin
+    // commands that move the next bounded state into one USB packet. Where
+    // the PC waits for the answers of reads that went ahead (in a state
+    // with a read, or at rest) the state may stand a round trip longer, and
+    // a state at rest that stood no time on the parallel port may stand
+    // that long.
     const auto want = StandingStates(lpt.wires->changes);
     const auto got = StandingStates(usb.wires->changes);
-    const int64_t trip = sim::MpsseModel::kRoundTripNs + 10 * sim::MpsseModel::kCommandNs;
-    size_t j = 0;
+    const int64_t trip = sim::MpsseModel::kRoundTripNs + 10 * commandNs;
+    size_t j = 0, pulses = 0;
     for (size_t i = 0; i < want.size(); ++i, ++j) {
         while (j < got.size() && got[j].wires != want[i].wires && AtRest(got[j].wires) && got[j].ns <= trip)
             ++j;
         ASSERT_LT(j, got.size()) << "state " << i << " " << HexWires(want[i].wires);
         ASSERT_EQ(HexWires(got[j].wires), HexWires(want[i].wires)) << "state " << i;
         const bool mayWait = want[i].reads > 0 || AtRest(want[i].wires);
-        const int64_t slack = 2 * MpsseEncoder::kClockNs + (mayWait ? trip : 0)
-                              + (AtRest(want[i].wires) ? kFillers * sim::MpsseModel::kCommandNs : 0);
+        const int64_t slack = MpsseEncoder::kClockNs + (mayWait ? trip : 0)
+                              + (AtRest(want[i].wires) ? kFillers * commandNs : 0);
         EXPECT_GE(got[j].ns, want[i].ns) << "state " << i << " " << HexWires(want[i].wires);
         EXPECT_LE(got[j].ns, want[i].ns + slack) << "state " << i << " " << HexWires(want[i].wires);
+        // A byte's programming pulse (PROG low, control 0x0F) is one delay
+        // unit of the timing profile.
+        if (((want[i].wires >> 8) & 0x0F) == 0x0F && want[i].ns == profile->unit.nominalNs) {
+            ++pulses;
+            EXPECT_GE(got[j].ns, profile->unit.nominalNs) << "programming pulse, state " << i;
+        }
     }
+    EXPECT_GT(pulses, 0u) << "no programming pulse of one delay unit";
     EXPECT_EQ(j, got.size()) << "states through the adapter after the last one of the parallel port";
     // The reads of a walk go ahead in the stream: the PC waits for answers
     // once for every half of the reads the adapter may hold; the probe and
@@ -457,7 +470,8 @@ std::vector<Param> AllCases()
     for (const DevicePart& part : kDeviceParts)
         for (const TimingProfile* p : {&kStandardTiming, &kShortTiming})
             for (uint8_t bidi : {uint8_t{1}, uint8_t{0}})
-                cases.emplace_back(&part, p, bidi);
+                for (int64_t commandNs : {int64_t{0}, sim::MpsseModel::kCommandNs})
+                    cases.emplace_back(&part, p, bidi, commandNs);
     return cases;
 }
 
@@ -468,7 +482,8 @@ INSTANTIATE_TEST_SUITE_P(EveryTypeTimingAndBidi, AdapterEquivalence, testing::Va
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
                              return name + "_" + std::get<1>(info.param)->name + "_bidi"
-                                    + std::to_string(std::get<2>(info.param));
+                                    + std::to_string(std::get<2>(info.param)) + "_command"
+                                    + std::to_string(std::get<3>(info.param)) + "ns";
                          });
 
 } // namespace

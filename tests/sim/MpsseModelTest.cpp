@@ -13,12 +13,12 @@ using namespace zandor;
 namespace {
 
 struct Rig {
-    explicit Rig(std::array<uint8_t, 4> pins = {4, 5, 6, 7})
+    explicit Rig(std::array<uint8_t, 4> pins = {4, 5, 6, 7}, int64_t commandNs = sim::MpsseModel::kCommandNs)
     {
         std::string error;
         board = SimulatedBoard::create("time=virtual", &error);
         EXPECT_TRUE(board) << error;
-        model = std::make_unique<sim::MpsseModel>(*board, pins);
+        model = std::make_unique<sim::MpsseModel>(*board, pins, commandNs);
         std::string detail;
         EXPECT_EQ(model->open(FtdiDevice{}, &detail), FtdiStatus::Ok);
     }
@@ -71,14 +71,16 @@ TEST(MpsseModel, ClockOnlyCommandsLastTheirClocks)
         {"three-phase: half as long again", {0x8A, 0x8C, 0x86, 29, 0}, {0x8E, 0x03}, 6000},
         {"three-phase off again", {0x8A, 0x8C, 0x8D, 0x86, 29, 0}, {0x8E, 0x03}, 4000},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Rig r;
-        r.send(c.setup);
-        const int64_t before = r.model->nowNs();
-        r.send(c.wait);
-        EXPECT_EQ(r.model->nowNs() - before, c.ns + sim::MpsseModel::kCommandNs);
-    }
+    // Each command's own time on top: the model's figure, or none at all.
+    for (int64_t command : {sim::MpsseModel::kCommandNs, int64_t{0}})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(command) + " ns a command");
+            Rig r({4, 5, 6, 7}, command);
+            r.send(c.setup);
+            const int64_t before = r.model->nowNs();
+            r.send(c.wait);
+            EXPECT_EQ(r.model->nowNs() - before, c.ns + command);
+        }
 }
 
 TEST(MpsseModel, PinsReachTheBoardAsFromAParallelPort)
