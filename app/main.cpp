@@ -159,6 +159,10 @@ int main(int argc, char** argv)
     config.startupProblem = startupProblem;
     config.simulatedBoard = port.simulated;
     config.programName = ZANDOR_PROGRAM_NAME;
+    config.tellStop = [](const std::string& line) {
+        std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, line.c_str());
+        std::fflush(stderr);
+    };
 
     // Watched before the window is made: the start-up's own boxes (the
     // pull-up warning, a port that could not be opened) give way to a signal too.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Dialogs.h"
+#include "form/Dialogs.h"
 #include "tests/support/HexImage.h"
 #include "tests/support/ScratchFolder.h"
 #include "app/TForm1.h"

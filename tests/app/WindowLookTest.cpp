@@ -423,8 +423,9 @@ TEST_F(LookFixture, ExitPictureIsADoorWithAnArrow)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const QRgb c = disabled.pixel(x, y);
-            if (qAlpha(c) > 0)
+            if (qAlpha(c) > 0) {
                 EXPECT_TRUE((c & 0xFFFFFF) == 0x808080 || (c & 0xFFFFFF) == 0xFFFFFF) << x << "," << y;
+            }
         }
     EXPECT_EQ(f.SpeedButton6->toolTip().toStdString(), "Exit");
 }

@@ -1,4 +1,4 @@
-#include "app/FileDialogStart.h"
+#include "form/FileDialogStart.h"
 
 #include <filesystem>
 #include <initializer_list>

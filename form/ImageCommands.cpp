@@ -1,14 +1,14 @@
 // Open, Save, and the disassembly and hex views.
 #include <filesystem>
 
-#include "app/FileDialogStart.h"
-#include "app/TForm1.h"
 #include "base/Errors.h"
+#include "form/FileDialogStart.h"
+#include "form/TForm1.h"
 #include "image/IntelHexCheck.h"
-#include "platform/RunAndWait.h"
 #include "image/SaveName.h"
+#include "platform/RunAndWait.h"
 
-namespace zandor {
+namespace zandor::form {
 
 void TForm1::resetLoader()
 {
@@ -22,7 +22,7 @@ void TForm1::SpeedButton1Click()
     Dialogs::FileDialogSetup setup;
     setup.filter = OpenDialogFilter();
     setup.initialDir = dialogStart_.folder();
-    const auto chosen = config_.dialogs->OpenFile(setup);
+    const auto chosen = dialogs().OpenFile(setup);
     if (!chosen)
         return;
     openChosen(*chosen);
@@ -45,75 +45,62 @@ void TForm1::openChosen(const std::string& chosen)
     dialogStart_.used(chosen);
     ImageFile = chosen;
     image.loadFile(ImageFile);   // shown when the check has something to say, or when it is done
-    Disa->setEnabled(true);
-    dis51->setEnabled(true);
-    Hex->setEnabled(false);
-    Hexa1->setEnabled(false);
-    setTitle(QString::fromStdString(ImageFile));
+    apply(FormEvent::FileChosen);
+    setTitle(ImageFile);
 
     // Each message is shown while the line it is about leads the view.
     const HexCheckResult r = CheckImage(image, loader, [this](const std::string& message) {
         syncView();
-        config_.dialogs->ShowMessage(message);
+        dialogs().ShowMessage(message);
     });
     switch (r.outcome) {
     case HexOutcome::TooLarge:
-        setTitle(QString());
-        Label4->setText(QString());
-        setStatus(QStringLiteral(" "), StaticText2->palette().color(QPalette::WindowText));
+        setTitle("");
+        setCodeSize(std::nullopt);
+        setStatus(" ", status_.colour);
         image.clear();
         syncView();
         return;
     case HexOutcome::Passed:
-        Label4->setText(QString::number(r.codeSize));
-        Label4->adjustSize();
+        setCodeSize(r.codeSize);
         loader.ByteTotal = 0;
-        setStatus(QStringLiteral(" IntelHex File"), Qt::black);
-        for (QWidget* w : {static_cast<QWidget*>(Disa), static_cast<QWidget*>(save), static_cast<QWidget*>(write),
-                           static_cast<QWidget*>(Cwv)})
-            w->setEnabled(true);
-        Save1->setEnabled(true);
-        Wr->setEnabled(true);
+        setStatus(" IntelHex File", Colour::Black);
+        apply(FormEvent::FileAccepted);
         break;
-    case HexOutcome::Failed: {
-        Disa->setEnabled(false);
-        dis51->setEnabled(false);
-        write->setEnabled(false);
-        Wr->setEnabled(false);
-        QFont f = StaticText2->font();
-        f.setPixelSize(18);   // stays for the rest of the run
-        StaticText2->setFont(f);
-        setStatus(QStringLiteral("Incorrect File"), Qt::red);
-        Label4->setText(QString());
+    case HexOutcome::Failed:
+        apply(FormEvent::FileRefused);
+        status_.large = true;   // stays for the rest of the run
+        setStatus("Incorrect File", Colour::Red);
+        setCodeSize(std::nullopt);
         break;
-    }
     }
     loadViewFromImageFile();
 }
 
 void TForm1::saveClick()
 {
-    // A disabled disassembly button means the view holds a listing.
-    const bool listing = !Disa->isEnabled();
+    // Anything but a hex image (a listing, the text of a refused file) is
+    // saved as a listing.
+    const bool listing = holds_ != ViewHolds::Image;
     Dialogs::FileDialogSetup setup;
     setup.defaultExt = "";
     setup.filter = SaveDialogFilter(listing);
     setup.initialDir = dialogStart_.folder();
     std::string target;
     for (;;) {
-        const auto chosen = config_.dialogs->SaveFile(setup);
+        const auto chosen = dialogs().SaveFile(setup);
         if (!chosen)
             return;
         target = SaveTargetName(*chosen, listing);
         std::error_code ec;
         if (std::filesystem::exists(target, ec) &&
-            !config_.dialogs->MessageDlg("File is already exist!\r   Replace it ? ", Dialogs::DlgType::Warning))
+            !dialogs().MessageDlg("File is already exist!\r   Replace it ? ", Dialogs::DlgType::Warning))
             continue;
         break;
     }
     image.saveFile(target);
     dialogStart_.used(target);
-    setTitle(QString::fromStdString(target));
+    setTitle(target);
 }
 
 void TForm1::DisaClick()
@@ -121,7 +108,7 @@ void TForm1::DisaClick()
     ProgramDir = config_.programDir;
     std::error_code ec;
     if (!std::filesystem::exists(places_.d51, ec)) {
-        config_.dialogs->ShowMessage("Can not find file d51.exe !");
+        dialogs().ShowMessage("Can not find file d51.exe !");
         return;
     }
     // The scratch image is written before the controls change, so a folder
@@ -129,32 +116,19 @@ void TForm1::DisaClick()
     const std::string hexFile = scratchFile("temxyzbg.hex");
     removeFile("temxyzbg.d51");
     image.saveFile(hexFile);
-    write->setEnabled(false);
-    Wr->setEnabled(false);
-    verify->setEnabled(false);
-    Ve->setEnabled(false);
-    Disa->setEnabled(false);
-    dis51->setEnabled(false);
-    Hex->setEnabled(true);
-    Hexa1->setEnabled(true);
+    apply(FormEvent::ListingShown);
     RunAndWait(places_.d51, {"temxyzbg"}, places_.scratchDir);
     image.loadFile(scratchFile("temxyzbg.d51"));
     image.removeFirstLine();
     image.removeFirstLine();
-    syncView();
-    showListingFont();
+    view_.showText(image.displayText(), TextFont::Listing);
 }
 
 void TForm1::Hexa1Click()
 {
-    if (!ImageFile.empty()) {
-        write->setEnabled(true);
-        Wr->setEnabled(true);
-    }
-    Disa->setEnabled(true);
-    dis51->setEnabled(true);
-    Hex->setEnabled(false);
-    Hexa1->setEnabled(false);
+    if (!ImageFile.empty())
+        apply(FormEvent::HexShownOfAFile);
+    apply(FormEvent::HexShown);
     try {
         image.loadFile(ImageFile);
     } catch (const FileError&) {
@@ -163,4 +137,4 @@ void TForm1::Hexa1Click()
     syncView();
 }
 
-} // namespace zandor
+} // namespace zandor::form

@@ -1,4 +1,4 @@
-#include "app/StopReport.h"
+#include "form/StopReport.h"
 
 #include "words/ChipWords.h"
 
