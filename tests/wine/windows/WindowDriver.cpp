@@ -7,8 +7,8 @@
 //
 //   window-driver REPORT PROGRAM [ARGS...] -- STEP...
 //
-// STEP: click:NAME (a button), menu:NAME (a menu item), tick:NAME (a
-// lock-bit box), close (the window's close box); yes / no (the answer to
+// STEP: NAME (the control of that name: a button or box is clicked, a
+// menu item fired), click:NAME, menu:NAME, close (the window's close box); yes / no (the answer to
 // the next question; No when none is left), input:TEXT / cancel (the next
 // input box), file:PATH (the next open or save dialog; Cancel when none is
 // left). NAME is the control's name (form/Controls.h).
@@ -135,11 +135,11 @@ void Answer(HWND dlg)
         const bool yes = !answers.empty() && answers.front();
         if (!answers.empty())
             answers.pop_front();
-        Report("question: " + title + ": " + text + " -> " + (yes ? "Yes" : "No"));
+        Report("question: " + text + " -> " + (yes ? "Yes" : "No"));
         PostMessageW(dlg, WM_COMMAND, yes ? IDYES : IDNO, 0);
         return;
     }
-    Report("box: " + title + ": " + text);
+    Report("box: " + text);
     PostMessageW(dlg, WM_COMMAND, IDOK, 0);
 }
 
@@ -233,7 +233,7 @@ void Describe(HWND main, const std::string& when)
     std::erase(bidi, L'&');
     HWND view = GetDlgItem(main, win::kViewId);
     const std::wstring all = Text(view);
-    size_t lines = all.empty() ? 0 : 1;
+    size_t lines = 1;
     for (wchar_t c : all)
         lines += c == L'\r' ? 1 : 0;
     const std::wstring first = all.substr(0, all.find(L'\r'));
@@ -263,7 +263,7 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "usage: window-driver REPORT PROGRAM [ARGS...] -- STEP...\n");
         return 2;
     }
-    report = _wfopen(argv[1], L"w");
+    report = _wfopen(argv[1], L"wb");
     if (!report)
         return 2;
     std::wstring command = Quoted(argv[2]);
@@ -297,8 +297,9 @@ int wmain(int argc, wchar_t** argv)
     for (const std::string& step : steps) {
         if (Gone())
             break;
-        const std::string kind = step.substr(0, step.find(':'));
-        const std::string arg = step.find(':') == std::string::npos ? "" : step.substr(step.find(':') + 1);
+        const bool named = step.find(':') == std::string::npos;
+        std::string kind = named ? "" : step.substr(0, step.find(':'));
+        const std::string arg = named ? step : step.substr(step.find(':') + 1);
         if (step == "yes" || step == "no") {
             answers.push_back(step == "yes");
             continue;
@@ -321,6 +322,8 @@ int wmain(int argc, wchar_t** argv)
             continue;
         }
         const auto id = form::FindControl(arg);
+        if (id && named)
+            kind = Control(main, *id) ? "click" : "menu";
         if (!id || (kind != "click" && kind != "menu" && kind != "tick")) {
             Report("no such step: " + step);
             break;
@@ -338,7 +341,9 @@ int wmain(int argc, wchar_t** argv)
         if (!Settle(main, done + 1))
             break;
         done = HandlersDone(main);
-        Describe(main, step);
+        // The exit commands close the window: nothing left to describe.
+        if (arg != "Exit1" && arg != "exit")
+            Describe(main, arg);
     }
     if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0) {
         Report("still running; closed");
@@ -348,7 +353,7 @@ int wmain(int argc, wchar_t** argv)
     }
     DWORD status = 0;
     GetExitCodeProcess(process, &status);
-    Report("exit: " + std::to_string(status));
+    Report("ended: " + std::to_string(status));
     std::fclose(report);
     return 0;
 }
