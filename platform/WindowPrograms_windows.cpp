@@ -4,7 +4,7 @@ namespace zandor {
 
 bool HasWindowPrograms()
 {
-    return true;   // zandor.exe and zandor2.exe (win/)
+    return false;   // not built for Windows yet
 }
 
 } // namespace zandor
