@@ -30,6 +30,7 @@ struct Scenario {
     std::string port;                   // --port, before ",file=chip.sim"
     std::vector<std::string> steps;     // NAME, yes, no, input:TEXT, file:NAME
     std::vector<std::string> says;      // texts that must appear in the messages, in order
+    std::vector<std::string> leaves = {};   // files made in the folder (markers, saved files)
 };
 
 const std::string kVirtual = "sim:time=virtual";
@@ -54,6 +55,8 @@ const std::vector<Scenario>& Scenarios()
          {"Not correct on adress"}},
         {"lock-2051", "zandor", kVirtual + ",chip=AT89C2051",
          {"AT89C20511", "l1", "l2", "lock", "Exit1"}, {"burn successful."}},
+        {"cwv-2051", "zandor", kVirtual + ",chip=AT89C2051",
+         {"file:good.hex", "SpeedButton1", "AT89C20511", "Cwv", "Exit1"}, {"Task complete !"}},
         {"cwv-2051-zandor2", "zandor2", kVirtual + ",chip=AT89C2051",
          {"file:good.hex", "SpeedButton1", "AT89C20511", "Cwv", "Exit1"}, {}},
         {"cwv-51-12v", "zandor", kVirtual + ",chip=AT89C51-12V",
@@ -62,9 +65,10 @@ const std::vector<Scenario>& Scenarios()
          {"file:big.hex", "SpeedButton1", "AT89C5112V1", "Cwv", "Exit1"}, {}},
         {"views-and-save", "zandor", kVirtual,
          {"file:good.hex", "SpeedButton1", "Disa", "file:listing.d51", "save", "Hex", "file:copy.hex", "Save1", "exit"},
-         {}},
+         {}, {"listing.d51", "copy.hex"}},
         {"port-test", "zandor", kVirtual, {"input:55", "Test1", "cancel", "Test1", "Exit1"}, {}},
-        {"toggles-and-markers", "zandor", kVirtual, {"Def12", "Disabled1", "Disabled1", "Def12", "Def12", "Exit1"}, {}},
+        {"toggles-and-markers", "zandor", kVirtual, {"Def12", "Disabled1", "Def12", "Def12", "Exit1"}, {},
+         {"89c51_12.dat", "Zandorxx.dat"}},
     };
     return all;
 }
@@ -111,6 +115,13 @@ std::vector<std::string> Comparable(const std::string& report, const std::string
             continue;
         }
         std::string l = Replaced(line, folder, "<folder>");
+        // The clock is measured by each program on its own.
+        const std::string speed = "Your CPU speed is: ";
+        if (const size_t at = l.find(speed); at != std::string::npos) {
+            const size_t end = l.find(" MHz", at);
+            if (end != std::string::npos)
+                l.replace(at + speed.size(), end - at - speed.size(), "N");
+        }
         // A Windows path's separators, up to the end of its field.
         for (size_t at = l.find("<folder>"); at != std::string::npos; at = l.find("<folder>", at + 1))
             for (size_t i = at; i < l.size() && l[i] != '|' && l[i] != ' '; ++i)
@@ -285,7 +296,12 @@ TEST(WindowUnderWine, EveryScenarioMatchesTheLinuxWindow)
         EXPECT_TRUE(trace == zt::ReadText(r.linux + "/trace.txt")) << "the port traffic differs";
         EXPECT_TRUE(zt::ReadText(r.win + "/chip.sim") == zt::ReadText(r.linux + "/chip.sim")) << "the chips differ";
         // The same files are left (markers, saved files); the scratch files are gone.
-        EXPECT_EQ(FilesIn(r.win, {std::string(r.s->program) + ".exe"}), FilesIn(r.linux, {r.s->program}));
+        const std::set<std::string> left = FilesIn(r.win, {std::string(r.s->program) + ".exe"});
+        EXPECT_EQ(left, FilesIn(r.linux, {r.s->program}));
+        for (const std::string& name : r.s->leaves)
+            EXPECT_TRUE(left.count(name)) << name;
+        for (const std::string& name : left)
+            EXPECT_EQ(name.find("temxyzbg"), std::string::npos) << name;
     }
 
     // A chip written by the Windows window verifies with the Linux zandor-cli.
@@ -300,4 +316,34 @@ TEST(WindowUnderWine, EveryScenarioMatchesTheLinuxWindow)
     zw::WaitFor(stop);
     if (!HasFailure())
         fs::remove_all(root);
+}
+
+// What Explorer shows of the three programs: the program icon, version
+// details and a manifest (common controls 6, per-monitor DPI aware); the
+// window programs start without a console.
+TEST(WindowUnderWine, TheWindowsProgramsCarryIconVersionAndManifest)
+{
+    auto utf16 = [](const std::string& s) {
+        std::string w;
+        for (char c : s)
+            w += std::string(1, c) + '\0';
+        return w;
+    };
+    const std::string icon = zt::ReadText(std::string(ZANDOR_SOURCE_DIR) + "/data/icons/zandor-256.png");
+    ASSERT_FALSE(icon.empty());
+    for (const auto& [program, subsystem] : {std::pair{"zandor.exe", 2}, {"zandor2.exe", 2}, {"zandor-cli.exe", 3}}) {
+        SCOPED_TRACE(program);
+        const std::string exe = zt::ReadText(zw::WindowsBin() + "/" + program);
+        ASSERT_GT(exe.size(), 0x200u);
+        EXPECT_NE(exe.find(icon), std::string::npos) << "no program icon";
+        EXPECT_NE(exe.find(utf16("FileDescription")), std::string::npos);
+        EXPECT_NE(exe.find(utf16("ProductVersion")), std::string::npos);
+        EXPECT_NE(exe.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+        EXPECT_NE(exe.find("PerMonitorV2"), std::string::npos);
+        // The PE header's subsystem: 2 for a window program, 3 for a console one.
+        const uint32_t pe = static_cast<uint8_t>(exe[0x3C]) | static_cast<uint8_t>(exe[0x3D]) << 8;
+        ASSERT_LT(pe + 24 + 70, exe.size());
+        EXPECT_EQ(exe.substr(pe, 4), std::string("PE\0\0", 4));
+        EXPECT_EQ(static_cast<uint8_t>(exe[pe + 24 + 68]), subsystem);
+    }
 }
