@@ -48,6 +48,12 @@ const std::vector<Scenario>& Scenarios()
          {"file:good.hex", "SpeedButton1", "file:bad.hex", "Open1", "exit"}, {}},
         {"write-verify-read-2051", "zandor", kVirtual + ",chip=AT89C2051",
          {"file:good.hex", "SpeedButton1", "AT89C20511", "clear", "write", "verify", "read", "Exit1"},
+         {"file dialog: Open [Intel HEX subory (*.hex)|Intel HEX from sdcc (*.ihx)|All files (*)] in win", "File was burn !",
+          "File Check successful!"}},
+        // Clicks given while Write, Read or Verify runs are dropped.
+        {"input-blocked", "zandor", kVirtual + ",chip=AT89C2051",
+         {"file:good.hex", "SpeedButton1", "AT89C20511", "burst:write+clear", "burst:verify+lock", "burst:read+clear",
+          "Exit1"},
          {"File was burn !", "File Check successful!"}},
         {"verify-mismatch-yes-no", "zandor", kVirtual + ",chip=AT89C2051",
          {"file:good.hex", "SpeedButton1", "AT89C20511", "clear", "write", "file:other.hex", "SpeedButton1", "yes",
@@ -65,7 +71,8 @@ const std::vector<Scenario>& Scenarios()
          {"file:big.hex", "SpeedButton1", "AT89C5112V1", "Cwv", "Exit1"}, {}},
         {"views-and-save", "zandor", kVirtual,
          {"file:good.hex", "SpeedButton1", "Disa", "file:listing.d51", "save", "Hex", "file:copy.hex", "Save1", "exit"},
-         {}, {"listing.d51", "copy.hex"}},
+         {"file dialog: Save As [Dis51 file (*.d51)|All files (*)]", "file dialog: Save As [Hex File (*.hex)|All files (*)]"},
+         {"listing.d51", "copy.hex"}},
         {"port-test", "zandor", kVirtual, {"input:55", "Test1", "cancel", "Test1", "Exit1"}, {}},
         {"toggles-and-markers", "zandor", kVirtual, {"Def12", "Disabled1", "Def12", "Def12", "Exit1"}, {},
          {"89c51_12.dat", "Zandorxx.dat"}},
@@ -240,6 +247,8 @@ TEST(WindowUnderWine, EveryScenarioMatchesTheLinuxWindow)
                 files += (files.empty() ? "" : ",") + r.linux + "/" + step.substr(5);
             else if (step.rfind("input:", 0) == 0 || step == "cancel")
                 inputs += (inputs.empty() ? "" : ",") + (step == "cancel" ? std::string("<cancel>") : step.substr(6));
+            else if (step.rfind("burst:", 0) == 0)
+                drive += (drive.empty() ? "" : ",") + step.substr(6, step.find('+') - 6);
             else
                 drive += (drive.empty() ? "" : ",") + step;
         }
@@ -283,12 +292,13 @@ TEST(WindowUnderWine, EveryScenarioMatchesTheLinuxWindow)
                               << zt::ReadText(r.linux + "/report.txt") << zt::ReadText(r.linux + "/.err");
         EXPECT_EQ(winStatus, r.linuxStatus);
         EXPECT_FALSE(win.empty());
-        // The messages say what the scenario is about, in order.
+        // The messages and dialogs say what the scenario is about, in order.
+        const std::vector<std::string> said = zt::ReadLines(r.win + "/report.txt");
         size_t from = 0;
         for (const std::string& text : r.s->says) {
             bool found = false;
-            for (; from < win.size() && !found; ++from)
-                found = win[from].find(text) != std::string::npos;
+            for (; from < said.size() && !found; ++from)
+                found = said[from].find(text) != std::string::npos;
             EXPECT_TRUE(found) << "no message with \"" << text << "\"";
         }
         const std::string trace = zt::ReadText(r.win + "/trace.txt");

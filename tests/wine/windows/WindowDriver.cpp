@@ -11,7 +11,8 @@
 // menu item fired), click:NAME, menu:NAME, close (the window's close box); yes / no (the answer to
 // the next question; No when none is left), input:TEXT / cancel (the next
 // input box), file:PATH (the next open or save dialog; Cancel when none is
-// left). NAME is the control's name (form/Controls.h).
+// left); burst:A+B (B clicked while A's command runs). NAME is the
+// control's name (form/Controls.h).
 #include <windows.h>
 
 #include <cstdio>
@@ -120,7 +121,25 @@ void Answer(HWND dlg)
         return;
     }
     if (HWND name = GetDlgItem(dlg, 0x47c) ? GetDlgItem(dlg, 0x47c) : GetDlgItem(dlg, 0x480)) {
-        Report("file dialog: " + title);
+        // Its filters (the file-type list) and the folder it starts in (the
+        // folder list's choice).
+        std::string filters;
+        if (HWND types = GetDlgItem(dlg, 0x470))
+            for (LRESULT i = 0, n = SendMessageW(types, CB_GETCOUNT, 0, 0); i < n; ++i) {
+                wchar_t item[512] = L"";
+                if (SendMessageW(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 512)
+                    SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+                filters += (filters.empty() ? "" : "|") + Utf8(item);
+            }
+        std::string folder;
+        if (HWND look = GetDlgItem(dlg, 0x471)) {
+            const LRESULT at = SendMessageW(look, CB_GETCURSEL, 0, 0);
+            wchar_t item[512] = L"";
+            if (at >= 0 && SendMessageW(look, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0) < 512)
+                SendMessageW(look, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(item));
+            folder = Utf8(item);
+        }
+        Report("file dialog: " + title + " [" + filters + "] in " + folder);
         if (files.empty()) {
             PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
             return;
@@ -319,6 +338,26 @@ int wmain(int argc, wchar_t** argv)
         if (step == "close") {
             PostMessageW(main, WM_CLOSE, 0, 0);
             Settle(main, done);
+            continue;
+        }
+        // burst:A+B: B's click comes while A's command runs (both are
+        // posted at once); the report names A alone.
+        if (kind == "burst") {
+            const auto a = form::FindControl(arg.substr(0, arg.find('+')));
+            const auto b = form::FindControl(arg.substr(arg.find('+') + 1));
+            if (!a || !b || !Control(main, *a) || !Control(main, *b)) {
+                Report("no such step: " + step);
+                break;
+            }
+            PostMessageW(Control(main, *a), BM_CLICK, 0, 0);
+            PostMessageW(Control(main, *b), BM_CLICK, 0, 0);
+            if (!Settle(main, done + 1))
+                break;
+            Sleep(500);   // a click that got through has run by now
+            if (!Settle(main, done + 1))
+                break;
+            done = HandlersDone(main);
+            Describe(main, arg.substr(0, arg.find('+')));
             continue;
         }
         const auto id = form::FindControl(arg);
