@@ -31,6 +31,11 @@ struct Scenario {
     std::vector<std::string> steps;     // NAME, yes, no, input:TEXT, file:NAME
     std::vector<std::string> says;      // texts that must appear in the messages, in order
     std::vector<std::string> leaves = {};   // files made in the folder (markers, saved files)
+    // The Windows window's port when it differs (a port of Windows; the
+    // Linux window then runs on the simulated board, and the captions'
+    // " - simulated board" is left out of the comparison); "auto-only": the
+    // Windows window alone, on --port auto without a port driver.
+    std::string winPort = "";
 };
 
 const std::string kVirtual = "sim:time=virtual";
@@ -74,6 +79,15 @@ const std::vector<Scenario>& Scenarios()
          {"file dialog: Save As [Dis51 file (*.d51)|All files (*)]", "file dialog: Save As [Hex File (*.hex)|All files (*)]"},
          {"listing.d51", "copy.hex"}},
         {"port-test", "zandor", kVirtual, {"input:55", "Test1", "cancel", "Test1", "Exit1"}, {}},
+        // The parallel port through inpoutx64.dll (the stand-in over the
+        // simulated board, beside the program).
+        {"lpt1-inpout", "zandor", kVirtual + ",chip=AT89C2051",
+         {"file:good.hex", "SpeedButton1", "AT89C20511", "Cwv", "Exit1"}, {"Task complete !"}, {}, "lpt1"},
+        // No port driver: said once at start, in zandor-cli's words.
+        {"no-port-driver", "zandor2", "auto", {"Exit1"},
+         {"box: the parallel port needs a port I/O driver, and inpoutx64.dll was not found",
+          "The program runs on the simulated board.", "title=zandor2 - simulated board"},
+         {}, "auto-only"},
         {"toggles-and-markers", "zandor", kVirtual, {"Def12", "Disabled1", "Def12", "Def12", "Exit1"}, {},
          {"89c51_12.dat", "Zandorxx.dat"}},
     };
@@ -147,6 +161,19 @@ std::set<std::string> FilesIn(const std::string& dir, const std::set<std::string
             names.insert(n);
     }
     return names;
+}
+
+// Each text in a line of the report, in order (two may share a line).
+void ExpectSaidInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& texts)
+{
+    size_t from = 0;
+    for (const std::string& text : texts) {
+        size_t at = from;
+        while (at < lines.size() && lines[at].find(text) == std::string::npos)
+            ++at;
+        EXPECT_LT(at, lines.size()) << "no line with \"" << text << "\" from line " << from;
+        from = at < lines.size() ? at : from;
+    }
 }
 
 class Display {
@@ -232,6 +259,8 @@ TEST(WindowUnderWine, EveryScenarioMatchesTheLinuxWindow)
         // Portable copies: the markers and scratch files stay in the folder.
         fs::copy_file(winBin + "/" + s.program + ".exe", r.win + "/" + s.program + ".exe");
         fs::copy_file(winBin + "/d51.exe", r.win + "/d51.exe");
+        if (s.winPort == "lpt1")
+            fs::copy_file(zw::FakeDlls() + "/inpoutx64.dll", r.win + "/inpoutx64.dll");
         fs::copy_file(linuxBin + "/" + s.program, r.linux + "/" + s.program);
         fs::copy_file(linuxBin + "/d51.exe", r.linux + "/d51.exe");
         runs.push_back(std::move(r));
@@ -261,7 +290,8 @@ TEST(WindowUnderWine, EveryScenarioMatchesTheLinuxWindow)
               "ZANDOR_DRIVE_REPORT=" + r.linux + "/report.txt", std::string("LD_PRELOAD=") + ZANDOR_WINDOW_DRIVER})
             linuxEnv.push_back(v);
         linuxEnv.push_back("ZANDOR_DRIVE_INPUTS=" + inputs);
-        r.linuxPid = zt::Start({r.linux + "/" + r.s->program, "--port", r.s->port + ",file=chip.sim", "--trace",
+        const std::string linuxPort = r.s->winPort == "auto-only" ? kVirtual : r.s->port;
+        r.linuxPid = zt::Start({r.linux + "/" + r.s->program, "--port", linuxPort + ",file=chip.sim", "--trace",
                                 "trace.txt"},
                                "/dev/null", r.linux + "/.out", r.linux + "/.err", &linuxEnv, r.linux);
     }
@@ -270,12 +300,18 @@ TEST(WindowUnderWine, EveryScenarioMatchesTheLinuxWindow)
     for (size_t first = 0; first < runs.size(); first += 4) {
         for (size_t i = first; i < runs.size() && i < first + 4; ++i) {
             Run& r = runs[i];
+            const std::string port = r.s->winPort == "lpt1"        ? "lpt1"
+                                     : r.s->winPort == "auto-only" ? "auto"
+                                                                   : r.s->port + ",file=chip.sim";
             std::vector<std::string> args{"wine", driver, zw::WinPath(r.win + "/report.txt"),
-                                          zw::WinPath(r.win + "/" + r.s->program + ".exe"), "--port",
-                                          r.s->port + ",file=chip.sim", "--trace", "trace.txt", "--"};
+                                          zw::WinPath(r.win + "/" + r.s->program + ".exe"), "--port", port,
+                                          "--trace", "trace.txt", "--"};
             for (const std::string& step : r.s->steps)
                 args.push_back(step.rfind("file:", 0) == 0 ? "file:" + zw::WinPath(r.win + "/" + step.substr(5)) : step);
-            r.winPid = zt::Start(args, "/dev/null", r.win + "/driver.log", r.win + "/driver.log", &env, r.win);
+            std::vector<std::string> runEnv = env;
+            // The stand-in's board: the chip type and file of the Linux run.
+            runEnv.push_back("ZANDOR_FAKE_INPOUT=chip=AT89C2051,file=chip.sim");
+            r.winPid = zt::Start(args, "/dev/null", r.win + "/driver.log", r.win + "/driver.log", &runEnv, r.win);
         }
         for (size_t i = first; i < runs.size() && i < first + 4; ++i)
             EXPECT_EQ(zw::WaitFor(runs[i].winPid), 0) << zt::ReadText(runs[i].win + "/driver.log");
@@ -286,27 +322,30 @@ TEST(WindowUnderWine, EveryScenarioMatchesTheLinuxWindow)
     for (const Run& r : runs) {
         SCOPED_TRACE(r.s->name);
         int winStatus = -1;
-        const std::vector<std::string> win = Comparable(zt::ReadText(r.win + "/report.txt"), zw::WinPath(r.win), &winStatus);
-        const std::vector<std::string> linux = Comparable(zt::ReadText(r.linux + "/report.txt"), r.linux, nullptr);
+        std::vector<std::string> win = Comparable(zt::ReadText(r.win + "/report.txt"), zw::WinPath(r.win), &winStatus);
+        std::vector<std::string> linux = Comparable(zt::ReadText(r.linux + "/report.txt"), r.linux, nullptr);
+        if (r.s->winPort == "lpt1")
+            for (std::string& l : linux)
+                l = Replaced(Replaced(l, "title=" + std::string(r.s->program) + " - simulated board|", "title=|"),
+                             " - simulated board|", "|");
+        if (r.s->winPort == "auto-only") {
+            // The Windows window's own words; the Linux window has its own.
+            ExpectSaidInOrder(zt::ReadLines(r.win + "/report.txt"), r.s->says);
+            EXPECT_EQ(winStatus, 0);
+            continue;
+        }
         EXPECT_EQ(win, linux) << "Windows:\n" << zt::ReadText(r.win + "/report.txt") << "Linux:\n"
                               << zt::ReadText(r.linux + "/report.txt") << zt::ReadText(r.linux + "/.err");
         EXPECT_EQ(winStatus, r.linuxStatus);
         EXPECT_FALSE(win.empty());
         // The messages and dialogs say what the scenario is about, in order.
-        const std::vector<std::string> said = zt::ReadLines(r.win + "/report.txt");
-        size_t from = 0;
-        for (const std::string& text : r.s->says) {
-            bool found = false;
-            for (; from < said.size() && !found; ++from)
-                found = said[from].find(text) != std::string::npos;
-            EXPECT_TRUE(found) << "no message with \"" << text << "\"";
-        }
+        ExpectSaidInOrder(zt::ReadLines(r.win + "/report.txt"), r.s->says);
         const std::string trace = zt::ReadText(r.win + "/trace.txt");
         EXPECT_FALSE(trace.empty());
         EXPECT_TRUE(trace == zt::ReadText(r.linux + "/trace.txt")) << "the port traffic differs";
         EXPECT_TRUE(zt::ReadText(r.win + "/chip.sim") == zt::ReadText(r.linux + "/chip.sim")) << "the chips differ";
         // The same files are left (markers, saved files); the scratch files are gone.
-        const std::set<std::string> left = FilesIn(r.win, {std::string(r.s->program) + ".exe"});
+        const std::set<std::string> left = FilesIn(r.win, {std::string(r.s->program) + ".exe", "inpoutx64.dll"});
         EXPECT_EQ(left, FilesIn(r.linux, {r.s->program}));
         for (const std::string& name : r.s->leaves)
             EXPECT_TRUE(left.count(name)) << name;
