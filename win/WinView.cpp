@@ -1,5 +1,6 @@
-// The Win32 window as a view of the window model: construction, what each
-// control forwards to the model, and how the model's records are drawn.
+// The Win32 window as a view of the window model: construction, the
+// controls and menus, what each control forwards to the model, and how the
+// model's records are drawn.
 #include "win/WinView.h"
 
 #include <commctrl.h>
@@ -7,56 +8,17 @@
 
 #include <vector>
 
-#include "chip/DevicePart.h"
-#include "form/Messages.h"
 #include "platform/WideText.h"
+#include "win/ViewParts.h"
 
 namespace zandor::win {
 
 using form::ControlId;
 using form::ControlKind;
 using form::Index;
+using namespace parts;
 
 namespace {
-
-constexpr UINT kLaterMessage = WM_APP + 1;
-constexpr UINT kCloseMessage = WM_APP + 2;
-
-// The controls' texts are Latin-1, as the Qt window reads them.
-std::wstring Latin1(std::string_view s)
-{
-    std::wstring w;
-    for (char c : s)
-        w += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return w;
-}
-
-COLORREF Rgb(unsigned c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
-
-COLORREF ColourOf(form::Colour c)
-{
-    switch (c) {
-    case form::Colour::Green: return RGB(0x00, 0x80, 0x00);
-    case form::Colour::Navy: return RGB(0x00, 0x00, 0x80);
-    case form::Colour::Red: return RGB(0xFF, 0x00, 0x00);
-    case form::Colour::Black:
-    case form::Colour::Standard: break;
-    }
-    return RGB(0, 0, 0);
-}
-
-// The picture buttons in the order of their bitmaps (resources 200 + 2 i,
-// the disabled look at 201 + 2 i).
-constexpr ControlId kPictureButtons[] = {ControlId::SpeedButton1, ControlId::save, ControlId::Hex, ControlId::Disa,
-                                         ControlId::SpeedButton6};
-
-int PictureIndex(ControlId id)
-{
-    for (int i = 0; i < 5; ++i)
-        if (kPictureButtons[i] == id)
-            return i;
-    return -1;
-}
 
 UINT DpiOf(HWND hwnd)
 {
@@ -73,11 +35,6 @@ UINT DpiOf(HWND hwnd)
 }
 
 // The labels sized to their text; the others have the size of the design.
-bool SizedToText(ControlId id)
-{
-    return id == ControlId::Label4 || id == ControlId::StaticText2 || id == ControlId::Label1;
-}
-
 } // namespace
 
 WinView::WinView(FormConfig config, HINSTANCE instance) : instance_(instance)
@@ -238,120 +195,6 @@ void WinView::createMenu()
     SetMenu(hwnd_, menu_);
 }
 
-HFONT WinView::sansFont(int pixels, bool bold) const
-{
-    return CreateFontW(-px(pixels), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                       L"MS Sans Serif");
-}
-
-void WinView::freeFonts()
-{
-    for (HFONT& f : fonts_)
-        if (f) {
-            DeleteObject(f);
-            f = nullptr;
-        }
-    for (HFONT* f : {&windowFont_, &tableFont_, &listingFont_})
-        if (*f) {
-            DeleteObject(*f);
-            *f = nullptr;
-        }
-}
-
-namespace {
-
-// Lowers a fixed-size label's pixel height until each text it shows fits
-// its width (the window was laid out for "MS Sans Serif"; a system without
-// it draws a wider face).
-int FittingPixels(HWND h, int pixels, bool bold, int width, const std::vector<std::wstring>& texts,
-                  const std::function<HFONT(int, bool)>& make)
-{
-    HDC dc = GetDC(h);
-    for (; pixels > 8; --pixels) {
-        HFONT f = make(pixels, bold);
-        HGDIOBJ old = SelectObject(dc, f);
-        bool fits = true;
-        for (const std::wstring& t : texts) {
-            SIZE s{};
-            GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &s);
-            fits = fits && s.cx <= width;
-        }
-        SelectObject(dc, old);
-        DeleteObject(f);
-        if (fits)
-            break;
-    }
-    ReleaseDC(h, dc);
-    return pixels;
-}
-
-} // namespace
-
-void WinView::makeFonts()
-{
-    freeFonts();
-    windowFont_ = sansFont(form::kWindowFontPixels, false);
-    tableFont_ = sansFont(form::kView.fontPixels, form::kView.bold);
-    listingFont_ = CreateFontW(-px(form::kView.fontPixels), 0, 0, 0, form::kView.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                               FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               FIXED_PITCH | FF_MODERN, L"Courier New");
-    const auto make = [this](int p, bool b) { return sansFont(p, b); };
-    for (const form::Placement& at : form::Placements()) {
-        const size_t i = Index(at.id);
-        int pixels = at.fontPixels > 0 ? at.fontPixels : form::kWindowFontPixels;
-        bool bold = at.bold;
-        if (at.id == ControlId::StaticText2 && model_->control(at.id).fontPixels > 0)
-            pixels = model_->control(at.id).fontPixels;
-        std::vector<std::wstring> texts;
-        if (at.id == ControlId::cpu) {
-            texts.push_back(Latin1(kNoSelect));
-            for (const DevicePart& part : kDeviceParts)
-                texts.push_back(Latin1(part.name));
-        } else if (at.width > 0 && model_->control(at.id).kind == ControlKind::Label) {
-            texts.push_back(Latin1(model_->control(at.id).caption));
-        }
-        if (!texts.empty())
-            pixels = FittingPixels(controls_[i], pixels, bold, px(at.width), texts, make);
-        fonts_[i] = sansFont(pixels, bold);
-        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i]), FALSE);
-    }
-    SendMessageW(view_, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(textFont_ == form::TextFont::Table ? tableFont_ : listingFont_), FALSE);
-}
-
-void WinView::layOut()
-{
-    RECT r{0, 0, px(form::kClientWidth), px(form::kClientHeight)};
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
-    AdjustWindowRectEx(&r, style, TRUE, 0);
-    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (const form::Placement& at : form::Placements()) {
-        SetWindowPos(controls_[Index(at.id)], nullptr, px(at.x), px(at.y), px(at.width), px(at.height),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        if (SizedToText(at.id))
-            sizeToText(at.id);
-    }
-    SetWindowPos(view_, nullptr, px(form::kView.x), px(form::kView.y), px(form::kView.width), px(form::kView.height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void WinView::sizeToText(ControlId id)
-{
-    HWND h = controls_[Index(id)];
-    const std::wstring text = Latin1(shown_[Index(id)].caption);
-    HDC dc = GetDC(h);
-    HGDIOBJ old = SelectObject(dc, fonts_[Index(id)] ? fonts_[Index(id)] : windowFont_);
-    SIZE s{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &s);
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(h, dc);
-    SetWindowPos(h, nullptr, 0, 0, s.cx, tm.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(h, nullptr, TRUE);
-}
-
 void WinView::refreshMenuCaptions(size_t popup)
 {
     const form::MenuPopup& p = form::MenuPopups()[popup];
@@ -473,93 +316,6 @@ void WinView::showText(const std::string& text, form::TextFont font)
     SendMessageW(view_, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
 }
 
-void WinView::blockInput(bool on, std::optional<ControlId> running)
-{
-    if (on == blocked_)
-        return;
-    if (on) {
-        blocked_ = true;
-        running_ = running;
-        if (running)
-            InvalidateRect(controls_[Index(*running)], nullptr, TRUE);
-        return;
-    }
-    // Clicks and keys given while the command ran are dropped, as a
-    // disabled window drops them, rather than acted on afterwards.
-    breathe();
-    blocked_ = false;
-    if (running_)
-        InvalidateRect(controls_[Index(*running_)], nullptr, TRUE);
-    running_.reset();
-}
-
-bool WinView::owns(HWND h) const
-{
-    return h && (h == hwnd_ || IsChild(hwnd_, h));
-}
-
-// What the user (or a program acting for the user) asks of the window.
-bool WinView::isUserInput(const MSG& m) const
-{
-    const UINT k = m.message;
-    const bool input = (k >= WM_MOUSEFIRST && k <= WM_MOUSELAST) || (k >= WM_NCMOUSEMOVE && k <= WM_NCXBUTTONDBLCLK) ||
-                       (k >= WM_KEYFIRST && k <= WM_KEYLAST) || k == BM_CLICK || k == WM_COMMAND ||
-                       k == WM_SYSCOMMAND || k == WM_CLOSE || k == WM_CONTEXTMENU || k == kLaterMessage ||
-                       k == kCloseMessage;
-    return input && owns(m.hwnd);
-}
-
-void WinView::breathe()
-{
-    // A stop point: paint and answer the system; the user's input waits for
-    // the command's end (or is dropped while input is blocked).
-    std::vector<MSG> held;
-    MSG m;
-    bool quit = false;
-    int quitCode = 0;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) {
-            quit = true;
-            quitCode = static_cast<int>(m.wParam);
-            break;
-        }
-        if (isUserInput(m)) {
-            if (!blocked_ || m.message == kLaterMessage)
-                held.push_back(m);
-            continue;
-        }
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-    }
-    for (const MSG& h : held)
-        PostMessageW(h.hwnd, h.message, h.wParam, h.lParam);
-    if (quit)
-        PostQuitMessage(quitCode);
-}
-
-void WinView::later(std::function<void()> work)
-{
-    later_.push_back(std::move(work));
-    PostMessageW(hwnd_, kLaterMessage, 0, 0);
-}
-
-void WinView::runLater()
-{
-    if (later_.empty())
-        return;
-    std::function<void()> work = std::move(later_.front());
-    later_.pop_front();
-    ++handlerDepth_;
-    work();
-    --handlerDepth_;
-    ++handlersDone_;
-}
-
-void WinView::closeWindow()
-{
-    PostMessageW(hwnd_, kCloseMessage, 0, 0);
-}
-
 void WinView::fire(ControlId id)
 {
     ++handlerDepth_;
@@ -663,76 +419,4 @@ LRESULT WinView::handle(UINT msg, WPARAM wp, LPARAM lp)
 }
 
 // The flat buttons raise their face while the mouse is over them.
-LRESULT CALLBACK WinView::ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data)
-{
-    auto* self = reinterpret_cast<WinView*>(data);
-    const int index = GetDlgCtrlID(hwnd) - kControlIdBase;
-    if (index >= 0 && index < static_cast<int>(form::kControlCount)) {
-        bool& hot = self->hot_[static_cast<size_t>(index)];
-        if (msg == WM_MOUSEMOVE && !hot) {
-            hot = true;
-            TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd, 0};
-            TrackMouseEvent(&t);
-            InvalidateRect(hwnd, nullptr, FALSE);
-        } else if (msg == WM_MOUSELEAVE) {
-            hot = false;
-            InvalidateRect(hwnd, nullptr, FALSE);
-        } else if (msg == WM_LBUTTONDBLCLK) {
-            msg = WM_LBUTTONDOWN;   // two quick clicks are two clicks
-        }
-    }
-    return DefSubclassProc(hwnd, msg, wp, lp);
-}
-
-void WinView::drawButton(const DRAWITEMSTRUCT& d)
-{
-    const int index = static_cast<int>(d.CtlID) - kControlIdBase;
-    if (index < 0 || index >= static_cast<int>(form::kControlCount))
-        return;
-    const auto id = static_cast<ControlId>(index);
-    const form::Control& c = shown_[static_cast<size_t>(index)];
-    HDC dc = d.hDC;
-    RECT r = d.rcItem;
-    FillRect(dc, &r, silver_);
-    const bool enabled = (d.itemState & ODS_DISABLED) == 0;
-    const bool pressed = (d.itemState & ODS_SELECTED) != 0;
-    const bool runningLook = blocked_ && running_ == id;
-    if (enabled && !blocked_ && (pressed || hot_[static_cast<size_t>(index)]))
-        DrawEdge(dc, &r, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-    const int shift = pressed ? 1 : 0;
-
-    if (c.kind == ControlKind::PictureButton) {
-        const int p = PictureIndex(id);
-        HBITMAP bmp = p >= 0 ? pictures_[static_cast<size_t>(2 * p + (enabled ? 0 : 1))] : nullptr;
-        if (bmp) {
-            HDC mem = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(mem, bmp);
-            const int w = px(16);
-            const int x = (r.right - r.left - w) / 2 + shift, y = (r.bottom - r.top - w) / 2 + shift;
-            StretchBlt(dc, x, y, w, w, mem, 0, 0, 16, 16, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
-        }
-        return;
-    }
-    HGDIOBJ old = SelectObject(dc, fonts_[static_cast<size_t>(index)]);
-    SetBkMode(dc, TRANSPARENT);
-    const std::wstring text = Latin1(c.caption);
-    OffsetRect(&r, shift, shift);
-    const UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    if (enabled || runningLook) {
-        SetTextColor(dc, ColourOf(c.colour));
-        DrawTextW(dc, text.c_str(), -1, &r, flags);
-    } else {
-        // The caption embossed: white one pixel down and right, grey over it.
-        RECT lit = r;
-        OffsetRect(&lit, 1, 1);
-        SetTextColor(dc, Rgb(form::kEmbossLight));
-        DrawTextW(dc, text.c_str(), -1, &lit, flags);
-        SetTextColor(dc, Rgb(form::kEmbossShadow));
-        DrawTextW(dc, text.c_str(), -1, &r, flags);
-    }
-    SelectObject(dc, old);
-}
-
 } // namespace zandor::win
