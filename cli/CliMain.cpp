@@ -18,6 +18,7 @@
 #include "cli/FormatChoice.h"
 #include "image/IntelHexBytes.h"
 #include "cli/ImageFile.h"
+#include "cli/Production.h"
 #include "cli/SetUp.h"
 #include "base/Errors.h"
 #include "platform/Files.h"
@@ -264,6 +265,8 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
 {
     if (o.command == Command::Disasm)
         return RunDisasm(o, env, console);
+    if (o.command == Command::Production)
+        return RunProduction(o, env, console);
     if (o.command == Command::Read && o.file == "-")
         console.outputCarriesData();
 
@@ -486,6 +489,7 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
                 break;
             }
             case Command::Disasm:
+            case Command::Production:
                 break;
             }
             status = CloseBench(bench, console, status);

@@ -34,6 +34,15 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
         o->noChip = true;
         return true;
     }
+    if (v.substr(0, 7) == "nochip@") {
+        // nochip@<n>: the socket is empty when chip n of a production run
+        // is due (the chips counted from 1), and holds a chip otherwise.
+        uint32_t number = 0;
+        if (!ParseNumber(v.substr(7), &number) || number == 0)
+            return Fail(error, "bad fault '" + std::string(v) + "': use nochip@<chip number, from 1>");
+        o->noChipNumbers.push_back(number);
+        return true;
+    }
     if (v.substr(0, 7) == "stuck:D") {
         // stuck:D<n>=<0|1>
         const std::string_view rest = v.substr(7);
@@ -77,7 +86,7 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
         return true;
     }
     return Fail(error, "unknown fault '" + std::string(v) +
-                           "' (known: stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed>, stall:<first>:<count>)");
+                           "' (known: stuck:D<n>=<0|1>, nochip, nochip@<n>, droppulse:<percent>:<seed>, stall:<first>:<count>)");
 }
 
 bool ParseOne(std::string_view key, std::string_view v, SimOptions* o, std::string* error)

@@ -1,0 +1,22 @@
+#include "cli/ImageSum.h"
+
+#include "cli/Console.h"
+
+namespace zandor::cli {
+
+uint16_t ImageByteSum(const ByteSegments& image, const DevicePart& part)
+{
+    const ByteMap bytes = BytesByAddress(image);
+    uint32_t sum = 0;
+    for (uint32_t a = 0; a < part.memory; ++a)
+        sum += bytes.at(a);
+    return static_cast<uint16_t>(sum);
+}
+
+std::string ByteSumLine(const std::string& shownName, const DevicePart& part, uint16_t sum)
+{
+    return shownName + ": byte sum " + Hex(sum, 4) + " (16-bit sum of the " + std::string(part.name) + "'s " +
+           std::to_string(part.memory) + " bytes, FF where the file has none)";
+}
+
+} // namespace zandor::cli

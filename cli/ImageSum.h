@@ -1,0 +1,19 @@
+#pragma once
+// The checksum device programmers usually show for an image: the 16-bit sum
+// of the chip's whole memory as the image leaves it after an erase and a
+// write (the image's bytes, FF where it has none), so the figure matches
+// the one a programmer shows for the chip's buffer or a read-out.
+#include <cstdint>
+#include <string>
+
+#include "chip/DevicePart.h"
+#include "image/ByteSegments.h"
+
+namespace zandor::cli {
+
+uint16_t ImageByteSum(const ByteSegments& image, const DevicePart& part);
+
+// "fw.hex: byte sum 0x1A2B (16-bit sum of the AT89C2051's 2048 bytes, FF where the file has none)"
+std::string ByteSumLine(const std::string& shownName, const DevicePart& part, uint16_t sum);
+
+} // namespace zandor::cli
