@@ -18,6 +18,7 @@
 #include "cli/FormatChoice.h"
 #include "image/IntelHexBytes.h"
 #include "cli/ImageFile.h"
+#include "cli/ImageSum.h"
 #include "cli/Production.h"
 #include "cli/SetUp.h"
 #include "base/Errors.h"
@@ -278,6 +279,11 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     if (!prepared.image.path.empty()) {
         console.run().format = std::string(FormatName(prepared.image.format));
         console.detail(1, PlanDetail(o, prepared.image));
+        if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv) {
+            const uint16_t sum = ImageByteSum(prepared.image.bytes, *o.chip);
+            console.run().byteSum = sum;
+            console.message(ByteSumLine(CommandName(o.command), *o.chip, sum));
+        }
     }
 
     if (!o.trace.empty()) {

@@ -179,8 +179,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         console.error(refusal);
         return kTrouble;
     }
-    const std::string shown = ShownName(o.file);
-    console.message(ByteSumLine(shown, part, plan.sum));
+    console.message(ByteSumLine("production", part, plan.sum));
     SerialCounter counter;
     if (p.serial) {
         const std::string flag = "--serial " + p.serialText;

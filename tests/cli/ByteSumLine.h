@@ -1,0 +1,26 @@
+#pragma once
+// The image's byte sum line that cwv, write and verify print first,
+// worked out here from the test's own bytes: the 16-bit sum of the chip's
+// whole memory, FF where the image has no byte.
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace zt {
+
+inline std::string ByteSumLine(const std::string& command, const std::string& chip, unsigned memory,
+                               const std::map<uint16_t, uint8_t>& image)
+{
+    unsigned sum = 0;
+    for (unsigned a = 0; a < memory; ++a) {
+        const auto it = image.find(static_cast<uint16_t>(a));
+        sum += it == image.end() ? 0xFFu : it->second;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: image byte sum 0x%04X (16-bit sum of the %s's %u bytes, FF where the file has none)\n",
+                  command.c_str(), sum & 0xFFFFu, chip.c_str(), memory);
+    return text;
+}
+
+} // namespace zt
