@@ -282,7 +282,7 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv) {
             const uint16_t sum = ImageByteSum(prepared.image.bytes, *o.chip);
             console.run().byteSum = sum;
-            console.message(ByteSumLine(CommandName(o.command), *o.chip, sum));
+            console.message(ByteSumLine(*o.chip, sum));
         }
     }
 

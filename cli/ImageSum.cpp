@@ -13,9 +13,9 @@ uint16_t ImageByteSum(const ByteSegments& image, const DevicePart& part)
     return static_cast<uint16_t>(sum);
 }
 
-std::string ByteSumLine(const char* command, const DevicePart& part, uint16_t sum)
+std::string ByteSumLine(const DevicePart& part, uint16_t sum)
 {
-    return std::string(command) + ": image byte sum " + Hex(sum, 4) + " (16-bit sum of the " + std::string(part.name) + "'s " +
+    return "image: byte sum " + Hex(sum, 4) + " (16-bit sum of the " + std::string(part.name) + "'s " +
            std::to_string(part.memory) + " bytes, FF where the file has none)";
 }
 

@@ -13,7 +13,7 @@ namespace zandor::cli {
 
 uint16_t ImageByteSum(const ByteSegments& image, const DevicePart& part);
 
-// "cwv: image byte sum 0x1A2B (16-bit sum of the AT89C2051's 2048 bytes, FF where the file has none)"
-std::string ByteSumLine(const char* command, const DevicePart& part, uint16_t sum);
+// "image: byte sum 0x1A2B (16-bit sum of the AT89C2051's 2048 bytes, FF where the file has none)"
+std::string ByteSumLine(const DevicePart& part, uint16_t sum);
 
 } // namespace zandor::cli

@@ -179,7 +179,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         console.error(refusal);
         return kTrouble;
     }
-    console.message(ByteSumLine("production", part, plan.sum));
+    console.message(ByteSumLine(part, plan.sum));
     SerialCounter counter;
     if (p.serial) {
         const std::string flag = "--serial " + p.serialText;
@@ -255,7 +255,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
 
     const TestStop stop = TestStopFromEnvironment();
     ProgressLines lines(env.err, env.errIsTerminal && !o.quiet);
-    size_t passed = 0, failed = 0;
+    size_t passed = 0, failed = 0, halted = 0;
     int status = kSuccess;
     bool stopped = false;
     for (uint32_t round = 1;; ++round) {
@@ -362,7 +362,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
             const ChipOutcome& c = outcomes[i];
             std::string line = (several ? "board " + std::to_string(i + 1) + ", " : std::string()) + "chip " +
                                std::to_string(round) + ": ";
-            line += c.passed ? c.result : c.stopped ? "stopped, " + c.why : "failed (" + c.result + "): " + c.why;
+            line += c.passed ? c.result : c.stopped ? c.why : "failed (" + c.result + "): " + c.why;
             if (p.serial)
                 line += ", serial " + serialText[i] + (c.passed ? "" : " (not given again)");
             line += ", " + Seconds(c.seconds);
@@ -370,7 +370,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
                 console.message(line);
             else
                 console.verdict(line);
-            c.passed ? ++passed : ++failed;
+            c.passed ? ++passed : c.stopped ? ++halted : ++failed;
             if (c.boardLost)
                 boards[i]->out = c.why;
             stopped = stopped || c.stopped;
@@ -417,7 +417,8 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     char rate[64] = "";
     if (passed > 0 && hours > 0)
         std::snprintf(rate, sizeof rate, ", %.0f chips per hour", static_cast<double>(passed) / hours);
-    console.message("production: " + std::to_string(passed) + " passed, " + std::to_string(failed) + " failed" + rate);
+    console.message("production: " + std::to_string(passed) + " passed, " + std::to_string(failed) + " failed" +
+                    (halted ? ", " + std::to_string(halted) + " stopped" : std::string()) + rate);
     console.run().result = failed == 0 && status == kSuccess ? "done" : "failures";
     if (status == kSuccess && failed > 0)
         status = kDifferences;

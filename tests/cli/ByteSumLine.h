@@ -9,7 +9,7 @@
 
 namespace zt {
 
-inline std::string ByteSumLine(const std::string& command, const std::string& chip, unsigned memory,
+inline std::string ByteSumLine(const std::string& chip, unsigned memory,
                                const std::map<uint16_t, uint8_t>& image)
 {
     unsigned sum = 0;
@@ -18,8 +18,9 @@ inline std::string ByteSumLine(const std::string& command, const std::string& ch
         sum += it == image.end() ? 0xFFu : it->second;
     }
     char text[160];
-    std::snprintf(text, sizeof text, "%s: image byte sum 0x%04X (16-bit sum of the %s's %u bytes, FF where the file has none)\n",
-                  command.c_str(), sum & 0xFFFFu, chip.c_str(), memory);
+    std::snprintf(text, sizeof text,
+                  "image: byte sum 0x%04X (16-bit sum of the %s's %u bytes, FF where the file has none)\n",
+                  sum & 0xFFFFu, chip.c_str(), memory);
     return text;
 }
 

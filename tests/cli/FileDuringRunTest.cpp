@@ -43,7 +43,7 @@ TEST(CliFileDuringRun, ReplacedThenDeletedFileChangesNothing)
 
     EXPECT_EQ(r.status, 0) << r.err;
     // The sum is of the image that was checked, not of the file that replaced it.
-    EXPECT_EQ(r.out.rfind(zt::ByteSumLine("cwv", "AT89C2051", 2048, image) + "cwv: erased; ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind(zt::ByteSumLine("AT89C2051", 2048, image) + "cwv: erased; ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find(" bytes match\n"), std::string::npos) << r.out;
     const auto memory = zt::LoadChip(chip).memory;
     for (const auto& [a, v] : image)

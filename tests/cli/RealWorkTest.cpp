@@ -173,7 +173,9 @@ TEST(CliSpeed, ErasedBytesGetNoPulseUnlessExact)
     zt::WriteText(dir.file("image.hex"), zt::HexImage(bytes));
     const auto cwv = RunCliProgram(dir, Join(SimArgs("AT89C4051", dir.file("board.chip")), {"cwv", dir.file("image.hex")}));
     EXPECT_EQ(cwv.status, 0) << cwv.err;
-    EXPECT_EQ(cwv.out, zt::ByteSumLine("cwv", "AT89C4051", 4096, bytes) + "cwv: erased; 4096 bytes written (3896 bytes of FF needed no pulse)\ncwv: all 4096 bytes match\n");
+    EXPECT_EQ(cwv.out, zt::ByteSumLine("AT89C4051", 4096, bytes) +
+                           "cwv: erased; 4096 bytes written (3896 bytes of FF needed no pulse)\ncwv: all 4096 bytes "
+                           "match\n");
 }
 
 TEST(CliUpdate, SaysWhichOfTheThreeItDid)
