@@ -329,6 +329,16 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         std::condition_variable doneChanged;
         uint32_t finished = 0;
         std::vector<std::thread> threads;
+        // Every thread is joined on every way out of the round.
+        struct Joiner {
+            std::vector<std::thread>& threads;
+            ~Joiner()
+            {
+                for (auto& t : threads)
+                    if (t.joinable())
+                        t.join();
+            }
+        } joiner{threads};
         for (size_t i = 0; i < boards.size(); ++i) {
             if (!running[i])
                 continue;

@@ -8,7 +8,7 @@ namespace zandor::cli {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& text)
+bool RefuseWith(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -46,7 +46,7 @@ bool ApplyProductionValue(Opt id, const std::string& value, ProductionOptions& o
     case Opt::Count: {
         uint32_t n = 0;
         if (!Decimal(value, &n) || n == 0)
-            return Fail(error, "--count needs a number of chips from 1, not '" + value + "'");
+            return RefuseWith(error, "--count needs a number of chips from 1, not '" + value + "'");
         out.count = n;
         return true;
     }
@@ -60,17 +60,17 @@ bool ApplyProductionValue(Opt id, const std::string& value, ProductionOptions& o
     }
     case Opt::SerialStart:
         if (!Decimal(value, &out.serialStart))
-            return Fail(error, "--serial-start needs a decimal number, not '" + value + "'");
+            return RefuseWith(error, "--serial-start needs a decimal number, not '" + value + "'");
         out.serialStartGiven = true;
         return true;
     case Opt::SerialStep:
         if (!Decimal(value, &out.serialStep) || out.serialStep == 0)
-            return Fail(error, "--serial-step needs a decimal number from 1, not '" + value + "'");
+            return RefuseWith(error, "--serial-step needs a decimal number from 1, not '" + value + "'");
         return true;
     case Opt::SerialFile:
     case Opt::Log:
         if (value.empty())
-            return Fail(error, std::string(id == Opt::Log ? "--log" : "--serial-file") + " needs a file name");
+            return RefuseWith(error, std::string(id == Opt::Log ? "--log" : "--serial-file") + " needs a file name");
         (id == Opt::Log ? out.log : out.serialFile) = value;
         return true;
     case Opt::Lock:

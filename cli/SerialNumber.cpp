@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "cli/Console.h"
+#include "base/Hex.h"
 
 namespace zandor::cli {
 
@@ -22,7 +22,13 @@ constexpr FormatName kFormats[] = {
     {SerialFormat::Ascii, "ascii", 19},
 };
 
-bool Fail(std::string* error, const std::string& text)
+// An address or a byte as zandor-cli writes it: 0x07FE.
+std::string HexNumber(unsigned value, int digits)
+{
+    return "0x" + UpperHex(value, digits);
+}
+
+bool FailWith(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -50,24 +56,24 @@ bool ParseSerialLayout(const std::string& text, SerialLayout* out, std::string* 
     const size_t first = text.find(':');
     const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
     if (second == std::string::npos)
-        return Fail(error, usage);
+        return FailWith(error, usage);
     SerialLayout l;
     if (!ParseHexAddress(text.substr(0, first), &l.address))
-        return Fail(error, usage);
+        return FailWith(error, usage);
     const std::string width = text.substr(first + 1, second - first - 1);
     const auto [p, ec] = std::from_chars(width.data(), width.data() + width.size(), l.width);
     if (width.empty() || ec != std::errc() || p != width.data() + width.size())
-        return Fail(error, usage);
+        return FailWith(error, usage);
     const std::string name = text.substr(second + 1);
     const FormatName* format = nullptr;
     for (const auto& f : kFormats)
         if (name == f.name)
             format = &f;
     if (!format)
-        return Fail(error, usage);
+        return FailWith(error, usage);
     l.format = format->format;
     if (l.width == 0 || l.width > format->maxWidth)
-        return Fail(error, "--serial " + text + ": the " + name + " format fills 1 to " +
+        return FailWith(error, "--serial " + text + ": the " + name + " format fills 1 to " +
                                std::to_string(format->maxWidth) + " bytes, not " + width);
     *out = l;
     return true;
@@ -136,11 +142,11 @@ std::string SerialPlaceRefusal(const SerialLayout& l, const DevicePart& part, co
 {
     const uint32_t end = l.address + l.width;   // one past the last byte
     if (end > part.memory)
-        return flag + ": the serial number's bytes " + Hex(l.address, 4) + "-" + Hex(end - 1, 4) + " lie outside the " +
-               std::string(part.name) + "'s memory (0x0000-" + Hex(part.memory - 1u, 4) + ")";
+        return flag + ": the serial number's bytes " + HexNumber(l.address, 4) + "-" + HexNumber(end - 1, 4) + " lie outside the " +
+               std::string(part.name) + "'s memory (0x0000-" + HexNumber(part.memory - 1u, 4) + ")";
     for (uint32_t a = l.address; a < end; ++a)
         if (image.has(a) && image.at(a) != 0xFF)
-            return flag + ": the image holds " + Hex(image.at(a), 2) + " at " + Hex(a, 4) +
+            return flag + ": the image holds " + HexNumber(image.at(a), 2) + " at " + HexNumber(a, 4) +
                    ", where the serial number goes; choose bytes the image leaves FF";
     return "";
 }
