@@ -361,10 +361,11 @@ std::string CliUsage()
            "errors, -v and the progress bar go to standard error. A run that stops early\n"
            "says what the chip holds.\n"
            "Exit status: 0 success; 1 the verification found differences (also after\n"
-           "write), the chip is not blank, or id found another type than --chip; 2 usage,\n"
-           "file or port error, a signature that names another type than --chip (read\n"
-           "before every chip command) or no type (id, --check-id), a board without\n"
-           "pull-ups for a command that reads back, a run that stopped early.\n"
+           "write), the chip is not blank, id found another type than --chip, or a chip\n"
+           "of a production run failed; 2 usage, file or port error, a signature that\n"
+           "names another type than --chip (read before every chip command) or no type\n"
+           "(id, --check-id), a board without pull-ups for a command that reads back, a\n"
+           "run that stopped early.\n"
            "\n"
            "Example: zandor-cli -p AT89C2051 cwv firmware.hex\n";
 }
