@@ -116,8 +116,32 @@ std::string NoDisplayLine(const std::string& program, const std::string& reason)
 
 bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error)
 {
+    bool optionsEnd = false;
+    auto takeFile = [&](const std::string& name) {
+        if (name.empty()) {
+            *error = "an empty file name";
+            return false;
+        }
+        if (!out.file.empty()) {
+            *error = "one file at a time: " + out.file + " and " + name;
+            return false;
+        }
+        out.file = name;
+        return true;
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A file: anything that does not begin with '-', and everything
+        // after "--".
+        if (optionsEnd || a.empty() || a[0] != '-') {
+            if (!takeFile(a))
+                return false;
+            continue;
+        }
+        if (a == "--") {
+            optionsEnd = true;
+            continue;
+        }
         auto value = [&](std::string& into) {
             const auto eq = a.find('=');
             if (eq != std::string::npos) {
@@ -155,8 +179,9 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
 
 std::string AppUsage(const std::string& program)
 {
-    return "Usage: " + program + " [OPTIONS]\n"
-           "Programmer for AT89C51, AT89C1051, AT89C2051 and AT89C4051 flash microcontrollers.\n\n"
+    return "Usage: " + program + " [OPTIONS] [FILE]\n"
+           "Programmer for AT89C51, AT89C1051, AT89C2051 and AT89C4051 flash microcontrollers.\n"
+           "FILE, an Intel HEX file, is opened at start as File > Open opens it.\n\n"
            + PortHelp("when none can be opened, the window says why and runs on the simulated board") +
            "  --trace FILE   write every port access and wait to FILE, one a line\n"
            "  --vcd FILE     simulated board: value-change dump of the port lines\n"

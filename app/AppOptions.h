@@ -8,11 +8,13 @@ struct AppOptions {
     std::string port = "auto";
     std::string trace;
     std::string vcd;
+    std::string file;   // an Intel HEX file to open at start, as File > Open does
     bool help = false;
     bool version = false;
 };
 
-// Returns false and sets *error for an unknown option or a missing value.
+// Returns false and sets *error for an unknown option, a missing value or a
+// second file.
 bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error);
 std::string AppUsage(const std::string& program);
 

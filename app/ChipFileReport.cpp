@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/Dialogs.h"
+#include "form/Dialogs.h"
 #include "port/PortIo.h"
 
 namespace zandor {

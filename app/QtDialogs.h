@@ -1,6 +1,6 @@
 #pragma once
 #include <QWidget>
-#include "app/Dialogs.h"
+#include "form/Dialogs.h"
 
 namespace zandor {
 

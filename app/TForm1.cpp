@@ -1,158 +1,209 @@
-// The window's life: construction, start-up, the error box around every
-// command, and the helpers the handlers share.
+// The Qt window as a view of the window model: construction, what each
+// widget forwards to the model, and how the model's records are drawn.
 #include "app/TForm1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScrollBar>
 #include <QTimer>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
-#include "app/Messages.h"
-#include "base/Errors.h"
-#include "port/PortProbe.h"
-#include "words/ChipWords.h"
+#include "app/SpeedButton.h"
 
 namespace zandor {
 
+using form::ControlId;
+using form::ControlKind;
+using form::Index;
+
 TForm1::TForm1(FormConfig config, QWidget* parent)
-    : QMainWindow(parent), config_(std::move(config)),
-      station_(std::make_unique<ChipStation>(*config_.portIo, config_.trace, *config_.profile)),
-      state(station_->state), timing(station_->timing)
+    : QMainWindow(parent), model_(std::move(config), *this), ProgramDir(model_.ProgramDir), state(model_.state),
+      loader(model_.loader), image(model_.image), ImageFile(model_.ImageFile), timing(model_.timing),
+      probeValue(model_.probeValue)
 {
     setObjectName(QStringLiteral("Form1"));
-    places_ = config_.places;
-    if (places_.programDir.empty()) {
-        places_.programDir = places_.markerDir = places_.scratchDir = config_.programDir;
-        places_.d51 = config_.programDir + "d51.exe";
-    }
-    dialogStart_ = DialogStart(places_.portable, config_.programDir, places_.env.home);
     buildControls();
     buildMenus();
+    nameControls();
     dressWindow();
     wire();
-    setWindowTitle(QString());
+    model_.showAll();
+    fitFixedLabels();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     move(227, 82);
     adjustSize();
     setFixedSize(sizeHint());
     RichEdit1->setFocus();
-    FormCreate();
+    model_.FormCreate();
 }
 
 TForm1::~TForm1() = default;
 
+void TForm1::nameControls()
+{
+    auto put = [this](ControlId id, QObject* w) { widgets_[Index(id)] = w; };
+    put(ControlId::SpeedButton1, SpeedButton1);
+    put(ControlId::save, save);
+    put(ControlId::Hex, Hex);
+    put(ControlId::Disa, Disa);
+    put(ControlId::SpeedButton6, SpeedButton6);
+    put(ControlId::clear, clear);
+    put(ControlId::write, write);
+    put(ControlId::verify, verify);
+    put(ControlId::read, read);
+    put(ControlId::lock, lock);
+    put(ControlId::Cwv, Cwv);
+    put(ControlId::exit, exit);
+    put(ControlId::StaticText1, StaticText1);
+    put(ControlId::Label4, Label4);
+    put(ControlId::StaticText3, StaticText3);
+    put(ControlId::StaticText2, StaticText2);
+    put(ControlId::Label1, Label1);
+    put(ControlId::cpu, cpu);
+    put(ControlId::Label6, Label6);
+    put(ControlId::Label7, Label7);
+    put(ControlId::Label8, Label8);
+    put(ControlId::l1, l1);
+    put(ControlId::l2, l2);
+    put(ControlId::l3, l3);
+    put(ControlId::Open1, Open1);
+    put(ControlId::Save1, Save1);
+    put(ControlId::Test1, Test1);
+    put(ControlId::Disabled1, Disabled1);
+    put(ControlId::Exit1, Exit1);
+    put(ControlId::Hexa1, Hexa1);
+    put(ControlId::dis51, dis51);
+    put(ControlId::ClearChip1, ClearChip1);
+    put(ControlId::Wr, Wr);
+    put(ControlId::Ve, Ve);
+    put(ControlId::Re, Re);
+    put(ControlId::LockChip1, LockChip1);
+    put(ControlId::AT89C5112V1, AT89C5112V1);
+    put(ControlId::AT89C515V1, AT89C515V1);
+    put(ControlId::AT89C10511, AT89C10511);
+    put(ControlId::AT89C20511, AT89C20511);
+    put(ControlId::AT89C40511, AT89C40511);
+    put(ControlId::Def12, Def12);
+    put(ControlId::Info2, Info2);
+}
+
+// Clicks and triggers go to the model, which runs the control's handler
+// inside its error box; the lock-bit boxes tell it their ticks.
 void TForm1::wire()
 {
-    auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-    };
-    on(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
-    on(Open1, &QAction::triggered, &TForm1::SpeedButton1Click);
-    on(save, &QToolButton::clicked, &TForm1::saveClick);
-    on(Save1, &QAction::triggered, &TForm1::saveClick);
-    on(Hex, &QToolButton::clicked, &TForm1::Hexa1Click);
-    on(Hexa1, &QAction::triggered, &TForm1::Hexa1Click);
-    on(Disa, &QToolButton::clicked, &TForm1::DisaClick);
-    on(dis51, &QAction::triggered, &TForm1::DisaClick);
-    on(SpeedButton6, &QToolButton::clicked, &TForm1::Exit1Click);
-    on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
-    on(exit, &QToolButton::clicked, &TForm1::exitClick);
-    on(clear, &QToolButton::clicked, &TForm1::clearClick);
-    on(ClearChip1, &QAction::triggered, &TForm1::clearClick);
-    on(write, &QToolButton::clicked, &TForm1::writeClick);
-    on(Wr, &QAction::triggered, &TForm1::writeClick);
-    on(verify, &QToolButton::clicked, &TForm1::verifyClick);
-    on(Ve, &QAction::triggered, &TForm1::verifyClick);
-    on(read, &QToolButton::clicked, &TForm1::readClick);
-    on(Re, &QAction::triggered, &TForm1::readClick);
-    on(lock, &QToolButton::clicked, &TForm1::lockClick);
-    on(LockChip1, &QAction::triggered, &TForm1::lockClick);
-    on(Cwv, &QToolButton::clicked, &TForm1::CwvClick);
-    on(Test1, &QAction::triggered, &TForm1::Test1Click);
-    on(Disabled1, &QAction::triggered, &TForm1::Disabled1Click);
-    on(Def12, &QAction::triggered, &TForm1::Def12Click);
-    on(Info2, &QAction::triggered, &TForm1::Info2Click);
-    on(AT89C5112V1, &QAction::triggered, &TForm1::AT89C5112V1Click);
-    on(AT89C515V1, &QAction::triggered, &TForm1::AT89C515V1Click);
-    on(AT89C10511, &QAction::triggered, &TForm1::AT89C10511Click);
-    on(AT89C20511, &QAction::triggered, &TForm1::AT89C20511Click);
-    on(AT89C40511, &QAction::triggered, &TForm1::AT89C40511Click);
+    for (size_t i = 0; i < form::kControlCount; ++i) {
+        const auto id = static_cast<ControlId>(i);
+        QObject* w = widgets_[i];
+        if (auto* b = qobject_cast<QToolButton*>(w))
+            connect(b, &QToolButton::clicked, this, [this, id] { model_.click(id); });
+        else if (auto* a = qobject_cast<QAction*>(w))
+            connect(a, &QAction::triggered, this, [this, id] { model_.click(id); });
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            connect(c, &QCheckBox::toggled, this, [this, id](bool on) { model_.tick(id, on); });
+    }
 }
 
-void TForm1::guarded(const std::function<void()>& handler)
+namespace {
+
+QColor colourOf(form::Colour c)
 {
-    try {
-        handler();
-    } catch (const ChipFault& fault) {
-        // Only a signal stops a command in the window: the board is idle
-        // again, and the window closes as the signal asked.
-        if (fault.kind == FaultKind::Stopped)
-            QTimer::singleShot(0, this, &QWidget::close);
-        else
-            config_.dialogs->ErrorBox(FaultText(fault, FaultReader::Window));
-    } catch (const std::exception& e) {
-        config_.dialogs->ErrorBox(e.what());
+    switch (c) {
+    case form::Colour::Black: return Qt::black;
+    case form::Colour::Green: return QColor(0x00, 0x80, 0x00);
+    case form::Colour::Navy: return QColor(0x00, 0x00, 0x80);
+    case form::Colour::Red: return Qt::red;
+    case form::Colour::Standard: break;
     }
-    // The trace and the board's records are written out after every handler;
-    // one that could not be written is told, not lost without a word.
-    station_->port.atStopPoint();
-    if (const std::string failures = station_->port.takeRecordFailures(); !failures.empty())
-        config_.dialogs->ErrorBox(failures);
-    applyChecks();
+    return {};
 }
 
-void TForm1::FormCreate()
+// The colour of an enabled control's text; a disabled one keeps the greyed look.
+void setColour(QWidget* w, form::Colour colour)
 {
-    Label4->setText(QStringLiteral("0"));
-    Label4->adjustSize();
-    ProgramDir = config_.programDir;
-    image.TextPos = 0;
-
-    // Fresh cells, DelayBase from the clock, the port probed and left idle,
-    // the user's marker applied.
-    const ProbeDecision d =
-        station_->startUp(config_.measureMhz ? config_.measureMhz() : MeasureCpuMhz(), markerExists("Zandorxx.dat"));
-    probeValue = d.value;
-    if (d.outputOnly) {
-        applyBidiOff();
-        Disabled1->setEnabled(false);   // reading can never be switched on
-    }
-    if (d.switchedOff) {
-        setCaption(Disabled1, "Enabled Bidi.");
-        applyBidiOff();
-    }
-
-    if (markerExists("89c51_12.dat")) {
-        checkedDevice_ = AT89C5112V1;
-        cpu->setText(QStringLiteral("AT89C51-12V"));
-        setCaption(Def12, "Set no default processor");
-    }
-    applyChecks();
-
-    if (!config_.startupProblem.empty())
-        config_.dialogs->ShowMessage(config_.startupProblem);
-    if (d.pullupWarning)
-        config_.dialogs->ShowMessage(kPullupMessage);
+    if (colour == form::Colour::Standard)
+        return;
+    const QColor c = colourOf(colour);
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            p.setColor(group, role, c);
+    if (p != w->palette())
+        w->setPalette(p);
 }
 
-// Reading switched off: what the output-only port, the probe's marker case
-// and the menu switch share.
-void TForm1::applyBidiOff()
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
+
+void TForm1::showControl(ControlId id, const form::Control& c)
 {
-    state.BidiMode = 0;
-    Test1->setEnabled(false);
-    Cwv->setText(QStringLiteral("Clear-Write"));
-    cpu->setText(QString::fromLatin1(kNoSelect.data(), kNoSelect.size()));
-    verify->setEnabled(false);
-    read->setEnabled(false);
-    Re->setEnabled(false);
-    Ve->setEnabled(false);
+    QObject* w = widgets_[Index(id)];
+    if (auto* a = qobject_cast<QAction*>(w)) {
+        // The menu bar's own entry takes its access key with its caption.
+        if (a == Info2 && plainCaption(a) != latin1(c.caption))
+            a->setText(QLatin1Char('&') + latin1(c.caption));
+        else if (plainCaption(a) != latin1(c.caption))
+            setCaption(a, c.caption.c_str());
+        a->setEnabled(c.enabled);
+        a->setChecked(c.checked);
+        return;
+    }
+    auto* widget = qobject_cast<QWidget*>(w);
+    if (!widget)
+        return;
+    widget->setEnabled(c.enabled);
+    widget->setVisible(c.visible);
+    setColour(widget, c.colour);
+    if (!c.hint.empty())
+        widget->setToolTip(latin1(c.hint));
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        box->setChecked(c.checked);
+    } else if (auto* b = qobject_cast<QToolButton*>(widget)) {
+        if (c.kind == ControlKind::Button)
+            b->setText(latin1(c.caption));
+    } else if (auto* l = qobject_cast<QLabel*>(widget)) {
+        l->setText(latin1(c.caption));
+        if (l == StaticText2) {
+            QFont f = statusFont_;
+            if (c.fontPixels > 0)
+                f.setPixelSize(c.fontPixels);
+            if (f != l->font())
+                l->setFont(f);
+        }
+        // Labels sized to their text; the others have the size of the design.
+        if (l == Label4 || l == StaticText2 || l == Label1)
+            l->adjustSize();
+    }
+}
+
+void TForm1::showTitle(const std::string& caption)
+{
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void TForm1::showText(const std::string& text, form::TextFont font)
+{
+    RichEdit1->setFont(font == form::TextFont::Table ? tableFont_ : listingFont_);
+    RichEdit1->setPlainText(QString::fromLatin1(text.c_str()));
+}
+
+void TForm1::blockInput(bool on, std::optional<ControlId> running)
+{
+    blockInput(on, running ? qobject_cast<QToolButton*>(widgets_[Index(*running)]) : nullptr);
+}
+
+void TForm1::breathe()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm1::later(std::function<void()> work)
+{
+    QTimer::singleShot(0, this, std::move(work));
+}
+
+void TForm1::closeWindow()
+{
+    close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -162,85 +213,6 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         event->accept();
-}
-
-void TForm1::applyChecks()
-{
-    for (QAction* a : deviceGroup->actions())
-        a->setChecked(a == checkedDevice_);
-}
-
-void TForm1::setChecked(QAction* item)
-{
-    checkedDevice_ = item;
-    applyChecks();
-}
-
-void TForm1::setStatus(const QString& text, const QColor& colour)
-{
-    StaticText2->setText(text);
-    QPalette p = StaticText2->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
-        p.setColor(group, QPalette::WindowText, colour);
-    StaticText2->setPalette(p);
-    StaticText2->adjustSize();
-}
-
-void TForm1::syncView()
-{
-    RichEdit1->setFont(tableFont_);
-    RichEdit1->setPlainText(QString::fromLatin1(image.displayText().c_str()));
-}
-
-void TForm1::loadViewFromImageFile()
-{
-    image.loadFile(ImageFile);
-    syncView();
-}
-
-bool TForm1::markerExists(const char* name) const
-{
-    std::error_code ec;
-    return std::filesystem::exists(places_.markerDir + name, ec);
-}
-
-void TForm1::createMarker(const char* name)
-{
-    EnsureMarkerDir(places_);
-    const std::string path = places_.markerDir + name;
-    std::ofstream f(path, std::ios::trunc);
-    if (!f)
-        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-}
-
-void TForm1::removeMarker(const char* name)
-{
-    const std::string path = places_.markerDir + name;
-    std::error_code ec;
-    if (!std::filesystem::remove(path, ec) && ec && ec != std::errc::no_such_file_or_directory)
-        throw FileError("Cannot delete file \"" + path + "\". " + ec.message());
-}
-
-std::string TForm1::scratchFile(const char* name)
-{
-    return EnsureScratchDir(places_) + name;
-}
-
-void TForm1::removeFile(const char* name)
-{
-    if (places_.scratchDir.empty())
-        return;   // no scratch folder made yet: nothing to remove
-    std::error_code ec;
-    std::filesystem::remove(places_.scratchDir + name, ec);   // absent or undeletable: left without a message
-}
-
-void TForm1::removeScratchFolder()
-{
-    // A folder made for this run only goes with the run.
-    if (places_.scratchIsTemporary) {
-        std::error_code ec;
-        std::filesystem::remove(places_.scratchDir, ec);   // only when empty
-    }
 }
 
 } // namespace zandor

@@ -7,47 +7,23 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <array>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "app/Dialogs.h"
-#include "app/FileDialogStart.h"
-#include "chip/ChipStation.h"
-#include "chip/ChipState.h"
-#include "image/ByteMap.h"
-#include "image/ImageText.h"
-#include "image/IntelHexCheck.h"
-#include "platform/StatePaths.h"
-#include "port/Port.h"
-#include "port/Timing.h"
+#include "form/Dialogs.h"
+#include "form/FormConfig.h"
+#include "form/TForm1.h"
 
 namespace zandor {
 
-// What the window is given at start: where it lives, its timing profile, the
-// port it drives and how it talks to the user.
-struct FormConfig {
-    std::string programDir;                 // directory of the executable, trailing '/'
-    const TimingProfile* profile = &kStandardTiming;
-    PortIo* portIo = nullptr;
-    TraceSink* trace = nullptr;
-    Dialogs* dialogs = nullptr;
-    std::function<double()> measureMhz;     // MeasureCpuMhz when empty
-    std::string contact = "zandor@users.noreply.github.com";
-    std::string startupProblem;             // a port that could not be opened, told once at start
-    // Where markers, scratch files and d51.exe are; when its programDir is
-    // empty, everything is in programDir (a build folder, a portable copy).
-    StatePaths places;
-};
-
-// The programmer's one window. Field names are those of the controls; each
-// command is one handler named after the control that fires it.
-class TForm1 : public QMainWindow {
+// The programmer's window in Qt: a view of the window model (form/TForm1.h).
+// It builds the widgets under the controls' names, draws the model's
+// records, forwards clicks, keys and ticks to the model, and keeps what is
+// Qt's own: layout, look, input blocking and the window-gone check.
+class TForm1 : public QMainWindow, private form::FormView {
     Q_OBJECT
-    // Given at start, and what the chip commands run with; declared first,
-    // since the shared cells `state` and `timing` below are the station's.
-    FormConfig config_;
-    std::unique_ptr<ChipStation> station_;
+    form::TForm1 model_;
 
 public:
     explicit TForm1(FormConfig config, QWidget* parent = nullptr);
@@ -70,50 +46,53 @@ public:
     QAction* Info2;
     QActionGroup* deviceGroup;
 
-    // Handlers
-    void FormCreate();
-    void SpeedButton1Click();
-    void saveClick();
-    void Hexa1Click();
-    void DisaClick();
-    void Exit1Click();
-    void exitClick();
-    void clearClick();
-    void writeClick();
-    void verifyClick();
-    void readClick();
-    void lockClick();
-    void CwvClick();
-    void Test1Click();
-    void Disabled1Click();
-    void Def12Click();
-    void Info2Click();
-    void AT89C5112V1Click();
-    void AT89C515V1Click();
-    void AT89C10511Click();
-    void AT89C20511Click();
-    void AT89C40511Click();
+    // The model's handlers, as the controls fire them (without the error box).
+    void FormCreate() { model_.FormCreate(); }
+    void SpeedButton1Click() { model_.SpeedButton1Click(); }
+    void saveClick() { model_.saveClick(); }
+    void Hexa1Click() { model_.Hexa1Click(); }
+    void DisaClick() { model_.DisaClick(); }
+    void Exit1Click() { model_.Exit1Click(); }
+    void exitClick() { model_.exitClick(); }
+    void clearClick() { model_.clearClick(); }
+    void writeClick() { model_.writeClick(); }
+    void verifyClick() { model_.verifyClick(); }
+    void readClick() { model_.readClick(); }
+    void lockClick() { model_.lockClick(); }
+    void CwvClick() { model_.CwvClick(); }
+    void Test1Click() { model_.Test1Click(); }
+    void Disabled1Click() { model_.Disabled1Click(); }
+    void Def12Click() { model_.Def12Click(); }
+    void Info2Click() { model_.Info2Click(); }
+    void AT89C5112V1Click() { model_.AT89C5112V1Click(); }
+    void AT89C515V1Click() { model_.AT89C515V1Click(); }
+    void AT89C10511Click() { model_.AT89C10511Click(); }
+    void AT89C20511Click() { model_.AT89C20511Click(); }
+    void AT89C40511Click() { model_.AT89C40511Click(); }
 
-    // Shared cells of the window
-    std::string ProgramDir;
+    form::TForm1& model() { return model_; }
+
+    // The model's shared cells
+    std::string& ProgramDir;
     ChipState& state;
-    HexLoaderCells loader;
-    ImageText image;               // the lines RichEdit1 shows
-    std::string ImageFile;         // the file name held by the open dialog
+    HexLoaderCells& loader;
+    ImageText& image;
+    std::string& ImageFile;
     Timing& timing;
-    uint8_t probeValue = 0xFF;
+    uint8_t& probeValue;
 
-    Port& port() { return station_->port; }
-    const TimingProfile& profile() const { return *config_.profile; }
-    bool commandRunning() const { return running_ > 0; }
+    Port& port() { return model_.port(); }
+    const TimingProfile& profile() const { return model_.profile(); }
+    bool commandRunning() const { return model_.commandRunning(); }
     // The caption of a menu item without its access-key marker.
     static QString plainCaption(const QAction* a);
     // Shows the image model in the view, in the table's font.
-    void syncView();
-    // The image model as a read-out's Intel HEX text (`complete`: with the
-    // end record; else the whole records read so far, added to the view the
-    // read began with empty).
-    void showReadOut(const ByteMap& bytes, bool complete);
+    void syncView() { model_.syncView(); }
+    // Opens `path` as Open does with the file chosen in its dialog.
+    void openAtStart(const std::string& path) { model_.openAtStart(path); }
+    // The window's title as the commands set it (the caption may add the
+    // simulated board).
+    QString title() const { return QString::fromStdString(model_.title()); }
 
     // Write, Read and Verify stop all input to the window while they run,
     // without greying its controls; `running` is the button of the command,
@@ -134,48 +113,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The view the model draws on.
+    void showControl(form::ControlId id, const form::Control& control) override;
+    void showTitle(const std::string& caption) override;
+    void showText(const std::string& text, form::TextFont font) override;
+    void blockInput(bool on, std::optional<form::ControlId> running) override;
+    void breathe() override;
+    void later(std::function<void()> work) override;
+    void closeWindow() override;
+
     void buildControls();
     void buildMenus();
     void wire();
-    // Runs a handler; an error it does not handle itself goes to the error box.
-    void guarded(const std::function<void()>& handler);
-    void chooseDevice(QAction* item);
-    void chooseDevice(QAction* item, const DevicePart& part);
-    void setChecked(QAction* item);
-    void setStatus(const QString& text, const QColor& colour);
-    void applyBidiOff();
-    void loadViewFromImageFile();
-    // Scratch files (temxyzbg.*) in the scratch folder; an absent or
-    // undeletable one is left without a message.
-    void removeFile(const char* name);
-    // The path of a scratch file; makes the scratch folder on first use
-    // (throws FileError when it cannot).
-    std::string scratchFile(const char* name);
-    // Marker files in the marker folder. Creating or deleting one that fails
-    // throws FileError, before the window has changed.
-    bool markerExists(const char* name) const;
-    void createMarker(const char* name);
-    void removeMarker(const char* name);
-    void removeScratchFolder();
-    const DevicePart* partOrRefuse();
-    class CommandView;
+    void nameControls();
 
     void dressWindow();
     void keepBlankTitleBlank();
     void fitFixedLabels();
-    void showListingFont();
     void drainBlockedInput();
 
     bool inputBlocked_ = false;
     QToolButton* runningButton_ = nullptr;
     // The view's fonts: the table's for Intel HEX text, a fixed-pitch one of
-    // the same pixel height for the disassembler's columns.
-    QFont tableFont_, listingFont_;
-    QAction* checkedDevice_ = nullptr;   // the one chip item that carries the check mark
-    void applyChecks();
-    StatePaths places_;
-    DialogStart dialogStart_{true, {}, {}};   // where Open and Save start
-    int running_ = 0;
+    // the same pixel height for the disassembler's columns; the status
+    // text's design font.
+    QFont tableFont_, listingFont_, statusFont_;
+    // The widget of each control, by the model's names.
+    std::array<QObject*, form::kControlCount> widgets_{};
 };
 
 } // namespace zandor

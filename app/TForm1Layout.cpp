@@ -1,5 +1,6 @@
-// The window's controls and menus: positions, sizes, captions, hints, fonts,
-// colours and start states.
+// The window's controls and menus: positions, sizes, fonts and pictures.
+// Captions, hints, colours and enabled states are the model's records,
+// drawn once the widgets stand.
 #include <QApplication>
 #include <QMenuBar>
 #include <QFontMetrics>
@@ -37,16 +38,6 @@ QFont fixedFont(int pixelHeight, bool bold)
     f.setPixelSize(pixelHeight);
     f.setBold(bold);
     return f;
-}
-
-// The colour of an enabled control; a disabled one keeps the greyed look.
-void setColour(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
-        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            p.setColor(group, role, c);
-    w->setPalette(p);
 }
 
 // The frame around a toolbar picture's text (the outline's pixels: from
@@ -130,11 +121,61 @@ QPixmap embossed(const QPixmap& normal)
     return QPixmap::fromImage(out);
 }
 
-// The toolbar pictures, each in a normal and a disabled look.
-QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString& text)
+// The exit picture, pixel by pixel: a door in its frame and an arrow
+// leaving through it, so that it is not taken for a tool (the port test).
+// '#' frame, 'o' door, '*' knob, 'g' arrow, '.' clear.
+constexpr const char* kExitPicture[16] = {
+    "................",
+    ".########.......",
+    ".#oooooo#.......",
+    ".#oooooo#.......",
+    ".#oooooo#...g...",
+    ".#oooooo#...gg..",
+    ".#oooooo#...ggg.",
+    ".#oooo*o#ggggggg",
+    ".#oooo*o#ggggggg",
+    ".#oooooo#...ggg.",
+    ".#oooooo#...gg..",
+    ".#oooooo#...g...",
+    ".#oooooo#.......",
+    ".#oooooo#.......",
+    ".########.......",
+    "................",
+};
+
+struct PictureInk {
+    char key;
+    QColor colour;
+};
+const PictureInk kPictureInks[] = {
+    {'#', QColor(0x00, 0x00, 0x80)},   // navy, as the Exit button's caption
+    {'o', QColor(0x80, 0x40, 0x00)},
+    {'*', QColor(0x00, 0x00, 0x00)},
+    {'g', QColor(0x00, 0x80, 0x00)},
+};
+
+void drawPixelPicture(QPixmap& normal, const char* const (&rows)[16])
+{
+    QPainter p(&normal);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16 && rows[y][x]; ++x)
+            for (const PictureInk& ink : kPictureInks)
+                if (rows[y][x] == ink.key) {
+                    p.setPen(ink.colour);
+                    p.drawPoint(x, y);
+                }
+}
+
+// The toolbar pictures, each in a normal and a disabled look: the style's
+// picture, a text in an outline, or a picture drawn pixel by pixel.
+QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString& text,
+                   const char* const (*pixels)[16] = nullptr)
 {
     QPixmap normal(16, 16);
-    if (text.isEmpty()) {
+    if (pixels) {
+        normal.fill(Qt::transparent);
+        drawPixelPicture(normal, *pixels);
+    } else if (text.isEmpty()) {
         normal = style->standardIcon(fallback).pixmap(16, 16);
     } else {
         normal.fill(Qt::transparent);
@@ -170,82 +211,75 @@ void TForm1::buildControls()
         if (width > 0)
             w->resize(width, height);
     };
-    auto toolButton = [&](const char* name, int x, QStyle::StandardPixmap icon, const char* hint, const char* text = "") {
+    auto toolButton = [&](const char* name, int x, QStyle::StandardPixmap icon, const char* text = "",
+                          const char* const (*pixels)[16] = nullptr) {
         auto* b = new QToolButton;
         place(b, name, x, 8, 23, 22);
         b->setAutoRaise(true);
-        b->setIcon(twoStateIcon(style(), icon, QString::fromLatin1(text)));
+        b->setIcon(twoStateIcon(style(), icon, QString::fromLatin1(text), pixels));
         b->setIconSize(QSize(16, 16));
-        b->setToolTip(QString::fromLatin1(hint));
         return b;
     };
-    SpeedButton1 = toolButton("SpeedButton1", 8, QStyle::SP_DialogOpenButton, "Open");
-    save = toolButton("save", 48, QStyle::SP_DialogSaveButton, "Save");
-    Hex = toolButton("Hex", 104, QStyle::SP_FileDialogDetailedView, "Hex view", "HEX");
-    Disa = toolButton("Disa", 128, QStyle::SP_FileDialogContentsView, "Dis51", "51");
-    SpeedButton6 = toolButton("SpeedButton6", 200, QStyle::SP_DialogCloseButton, "Exit");
+    SpeedButton1 = toolButton("SpeedButton1", 8, QStyle::SP_DialogOpenButton);
+    save = toolButton("save", 48, QStyle::SP_DialogSaveButton);
+    Hex = toolButton("Hex", 104, QStyle::SP_FileDialogDetailedView, "HEX");
+    Disa = toolButton("Disa", 128, QStyle::SP_FileDialogContentsView, "51");
+    SpeedButton6 = toolButton("SpeedButton6", 200, QStyle::SP_DialogCloseButton, "", &kExitPicture);
 
-    auto staticText = [&](const char* name, int x, int y, int w, int h, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text));
+    auto staticText = [&](const char* name, int x, int y, int w, int h) {
+        auto* l = new QLabel;
         place(l, name, x, y, w, h);
         l->setAutoFillBackground(true);   // silver background
         return l;
     };
-    StaticText1 = staticText("StaticText1", 8, 48, 98, 17, "Code Size in Bytes :");
-    StaticText3 = staticText("StaticText3", 192, 48, 40, 17, "Status :");
+    StaticText1 = staticText("StaticText1", 8, 48, 98, 17);
+    StaticText3 = staticText("StaticText3", 192, 48, 40, 17);
 
     Label4 = new QLabel;
     place(Label4, "Label4", 110, 46, 0, 0);
     Label4->setFont(sansFont(13, true));
-    setColour(Label4, Qt::black);
 
     StaticText2 = new QLabel;
     place(StaticText2, "StaticText2", 232, 45, 0, 0);
-    StaticText2->setFont(sansFont(13, true));
-    setColour(StaticText2, QColor(0x00, 0x80, 0x00));
+    statusFont_ = sansFont(13, true);
+    StaticText2->setFont(statusFont_);
 
-    Label1 = new QLabel(QStringLiteral("Processor in socket:"));
+    Label1 = new QLabel;
     place(Label1, "Label1", 394, 24, 0, 0);
-    Label1->adjustSize();
 
-    cpu = new QLabel(QStringLiteral("   No Select"));
+    cpu = new QLabel;
     place(cpu, "cpu", 395, 40, 81, 16);
     cpu->setFont(sansFont(13, true));
 
-    auto bigButton = [&](const char* name, int x, int y, int w, const char* caption, int px, const QColor& c) {
+    auto bigButton = [&](const char* name, int x, int y, int w, int px) {
         auto* b = new SpeedButton;
         place(b, name, x, y, w, 30);
         b->setAutoRaise(true);
-        b->setText(QString::fromLatin1(caption));
         b->setFont(sansFont(px, true));
-        setColour(b, c);
         return b;
     };
-    const QColor green(0x00, 0x80, 0x00);
-    clear = bigButton("clear", 384, 72, 113, "Clear Chip", 16, green);
-    write = bigButton("write", 384, 112, 113, "Write Chip", 16, green);
-    verify = bigButton("verify", 384, 152, 113, "Verify Chip", 16, green);
-    read = bigButton("read", 384, 192, 113, "Read Chip", 16, green);
-    lock = bigButton("lock", 384, 232, 113, "Lock Chip", 16, green);
-    Cwv = bigButton("Cwv", 376, 312, 137, "Clear-Write-Verify ", 13, green);
-    exit = bigButton("exit", 384, 376, 113, "Exit", 16, QColor(0x00, 0x00, 0x80));
+    clear = bigButton("clear", 384, 72, 113, 16);
+    write = bigButton("write", 384, 112, 113, 16);
+    verify = bigButton("verify", 384, 152, 113, 16);
+    read = bigButton("read", 384, 192, 113, 16);
+    lock = bigButton("lock", 384, 232, 113, 16);
+    Cwv = bigButton("Cwv", 376, 312, 137, 13);
+    exit = bigButton("exit", 384, 376, 113, 16);
 
-    auto bitLabel = [&](const char* name, int x, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text));
+    auto bitLabel = [&](const char* name, int x) {
+        auto* l = new QLabel;
         place(l, name, x, 272, 23, 13);
         l->setFont(sansFont(12, true));
-        setColour(l, green);
         return l;
     };
-    Label6 = bitLabel("Label6", 392, "Bit1");
-    Label7 = bitLabel("Label7", 425, "Bit2");
-    Label8 = bitLabel("Label8", 457, "Bit3");
+    Label6 = bitLabel("Label6", 392);
+    Label7 = bitLabel("Label7", 425);
+    Label8 = bitLabel("Label8", 457);
     auto box = [&](const char* name, int x) {
         auto* c = new QCheckBox;
         place(c, name, x, 288, 17, 17);
         return c;
     };
-    fitFixedLabels();
     l1 = box("l1", 400);
     l2 = box("l2", 432);
     l3 = box("l3", 464);
@@ -274,11 +308,6 @@ void TForm1::buildControls()
     setTabOrder(RichEdit1, l1);
     setTabOrder(l1, l2);
     setTabOrder(l2, l3);
-
-    // Start states
-    for (QWidget* w : {static_cast<QWidget*>(write), static_cast<QWidget*>(verify), static_cast<QWidget*>(Cwv),
-                       static_cast<QWidget*>(save), static_cast<QWidget*>(Hex), static_cast<QWidget*>(Disa)})
-        w->setEnabled(false);
 }
 
 void TForm1::buildMenus()
@@ -293,8 +322,8 @@ void TForm1::buildMenus()
         m->menuAction()->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    auto item = [&](QMenu* m, const char* name, const char* caption) {
-        QAction* a = m->addAction(QString::fromLatin1(caption));
+    auto item = [&](QMenu* m, const char* name) {
+        QAction* a = m->addAction(QString());
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
@@ -305,34 +334,34 @@ void TForm1::buildMenus()
     };
 
     File1 = menu("File1", "&File   ");
-    Open1 = item(File1, "Open1", "Open");
-    Save1 = item(File1, "Save1", "Save");
+    Open1 = item(File1, "Open1");
+    Save1 = item(File1, "Save1");
     N1 = separator(File1, "N1");
-    Test1 = item(File1, "Test1", "Test Port");
-    Disabled1 = item(File1, "Disabled1", "Disabled Bidi.");
+    Test1 = item(File1, "Test1");
+    Disabled1 = item(File1, "Disabled1");
     Exit2 = separator(File1, "Exit2");
-    Exit1 = item(File1, "Exit1", "Exit");
+    Exit1 = item(File1, "Exit1");
 
     View1 = menu("View1", "&View    ");
-    Hexa1 = item(View1, "Hexa1", "Hexa");
-    dis51 = item(View1, "dis51", "D51");
+    Hexa1 = item(View1, "Hexa1");
+    dis51 = item(View1, "dis51");
 
     Action1 = menu("Action1", "&Action   ");
-    ClearChip1 = item(Action1, "ClearChip1", "Clear Chip");
-    Wr = item(Action1, "Wr", "Write Chip");
-    Ve = item(Action1, "Ve", "Verify Chip");
-    Re = item(Action1, "Re", "Read Chip");
-    LockChip1 = item(Action1, "LockChip1", "Lock Chip");
+    ClearChip1 = item(Action1, "ClearChip1");
+    Wr = item(Action1, "Wr");
+    Ve = item(Action1, "Ve");
+    Re = item(Action1, "Re");
+    LockChip1 = item(Action1, "LockChip1");
 
     Device1 = menu("Device1", "&Device     ");
-    AT89C5112V1 = item(Device1, "AT89C5112V1", "AT89C51-12V");
-    AT89C515V1 = item(Device1, "AT89C515V1", "AT89C51-5V");
+    AT89C5112V1 = item(Device1, "AT89C5112V1");
+    AT89C515V1 = item(Device1, "AT89C515V1");
     N3 = separator(Device1, "N3");
-    AT89C10511 = item(Device1, "AT89C10511", "AT89C1051");
-    AT89C20511 = item(Device1, "AT89C20511", "AT89C2051");
-    AT89C40511 = item(Device1, "AT89C40511", "AT89C4051");
+    AT89C10511 = item(Device1, "AT89C10511");
+    AT89C20511 = item(Device1, "AT89C20511");
+    AT89C40511 = item(Device1, "AT89C40511");
     N2 = separator(Device1, "N2");
-    Def12 = item(Device1, "Def12", "Set AT89C51-12V as def.");
+    Def12 = item(Device1, "Def12");
 
     deviceGroup = new QActionGroup(this);
     deviceGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -341,18 +370,13 @@ void TForm1::buildMenus()
         deviceGroup->addAction(a);
     }
 
-    Info2 = bar->addAction(QStringLiteral("&Info    "));
+    Info2 = bar->addAction(QString());
     Info2->setObjectName(QStringLiteral("Info2"));
 
-    for (QAction* a : {Save1, Hexa1, dis51, Wr, Ve})
-        a->setEnabled(false);
-
-    // The keys are given when the menus are built; two captions change
-    // while the program runs, and each item keeps its key through them.
-    for (QMenu* m : {File1, View1, Action1, Device1}) {
-        assignAccessKeys(m);
+    // The keys are given as the items get their captions; two captions
+    // change while the program runs, and each item keeps its key through them.
+    for (QMenu* m : {File1, View1, Action1, Device1})
         connect(m, &QMenu::aboutToShow, this, [m] { assignAccessKeys(m); });
-    }
 }
 
 QString TForm1::plainCaption(const QAction* a)

@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "app/TForm1.h"
-#include "app/Messages.h"
+#include "form/Messages.h"
 #include "chip/DevicePart.h"
 
 namespace zandor {
@@ -131,11 +131,6 @@ void TForm1::fitFixedLabels()
     fitTexts(cpu, names);
     for (QLabel* l : {StaticText1, StaticText3, Label6, Label7, Label8})
         fitTexts(l, {l->text()});
-}
-
-void TForm1::showListingFont()
-{
-    RichEdit1->setFont(listingFont_);
 }
 
 } // namespace zandor

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -135,11 +136,14 @@ int main(int argc, char** argv)
     zandor::PortChoice port;
     if (!zandor::OpenPortSpec(options.port, options.vcd, true, port, &error))
         return refuse("--port " + options.port + ": " + error);
+    // A real port that could not be opened: the window runs on the
+    // simulated board, and says so in a box as well (a program started from
+    // the desktop has no terminal), so that nobody takes its "Task complete
+    // !" for a programmed chip.
     std::string startupProblem;
     if (!port.problem.empty()) {
         std::fprintf(stderr, "%s: %s; running on the simulated board\n", ZANDOR_PROGRAM_NAME, port.problem.c_str());
-        if (port.tellUser)
-            startupProblem = port.problem + "\rThe program runs on the simulated board.";
+        startupProblem = port.problem + "\rThe program runs on the simulated board.";
     }
 
     zandor::QtDialogs dialogs;
@@ -153,6 +157,12 @@ int main(int argc, char** argv)
     config.dialogs = &dialogs;
     config.contact = ZANDOR_CONTACT;
     config.startupProblem = startupProblem;
+    config.simulatedBoard = port.simulated;
+    config.programName = ZANDOR_PROGRAM_NAME;
+    config.tellStop = [](const std::string& line) {
+        std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, line.c_str());
+        std::fflush(stderr);
+    };
 
     // Watched before the window is made: the start-up's own boxes (the
     // pull-up warning, a port that could not be opened) give way to a signal too.
@@ -163,10 +173,19 @@ int main(int argc, char** argv)
     zandor::TForm1 form(config);
     dialogs.setParent(&form);
     zandor::ReportChipFileFailures(port.io.get(), &form, dialogs);
-    if (zandor::StopSignal() != 0)
-        return 0;   // ended during the start-up: the board was left as the probe left it
+    // Ended by a signal: the shell learns which (130 for Ctrl-C, 143 for
+    // kill), as from zandor-cli.
+    if (const int sig = zandor::StopSignal())
+        return 128 + sig;   // ended during the start-up: the board was left as the probe left it
     shown = &form;
     form.show();
+    // A file named on the command line is opened as Open opens it, once the
+    // window stands (its boxes belong over it).
+    if (!options.file.empty())
+        QTimer::singleShot(0, &form, [&form, &options] {
+            if (zandor::StopSignal() == 0)
+                form.openAtStart(options.file);
+        });
     // A window destroyed under the program ends it as a stop signal would.
     zandor::WatchForDestroyedWindow(form, [] { std::raise(SIGTERM); });
     const int status = QApplication::exec();
@@ -174,5 +193,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, problem.c_str());
         return 2;
     }
+    if (const int sig = zandor::StopSignal())
+        return 128 + sig;
     return status;
 }

@@ -73,6 +73,11 @@ const std::array<PortBackend, 4> kBackends{{
 }};
 
 
+// How a value with a comma is given (base/KeyValueList.h reads it so).
+constexpr const char* kCommaInValueHelp =
+    "A value that holds a comma goes in double quotes, file=\"C:\\a,b\\chip.sim\", or has the comma written "
+    "as %2C.";
+
 } // namespace
 
 std::unique_ptr<SimulatedBoard> CreateSimulatedBoard(std::string options, const std::string& vcdPath,
@@ -110,6 +115,7 @@ std::string PortHelp(const std::string& autoNote, const std::string& simNote)
             for (const auto& k : SimKeys())
                 AppendWrapped(out, std::string("      ") + k.key + "=" + k.values, 25, k.help);
     }
+    AppendWrapped(out, "", 4, kCommaInValueHelp);
     return out;
 }
 

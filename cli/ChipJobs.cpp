@@ -7,6 +7,8 @@
 #include "chip/ChipSignature.h"
 #include "words/ChipWords.h"
 #include "cli/BlankCheck.h"
+#include "cli/HexWords.h"
+#include "cli/SignatureCheck.h"
 #include "image/ByteMap.h"
 #include "platform/StopSignals.h"
 
@@ -32,16 +34,6 @@ std::string Plural(size_t n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-
-// Signature bytes that name no type, in words.
-std::string SignatureWarning(const std::vector<uint8_t>& bytes)
-{
-    const bool allFF = !bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
-    if (allFF)
-        return "the signature reads " + SignatureText(bytes) + ": no chip answers, or the board's signature mode does not";
-    return "the signature " + (bytes.empty() ? std::string("was not read") : "reads " + SignatureText(bytes)) +
-           ", which names none of the five types";
-}
 
 // After a programming run: the pulses the chip did not take at once.
 void PulseReport(ChipStation& s, Console& console)
@@ -116,36 +108,53 @@ int VerifyVerdict(const VerifyOutcome& o, const ByteSegments& image, Console& co
 
 } // namespace
 
-// Erase, lock bits and signature are one sequence each: no bar, no detail
-// lines of their own.
+// Erase and lock bits are one sequence each: their begin and end for -vv,
+// no bar. The signature read has its own -v line.
 void ConsoleView::stageBegins(Stage stage)
 {
-    if (!Walks(stage))
+    if (stage == Stage::Signature)
         return;
-    if (stage == Stage::Verify)
+    if (!Walks(stage)) {
+        console_.detail(2, std::string(StageName(stage)) + ": begins");
+        return;
+    }
+    if (stage == Stage::Verify) {
         firstMismatch_ = console_.run().mismatches.size();
+        listed_.reset();
+    }
     console_.detail(2, std::string(StageName(stage)) + ": begins");
     console_.bar().begin(StageName(stage));
 }
 
+// Once standard output's reader has gone the run draws no bar either: it
+// ends as quietly as SIGPIPE would have ended it.
 void ConsoleView::progress(Stage, uint32_t done, uint32_t total)
 {
-    console_.bar().update(done, total);
+    if (!console_.outputClosed())
+        console_.bar().update(done, total);
 }
 
 bool ConsoleView::mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte)
 {
     // Listed when the walk ends: it takes the records in file order, the
-    // user reads them by address.
-    console_.run().mismatches.push_back({address, chipByte, fileByte});
+    // user reads them by address. A byte the file gives twice (with the
+    // same value) is compared twice and listed once.
+    if (!listed_.test(address))
+        console_.run().mismatches.push_back({address, chipByte, fileByte});
+    listed_.set(address);
     return !stopOnMismatch_;
 }
 
 void ConsoleView::stageEnds(Stage stage, const StageEnd& end)
 {
-    if (!Walks(stage))
+    if (stage == Stage::Signature)
         return;
-    if (end.completed)
+    if (!Walks(stage)) {
+        console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
+                               "; the closing sequence left the board idle");
+        return;
+    }
+    if (end.completed && !console_.outputClosed())
         console_.bar().end();
     else
         console_.bar().clearLine();
@@ -155,8 +164,14 @@ void ConsoleView::stageEnds(Stage stage, const StageEnd& end)
                          [](const RunReport::Mismatch& a, const RunReport::Mismatch& b) {
                              return a.address < b.address;
                          });
-        for (size_t i = firstMismatch_; i < found.size(); ++i)
+        // A flood (an empty socket against a 4 KB image) is shown by its
+        // first lines and a count; -v lists them all, --json keeps them all.
+        const size_t count = found.size() - firstMismatch_;
+        const size_t shown = console_.verbosity() >= 1 ? count : std::min(count, kMismatchListLimit);
+        for (size_t i = firstMismatch_; i < firstMismatch_ + shown; ++i)
             console_.message(MismatchLine(found[i].address, found[i].chip, found[i].file));
+        if (shown < count)
+            console_.message("... and " + Thousands(static_cast<int64_t>(count - shown)) + " more; -v lists them all");
     }
     console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
                            "; the closing sequence left the board idle");
@@ -276,8 +291,10 @@ int LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Conso
         if (bits[i])
             list += (list.empty() ? "" : ", ") + std::to_string(i + 1);
     console.run().result = "locked";
-    console.message(std::string("lock: lock bit") + (list.size() > 1 ? "s " : " ") + list +
-                    " programmed (the chip cannot report them back)");
+    const bool several = list.size() > 1;
+    console.message(std::string("lock: lock bit") + (several ? "s " : " ") + list +
+                    (several ? " programmed (the chip cannot report them back)"
+                             : " programmed (the chip cannot report it back)"));
     PulseReport(s, console);
     return kSuccess;
 }
@@ -373,7 +390,7 @@ int IdJob(ChipStation& s, const DevicePart& part, Console& console)
     return kSuccess;
 }
 
-std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& console, const char* command, bool strict)
+std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& console, const char* command)
 {
     ConsoleView view(console, false);
     const std::vector<uint8_t> bytes = s.readSignature(part, view);
@@ -384,17 +401,13 @@ std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& con
         console.detail(1, "signature: " + SignatureText(bytes) + ", " + match.text);
         return "";
     }
-    if (strict)
-        return !match.part ? "--check-id: " + match.text
-                           : "--check-id: the chip's signature " + SignatureText(bytes) + " names " + match.text +
-                                 ", not " + std::string(part.name);
     if (match.part)
         return std::string(command) + ": the chip's signature " + SignatureText(bytes) + " names " + match.text +
                ", not " + std::string(part.name) + " (--chip); nothing was done (--no-check-id goes on anyway)";
-    // A board whose signature mode does not answer, an empty socket, a chip
-    // that keeps no signature: the command may still be what the user wants.
-    console.warning(SignatureWarning(bytes) + "; going on as " + std::string(part.name) + " (--chip)");
-    return "";
+    // An empty socket, a chip of the other family, a board whose signature
+    // mode does not answer or that has no power: erasing or writing then
+    // changes nothing the user meant, or a chip nobody asked for.
+    return UnknownSignatureRefusal(command, bytes, part);
 }
 
 } // namespace zandor::cli

@@ -4,6 +4,7 @@
 // did (the window's boxes keep theirs), and each job turns the outcome into
 // the exit status. A command that is one call of the station (cwv) is called
 // by the command line's dispatch itself, with a report of its outcome.
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -18,10 +19,11 @@ namespace zandor::cli {
 enum ExitStatus : int { kSuccess = 0, kDifferences = 1, kTrouble = 2 };
 
 // The console side of a chip command: the progress bar while a walk runs,
-// every differing byte as one line (when the verification ends, by
-// address), and Ctrl-C taken as a stop request. With `stopOnMismatch` the
-// first differing byte ends the verification. Each command says what
-// happened in its own words.
+// the differing bytes one a line (when the verification ends, by address;
+// the first kMismatchListLimit and a count of the rest unless -v), and
+// Ctrl-C taken as a stop request. With `stopOnMismatch` the first differing
+// byte ends the verification. Each command says what happened in its own
+// words.
 class ConsoleView : public CommandUi {
 public:
     ConsoleView(Console& console, bool stopOnMismatch) : console_(console), stopOnMismatch_(stopOnMismatch) {}
@@ -36,7 +38,12 @@ private:
     Console& console_;
     bool stopOnMismatch_;
     size_t firstMismatch_ = 0;   // the verification's first entry in the run's list
+    std::bitset<0x10000> listed_;   // addresses this verification has listed
 };
+
+// How many differing bytes a verification lists (the first, by address)
+// before it counts the rest; -v lists them all.
+inline constexpr size_t kMismatchListLimit = 10;
 
 // How many bytes that are not FF the blank check lists before it sums up.
 inline constexpr size_t kBlankListLimit = 16;
@@ -85,11 +92,12 @@ int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, 
 // kDifferences when they name another type than `part`.
 int IdJob(ChipStation& s, const DevicePart& part, Console& console);
 // The signature read before a chip command: "" when `command` may go on,
-// else why not. One that names another type than `part` stops it; one that
-// names no type at all (all FF, all 00, unknown bytes: an empty socket, or a
-// board whose signature mode does not answer) gives one warning and lets it
-// go on, unless `strict` (--check-id): then only `part`'s signature passes.
-std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& console, const char* command, bool strict);
+// else why not. Only `part`'s signature passes: one that names another type
+// stops it with both named, one that names no type at all (all FF, all 00,
+// unknown bytes: an empty socket, a chip of the other family, a board
+// without signature mode or without power) with the likely causes, or the
+// line a bad contact likely is on when the bytes are one bit off a type's.
+std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& console, const char* command);
 
 // What a read-out tells beyond its bytes: all 00 (lock bit 2), all FF (an
 // empty socket reads the same). "" for anything else.

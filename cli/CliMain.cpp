@@ -23,6 +23,7 @@
 #include "cli/SetUp.h"
 #include "base/Errors.h"
 #include "platform/Files.h"
+#include "platform/LineEnd.h"
 #include "platform/SafeWrite.h"
 #include "port/PortProbe.h"
 #include "port/Trace.h"
@@ -61,8 +62,8 @@ std::optional<std::string> SimOption(const std::string& port, const std::string&
     if (port != "sim" && port.rfind("sim:", 0) != 0)
         return std::nullopt;
     for (const ListItem& item : SplitList(std::string_view(port).substr(port.size() > 4 ? 4 : port.size())))
-        if (item.hasValue && item.key == key)
-            return std::string(item.value);
+        if (item.hasValue && item.key == key && item.problem.empty())
+            return item.value;   // a value with faulty quotes is refused by the board's own parser
     return std::nullopt;
 }
 
@@ -114,11 +115,18 @@ bool AsksForJson(const std::vector<std::string>& args)
 }
 
 // Read FILE: the file is written after the whole chip has been read, so a
-// place it cannot be written to is refused before.
-std::string TargetRefusal(const std::string& path)
+// place it cannot be written to, and a --format its name contradicts, are
+// refused before.
+std::string TargetRefusal(const std::string& path, std::optional<ImageFormat> chosen)
 {
+    if (std::string refusal = OutputFormatRefusal(path, chosen); !refusal.empty())
+        return refusal;
     return UserFileRefusal(path);
 }
+
+// The suffix of the file beside the target that keeps a read-out the
+// target could not take.
+constexpr std::string_view kKeptSuffix = ".zandor-read";
 
 // Everything that can refuse the command's file before the port is touched.
 struct Prepared {
@@ -139,7 +147,7 @@ std::string PrepareFile(const CliOptions& o, Prepared& p)
         return refusal.empty() ? "" : ShownName(o.file) + ": " + refusal;
     }
     case Command::Read:
-        return o.file == "-" ? "" : TargetRefusal(o.file);
+        return o.file == "-" ? "" : TargetRefusal(o.file, o.format);
     default:
         return "";
     }
@@ -168,10 +176,16 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
         console.error(refusal);
         return kTrouble;
     }
+    // Standard output carries the listing: what the reading passed over is for -v.
+    for (const auto* lines : {&p.image.details, &p.image.notes})
+        for (const std::string& line : *lines)
+            console.detail(1, line);
     std::string listing;
-    for (const auto& line : Disassemble(env.programDir, p.image.text, o.file, o.entries))
-        listing += line + "\n";
-    if (const std::string failure = WriteOut(env.out, listing); !failure.empty()) {
+    for (const auto& line : Disassemble(env.d51Places, p.image.text, o.file, o.entries))
+        listing += line + kLineEnd;
+    if (const std::string failure = console.writeOut(listing); !failure.empty()) {
+        if (console.outputClosed())
+            return kClosedPipe;
         console.error("disasm: cannot write to standard output: " + failure);
         return kTrouble;
     }
@@ -182,27 +196,39 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
 int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& readOut, Console& console)
 {
     const ImageFormat format = FileFormat(o);
-    if (const std::string hint = ReadOutHint(readOut); !hint.empty()) {
-        if (o.file == "-")
-            console.error(hint);   // standard output carries the image, and the hint must not get lost
-        else
-            console.message(hint);
-    }
+    const std::string hint = ReadOutHint(readOut);
+    if (!hint.empty() && o.file != "-")
+        console.message(hint);
     const std::string data = format == ImageFormat::IntelHex ? HexText(readOut)
-                             : format == ImageFormat::SRecord ? SRecordText(readOut)
+                             : format == ImageFormat::SRecord ? SRecordText(readOut, SRecordAddressBytes(o.file))
                                                               : BinaryText(readOut);
     // Every file goes through the one safe writer; standard output is
     // written as it is, and a failed write names it.
     if (o.file == "-") {
-        bool closedPipe = false;
-        if (const std::string failure = WriteOut(console.out(), data, &closedPipe); !failure.empty()) {
-            if (closedPipe)
+        if (const std::string failure = console.writeOut(data); !failure.empty()) {
+            if (console.outputClosed())
                 return kClosedPipe;
             console.error("read: cannot write to standard output: " + failure);
             return kTrouble;
         }
+        // Standard output carries the image, and the hint must not get
+        // lost; it comes once the image is out, so that a reader that went
+        // away (`read - | true`) hears nothing.
+        if (!hint.empty())
+            console.error(hint);
     } else {
-        WriteUserFile(o.file, data);
+        try {
+            WriteUserFile(o.file, data);
+        } catch (const FileError& e) {
+            // The target was checked before the chip was read; what changed
+            // since must not cost the read-out.
+            std::string reason;
+            const std::string kept = KeepBeside(o.file, kKeptSuffix, data, &reason);
+            console.error(std::string(e.what()) + (kept.empty() ? "; the read-out could not be kept elsewhere either (" +
+                                                                      reason + ") and is lost"
+                                                                : "; the read-out is kept in " + kept + " instead"));
+            return kTrouble;
+        }
     }
     console.run().result = "read";
     console.message("read: " + std::to_string(part.memory) + " bytes of " + std::string(part.name) + " written to " +
@@ -213,8 +239,9 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
 
 // What stops the command before the chip is touched ("" when nothing
 // does): a port whose reading back cannot be trusted or is off for a
-// command that reads, and the signature of another chip (read first by
-// every chip command unless reading back is off).
+// command that reads (or for --check-id, which wants the signature read),
+// and a signature that does not name --chip (read first by every chip
+// command unless reading back is off or -F is given).
 std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& station, Console& console)
 {
     const char* command = CommandName(o.command);
@@ -235,13 +262,14 @@ std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& station, Cons
             return std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal;
     }
     // Every chip command reads the signature first (the erase, the write
-    // and the read-out come after it), unless reading back is off.
+    // and the read-out come after it), unless reading back is off: then it
+    // cannot be read, and the command goes on as the window's would.
     if (chipCommand && !o.noCheckId) {
         const std::string unread = station.probe().pullupWarning ? kPartialReadBack : ReadBackRefusal(station);
         if (!unread.empty())
             console.detail(1, "signature: not read: " + unread);
         else
-            return IdentityRefusal(station, *o.chip, console, command, checkId);
+            return IdentityRefusal(station, *o.chip, console, command);
     }
     return "";
 }
@@ -278,6 +306,10 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     }
     if (!prepared.image.path.empty()) {
         console.run().format = std::string(FormatName(prepared.image.format));
+        for (const std::string& line : prepared.image.details)
+            console.detail(1, line);
+        for (const std::string& line : prepared.image.notes)
+            console.message(line);
         console.detail(1, PlanDetail(o, prepared.image));
         if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv) {
             const uint16_t sum = ImageByteSum(prepared.image.bytes, *o.chip);
@@ -327,6 +359,13 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(station, o.mhz.has_value()))
             console.detail(1, line);
+    // An address where no port is reads FF, which the probe takes for a
+    // bidirectional port with an empty socket: the commands would blame the chip.
+    if (const std::string nothing = port.io->nothingAnswers(); !nothing.empty()) {
+        console.error("--port " + o.port + ": nothing answers at this address: no parallel port here? (" +
+                      port.io->describe() + ": " + nothing + ")");
+        return kTrouble;
+    }
     if (const std::string refusal = RefusalBeforeCommand(o, station, console); !refusal.empty()) {
         console.error(refusal);
         return kTrouble;
@@ -382,7 +421,10 @@ std::optional<int> AnsweredWithoutCommand(const std::vector<std::string>& args, 
     }
     if (o.help || o.version) {
         const std::string text = o.help ? CliUsage() : std::string("zandor-cli ") + ZANDOR_VERSION + "\n";
-        if (const std::string failure = WriteOut(env.out, text); !failure.empty()) {
+        bool closedPipe = false;
+        if (const std::string failure = WriteOut(env.out, text, &closedPipe); !failure.empty()) {
+            if (closedPipe)
+                return kClosedPipe;   // `--help | head -3`
             std::fprintf(env.err, "zandor-cli: cannot write to standard output: %s\n", failure.c_str());
             return kTrouble;
         }
@@ -393,19 +435,21 @@ std::optional<int> AnsweredWithoutCommand(const std::vector<std::string>& args, 
 
 // The end of a run: the JSON object (--json), and output that did not reach
 // standard output. Returns the exit status.
-int FinishRun(const CliOptions& o, const CliEnvironment& env, Console& console, int status,
+int FinishRun(const CliOptions& o, Console& console, int status,
               std::chrono::steady_clock::time_point start)
 {
-    if (status == kClosedPipe) {
-        // The reader of the read-out went away: nothing more to say to anyone.
-        return status;
-    }
     RunReport& run = console.run();
-    if (o.json) {
+    if (o.json && status != kClosedPipe && !console.outputClosed()) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (run.result.empty())
             run.result = status == kTrouble ? "error" : status == kSuccess ? "done" : "differences";
-        std::fputs((RunReportJson(run, status, took.count()) + "\n").c_str(), env.out);
+        console.writeOut(RunReportJson(run, status, took.count()) + "\n");
+    }
+    if (status == kClosedPipe || console.outputClosed()) {
+        // The reader of standard output went away (`| head -1`, `| true`):
+        // nothing more to say to anyone, and the status SIGPIPE gives, as a
+        // shell expects. An error met besides was said and keeps its 2.
+        return status == kTrouble ? kTrouble : kClosedPipe;
     }
     // Messages or the JSON object that did not reach standard output: the
     // run did not do all it said (a failed write of the data itself has
@@ -437,7 +481,7 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
     CliOptions o;
     if (const std::optional<int> answered = AnsweredWithoutCommand(args, env, o))
         return *answered;
-    Console console(env.out, env.err, env.errIsTerminal, o.quiet, o.json, o.verbose);
+    Console console(env.out, env.err, env.errIsTerminal, o.quiet, o.json, o.verbose, env.errTerminal);
     RunReport& run = console.run();
     run.command = CommandName(o.command);
     run.chip = o.chip ? std::string(o.chip->name) : "";
@@ -508,7 +552,7 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
     } catch (const std::exception& e) {
         console.error(e.what());
     }
-    return FinishRun(o, env, console, status, start);
+    return FinishRun(o, console, status, start);
 }
 
 } // namespace zandor::cli

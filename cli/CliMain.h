@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/Progress.h"
+
 namespace zandor::cli {
 
 struct CliEnvironment {
@@ -12,7 +14,8 @@ struct CliEnvironment {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;   // the progress bar is drawn only on a terminal
-    std::string programDir;       // where d51.exe lies, with a trailing '/'
+    BarTerminal errTerminal;      // its width, and how a line is cleared there
+    std::vector<std::string> d51Places;   // where d51.exe is looked for, in order
 };
 
 // The arguments without the program name. Returns the exit status: 0

@@ -19,7 +19,7 @@ constexpr std::array<CliOption, 25> kOptions{{
     {Opt::Format, "--format", 0, "ihex|srec|bin", false, kChipFile, "write, verify, cwv, update and read",
      "ihex srec bin",
      "the format of FILE: confirms what its contents hold (and --format bin burns any file as bytes); for read, "
-     "the format written"},
+     "the format written, which FILE's extension must not contradict"},
     {Opt::NoVerify, "--no-verify", 0, nullptr, false, Bit(Command::Write),
      "write only (cwv and update always verify when the port reads back)", "",
      "write: do not read the chip back after writing (the window's Write Chip; with --exact the window's traffic)"},
@@ -28,13 +28,13 @@ constexpr std::array<CliOption, 25> kOptions{{
      "pulse: it would change no bit)"},
     {Opt::CheckId, "--check-id", 0, nullptr, false, kAllCommands & ~Bit(Command::Production),
      "the chip commands but production (which always checks)", "",
-     "stop with status 2 unless the chip's signature names the --chip type (also when no chip answers). Without "
-     "it every chip command reads the signature first too, stops when it names another type, and warns and goes "
-     "on when it names none"},
+     "the default: every chip command reads the chip's signature first and stops with status 2 unless it "
+     "names the --chip type (another type, no chip, unknown bytes). Given, it also stops a command on a port "
+     "that cannot read the signature (output-only, --no-bidi), where it is otherwise skipped"},
     {Opt::NoCheckId, "--no-check-id", 'F', nullptr, false, kAllCommands & ~Bit(Command::Production),
      "the chip commands but production (which always checks)", "",
-     "do not read the chip's signature before the command (a board without signature mode, a chip of another "
-     "type on purpose)"},
+     "do not read the chip's signature before the command: it runs whatever the socket holds (a board without "
+     "signature mode, a chip of another type on purpose)"},
     {Opt::Json, "--json", 0, nullptr, false, kAllCommands & ~Bit(Command::Disasm) & ~Bit(Command::Production),
      "the chip commands (production: --log run.jsonl)", "",
      "print one JSON object for the run on standard output: command, chip, port, file, format, result, bytes, "
@@ -81,6 +81,27 @@ constexpr std::array<CliOption, 25> kOptions{{
      "production: program these lock bits (e.g. 1,2) into every chip that verified"},
 }};
 
+// The help of the rows above that name the window, for a system without it.
+struct AloneHelp {
+    Opt id;
+    const char* help;
+};
+constexpr AloneHelp kAloneHelp[] = {
+    {Opt::NoVerify, "write: do not read the chip back after writing"},
+    {Opt::Exact, "send every data byte, FF too (by default a data byte of FF gets no programming pulse: it would "
+                 "change no bit)"},
+    {Opt::Timing, "the waits: standard (default), or short (faster; for boards and chips that keep up)"},
+};
+
+const char* HelpOf(const CliOption& o, bool window)
+{
+    if (!window)
+        for (const AloneHelp& a : kAloneHelp)
+            if (a.id == o.id)
+                return a.help;
+    return o.help;
+}
+
 } // namespace
 
 std::span<const CliOption> OptionTable() { return kOptions; }
@@ -109,7 +130,7 @@ const CliOption& OptionOf(Opt id)
     return kOptions[0];
 }
 
-std::string OptionHelp(const std::string& portHelp)
+std::string OptionHelp(const std::string& portHelp, bool window)
 {
     std::string out;
     for (const auto& o : kOptions) {
@@ -125,7 +146,7 @@ std::string OptionHelp(const std::string& portHelp)
         lead += o.name;
         if (o.value)
             lead += std::string(" ") + o.value;
-        AppendWrapped(out, lead, 22, o.help);
+        AppendWrapped(out, lead, 22, HelpOf(o, window));
     }
     return out;
 }

@@ -43,7 +43,9 @@ const CliOption* FindShortCliOption(char shortName);
 const CliOption& OptionOf(Opt id);
 
 // The options part of --help: every row in order, wrapped to 80 columns;
-// `portHelp` stands for --port (the port backends' own paragraph).
-std::string OptionHelp(const std::string& portHelp);
+// `portHelp` stands for --port (the port backends' own paragraph). Without
+// `window` (a system whose build has no window programs) the rows that
+// compare zandor-cli with the window say what the option does alone.
+std::string OptionHelp(const std::string& portHelp, bool window = true);
 
 } // namespace zandor::cli

@@ -257,6 +257,11 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!optionsEnded && a == "/?") {
+            // What a Windows user types for help first.
+            out.help = true;
+            continue;
+        }
         if (optionsEnded || a == "-" || a.size() < 2 || a[0] != '-') {
             words.push_back(a);
             continue;
@@ -316,15 +321,17 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
     return CheckCombination(out, given, words, error);
 }
 
-std::string CliUsage()
+std::string CliUsage(bool window)
 {
     return "Usage: zandor-cli [OPTIONS] COMMAND [ARGS]\n"
            "Erases, programs, reads, verifies and locks AT89C51, AT89C1051, AT89C2051 and\n"
            "AT89C4051 flash microcontrollers on the programming board at the parallel port.\n"
            "\n"
            "Commands:\n"
-           "  probe          probe the port as the window does at start; print the value\n"
-           "                 read back and the mode (bidirectional or output-only)\n"
+           + std::string(window ? "  probe          probe the port as the window does at start; print the value\n"
+                                  "                 read back and the mode (bidirectional or output-only)\n"
+                                : "  probe          probe the port; print the value read back and the mode\n"
+                                  "                 (bidirectional or output-only)\n") +
            "  id             read the chip's signature bytes and name the type they belong\n"
            "                 to (--chip tells the family: 20-pin or 40-pin; another type\n"
            "                 than --chip ends with status 1)\n"
@@ -332,7 +339,8 @@ std::string CliUsage()
            "  write FILE     program FILE and read it back (erase first: programming only\n"
            "                 clears bits; a chip that was not erased is named as such)\n"
            "  read FILE      read the whole chip into FILE ('-': standard output)\n"
-           "  verify FILE    compare the chip with FILE; one line per differing byte\n"
+           "  verify FILE    compare the chip with FILE; one line per differing byte (the\n"
+           "                 first 10 and a count of the rest; -v lists them all)\n"
            "  blank          check that every byte of the chip reads FF\n"
            "  lock BITS      program lock bits, e.g. 1,2 (bit 3 on AT89C51 types only)\n"
            "  cwv FILE       Clear-Write-Verify: erase, write and (unless the port is\n"
@@ -353,7 +361,8 @@ std::string CliUsage()
            "\n"
            "Options:\n" +
            OptionHelp(PortHelp("when none can be opened, zandor-cli stops with status 2",
-                               "without chip= its socket holds the --chip type")) +
+                               "without chip= its socket holds the --chip type"),
+                      window) +
            "-v, --entry and (for production) --port may be given more than once, every\n"
            "other option once only.\n"
            "\n"
@@ -363,9 +372,10 @@ std::string CliUsage()
            "Exit status: 0 success; 1 the verification found differences (also after\n"
            "write), the chip is not blank, id found another type than --chip, or a chip\n"
            "of a production run failed; 2 usage, file or port error, a signature that\n"
-           "names another type than --chip (read before every chip command) or no type\n"
-           "(id, --check-id), a board without pull-ups for a command that reads back, a\n"
-           "run that stopped early.\n"
+           "does not name --chip (read before every chip command unless -F; id: one that\n"
+           "names no type), a board without pull-ups for a command that reads back, a run\n"
+           "that stopped early; 141 standard output's reader has gone (| head -1): the\n"
+           "run ends quietly.\n"
            "\n"
            "Example: zandor-cli -p AT89C2051 cwv firmware.hex\n";
 }

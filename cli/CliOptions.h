@@ -11,6 +11,7 @@
 #include "cli/ProductionOptions.h"
 #include "image/ImageFormats.h"
 #include "chip/TimingProfile.h"
+#include "platform/WindowPrograms.h"
 
 namespace zandor::cli {
 
@@ -67,6 +68,8 @@ bool ReadsChip(Command c);
 // contents hold (ChooseFormat).
 ImageFormat FileFormat(const CliOptions& o);
 
-std::string CliUsage();
+// The --help text; without `window` (a build without the window programs)
+// it compares zandor-cli with no window.
+std::string CliUsage(bool window = HasWindowPrograms());
 
 } // namespace zandor::cli

@@ -18,21 +18,46 @@ std::string Console::Lines(const std::string& text)
     return s;
 }
 
-void Console::print(std::FILE* to, const std::string& text)
+void Console::noteOutput(bool failed)
 {
+    if (!failed)
+        return;
+    const int err = errno != 0 ? errno : EIO;
+    if (outErrno_ == 0)
+        outErrno_ = err;
+    outputClosed_ = outputClosed_ || err == EPIPE;
+}
+
+void Console::print(std::FILE* to, const std::string& text, bool isError)
+{
+    // Once the reader of standard output has gone, the run speaks only of
+    // what went wrong besides.
+    if (outputClosed_ && !isError)
+        return;
     bar_.clearLine();
     errno = 0;
     std::fputs(text.c_str(), to);
     std::fputc('\n', to);
-    if ((std::fflush(to) != 0 || std::ferror(to)) && to == out_ && outErrno_ == 0)
-        outErrno_ = errno != 0 ? errno : EIO;
+    const bool failed = std::fflush(to) != 0 || std::ferror(to);
+    if (to == out_)
+        noteOutput(failed);
+}
+
+std::string Console::writeOut(std::string_view data)
+{
+    if (outputClosed_)
+        return std::strerror(EPIPE);
+    errno = 0;
+    const bool written = std::fwrite(data.data(), 1, data.size(), out_) == data.size();
+    const bool failed = !written || std::fflush(out_) != 0 || std::ferror(out_);
+    noteOutput(failed);
+    return failed ? std::strerror(errno != 0 ? errno : EIO) : "";
 }
 
 std::string Console::outputFailure()
 {
     errno = 0;
-    if ((std::fflush(out_) != 0 || std::ferror(out_)) && outErrno_ == 0)
-        outErrno_ = errno != 0 ? errno : EIO;
+    noteOutput(std::fflush(out_) != 0 || std::ferror(out_));
     return outErrno_ != 0 ? std::strerror(outErrno_) : "";
 }
 
@@ -59,7 +84,7 @@ void Console::detail(int level, const std::string& text)
 
 void Console::finish(int status)
 {
-    if (status == 0 || !userQuiet_ || json_ || errorShown_)
+    if (status == 0 || !userQuiet_ || json_ || errorShown_ || outputClosed_)
         return;
     print(err_, "zandor-cli: " + (verdict_.empty() ? "ended with status " + std::to_string(status) : verdict_));
 }
@@ -85,7 +110,7 @@ void Console::error(const std::string& text)
     if (json_)
         run_.errors.push_back(Lines(text));
     errorShown_ = true;
-    print(err_, "zandor-cli: " + Lines(text));
+    print(err_, "zandor-cli: " + Lines(text), true);
 }
 
 std::string Hex(unsigned value, int digits)

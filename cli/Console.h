@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Progress.h"
@@ -32,9 +33,10 @@ struct RunReport {
 
 class Console {
 public:
-    Console(std::FILE* out, std::FILE* err, bool errIsTerminal, bool quiet, bool json = false, int verbose = 0)
+    Console(std::FILE* out, std::FILE* err, bool errIsTerminal, bool quiet, bool json = false, int verbose = 0,
+            BarTerminal terminal = {})
         : out_(out), err_(err), quiet_(quiet || json), userQuiet_(quiet), json_(json), verbose_(verbose),
-          bar_(err, errIsTerminal && !quiet && !json) {}
+          bar_(err, errIsTerminal && !quiet && !json, terminal) {}
 
     // A message; each "\r" starts a new line.
     void message(const std::string& text);
@@ -55,6 +57,14 @@ public:
     int verbosity() const { return verbose_; }
     // Why standard output lost a message ("" when every write reached it).
     std::string outputFailure();
+    // Data for standard output as it is (a read-out, a listing, the JSON
+    // object): "" when all of it went out, else why not.
+    std::string writeOut(std::string_view data);
+    // True once standard output's reader has gone (a write found the pipe
+    // closed: `| head -1`, `| true`). From then on the run says nothing
+    // more, on either stream, but its errors, and ends with 141 as SIGPIPE
+    // would have ended it; the board is left idle as on every way out.
+    bool outputClosed() const { return outputClosed_; }
     // The end of the run: with --quiet, one line for a status other than 0.
     void finish(int status);
     // What the user asked to see (the probe's report, a listing): shown also
@@ -76,7 +86,10 @@ public:
     static std::string Lines(const std::string& text);
 
 private:
-    void print(std::FILE* to, const std::string& text);
+    void print(std::FILE* to, const std::string& text, bool isError = false);
+    // After a write to standard output: the first failure kept, a closed
+    // pipe noted.
+    void noteOutput(bool failed);
     std::FILE* out_;
     std::FILE* err_;
     bool quiet_;
@@ -85,6 +98,7 @@ private:
     int verbose_;
     bool errorShown_ = false;
     int outErrno_ = 0;   // of the first failed write to standard output
+    bool outputClosed_ = false;
     std::string verdict_;
     bool messagesToErr_ = false;
     ProgressBar bar_;

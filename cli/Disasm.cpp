@@ -68,13 +68,20 @@ bool RunD51(const std::string& d51, const std::string& dir, const std::string& e
 
 } // namespace
 
-std::vector<std::string> Disassemble(const std::string& programDir, const ImageText& text,
+std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, const ImageText& text,
                                      const std::string& fileName, const std::vector<std::uint16_t>& entries)
 {
-    const std::string d51 = programDir + "d51.exe";
     std::error_code ec;
-    if (!std::filesystem::exists(PathOf(d51), ec))
-        throw CommandError("Can not find file d51.exe !");
+    std::string d51, looked;
+    for (const std::string& place : d51Places) {
+        if (std::filesystem::exists(PathOf(place), ec)) {
+            d51 = place;
+            break;
+        }
+        looked += (looked.empty() ? "" : " and ") + place;
+    }
+    if (d51.empty())
+        throw CommandError("cannot find d51.exe: looked for " + looked);
     ScratchDir scratch;
     text.saveFile(scratch.path + "temxyzbg.hex");
 

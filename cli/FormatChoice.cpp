@@ -51,6 +51,16 @@ std::string Remedy(const std::string& path, ImageFormat found, ImageFormat named
 
 } // namespace
 
+std::string OutputFormatRefusal(const std::string& path, std::optional<ImageFormat> chosen)
+{
+    const std::optional<ImageFormat> byName = path == "-" ? std::nullopt : FormatOfFileName(path);
+    if (!chosen || !byName || *chosen == *byName)
+        return "";
+    return "--format " + std::string(ChoiceName(*chosen)) + ", but the name " + path + " stands for " +
+           Holding(*byName) + "; use " + Renamed(path, *chosen) + ", or --format " +
+           ChoiceName(*byName);
+}
+
 std::string ShownName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
 FormatChoice ChooseFormat(const std::string& path, std::string_view contents, std::optional<ImageFormat> chosen)

@@ -24,6 +24,13 @@ struct FormatChoice {
 // what the contents hold (text that is neither is read as Intel HEX).
 FormatChoice ChooseFormat(const std::string& path, std::string_view contents, std::optional<ImageFormat> chosen);
 
+// The FILE that read writes: the format comes from --format, else from the
+// name. A --format that the name's extension contradicts is refused before
+// the chip is read ("--format ihex, but the name fmt.bin stands for
+// binary data; use fmt.hex, or --format bin"); "" when they agree or either
+// says nothing.
+std::string OutputFormatRefusal(const std::string& path, std::optional<ImageFormat> chosen);
+
 // How the user names a file in a message: its path, or "standard input".
 std::string ShownName(const std::string& path);
 

@@ -9,7 +9,9 @@
 #include "cli/HexWords.h"
 #include "base/Errors.h"
 #include "platform/Files.h"
+#include "image/HexWalk.h"
 #include "image/RecordText.h"
+#include "image/Utf16Text.h"
 #include "words/ChipWords.h"
 
 namespace zandor::cli {
@@ -84,22 +86,88 @@ std::string NotIntelHex(const std::string& name, const ImageText& text)
            ShownChar(lines[first].front()) + "; a binary image takes .bin or --format bin";
 }
 
-// Two files joined (cat a.hex b.hex): the walk would stop at the first end
-// record and program half of what the user meant. Lines after the end
-// record that are records (other than end records) are refused; comments
-// are not.
-std::string DataAfterEnd(const std::string& name, const ImageText& fromEnd, size_t endLine)
+// A line after the end record that holds only Ctrl-Z characters (and
+// blanks): the end-of-file mark of old DOS and CP/M tools.
+bool CtrlZLine(const std::string& line)
 {
-    const auto& lines = fromEnd.lines();
-    for (size_t i = 1; i < lines.size(); ++i) {
+    return line.find('\x1A') != std::string::npos && line.find_first_not_of("\x1A \t") == std::string::npos;
+}
+
+// Two files joined (cat a.hex b.hex): the walk would stop at the first end
+// record and program half of what the user meant. Nothing but blank lines
+// may follow the end record: records are refused as data, any other text
+// as what it is. A Ctrl-Z end-of-file mark is passed over with a note.
+std::string TextAfterEnd(const std::string& name, const ImageText& text, size_t endIndex, OpenedImage& out)
+{
+    const auto& lines = text.lines();
+    const size_t endLine = endIndex + 1;
+    for (size_t i = endIndex + 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.empty() || line.front() != ':')
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos)
             continue;
-        const bool endRecord = line.size() >= 9 && line.compare(7, 2, "01") == 0;
-        if (!endRecord)
-            return name + " line " + std::to_string(endLine + i) + ": data after the end record of line " +
-                   std::to_string(endLine) + "; two files joined?";
+        const std::string where = name + " line " + std::to_string(i + 1) + ": ";
+        if (CtrlZLine(line)) {
+            if (out.notes.empty() || out.notes.back().find("Ctrl-Z") == std::string::npos)
+                out.notes.push_back(where + "a Ctrl-Z (end-of-file mark) after the end record; ignored");
+            continue;
+        }
+        const bool endRecord = line.front() == ':' && line.size() >= 9 && line.compare(7, 2, "01") == 0;
+        if (line.front() == ':' && !endRecord)
+            return where + "data after the end record of line " + std::to_string(endLine) + "; two files joined?";
+        return where + (endRecord ? "another end record" : "text (it begins with " + ShownChar(line[first]) + ")") +
+               " after the end record of line " + std::to_string(endLine) + "; only blank lines may follow it";
     }
+    return "";
+}
+
+// Records that give one address twice: different values are refused,
+// naming both lines; the same value again is harmless (one note).
+std::string RepeatedAddresses(const std::string& name, const AddressRepeats& repeats, OpenedImage& out)
+{
+    const AddressRepeats::Repeat& r = repeats.first;
+    if (repeats.conflict)
+        return name + " line " + std::to_string(r.line + 1) + ": address " + Hex(r.address, 4) +
+               " given again with another value, " + Hex(r.value, 2) + " (line " + std::to_string(r.firstLine + 1) +
+               " gave it " + Hex(r.firstValue, 2) + ")";
+    if (repeats.sameValue != 0)
+        out.notes.push_back(name + ": " + Thousands(static_cast<int64_t>(repeats.sameValue)) +
+                            (repeats.sameValue == 1 ? " byte gives its address" : " bytes give their addresses") +
+                            " again with the same value (first " + Hex(r.address, 4) + ", lines " +
+                            std::to_string(r.firstLine + 1) + " and " + std::to_string(r.line + 1) +
+                            "); harmless: such a byte is written and compared twice");
+    return "";
+}
+
+// The contents as the readers take them. A UTF-8 byte order mark before
+// text (some editors write one) is passed over, and UTF-16 text (Windows
+// PowerShell's `>`) is read as the text it holds, where the text is Intel
+// HEX or S-records, or where nothing says the file is binary; --format bin
+// keeps every byte. "" or the refusal.
+std::string TextOfContents(const std::string& path, std::optional<ImageFormat> chosen, std::string& contents,
+                           OpenedImage& out)
+{
+    if (chosen == ImageFormat::Binary)
+        return "";
+    const std::optional<ImageFormat> named = chosen ? chosen : path == "-" ? std::nullopt : FormatOfFileName(path);
+    const auto isText = [](std::optional<ImageFormat> f) { return f && *f != ImageFormat::Binary; };
+    if (const std::optional<Utf16Text> utf16 = AsUtf16(contents)) {
+        if (!utf16->ok()) {
+            if (!isText(named))
+                return "";
+            return ShownName(path) + " is " + utf16->describe() + " text with " + utf16->error +
+                   "; save it as UTF-8 or ANSI";
+        }
+        const std::optional<ImageFormat> found = FormatOfContents(utf16->utf8);
+        if (isText(found) || (!found && named != ImageFormat::Binary)) {
+            out.details.push_back(ShownName(path) + ": " + utf16->describe() + " text, read as the text it holds");
+            contents = utf16->utf8;
+        }
+        return "";
+    }
+    if (const std::string_view text = ImageText::WithoutByteOrderMark(contents); text.size() != contents.size())
+        if (isText(FormatOfContents(text)))
+            contents = std::string(text);
     return "";
 }
 
@@ -126,16 +194,8 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
         } else {
             contents = ImageText::ReadFileText(path);
         }
-        // A byte order mark before text (some editors write one) is passed
-        // over; a binary image keeps every byte it has.
-        const bool binary = chosen ? *chosen == ImageFormat::Binary
-                                   : !fromStdin && FormatOfFileName(path) == ImageFormat::Binary;
-        if (const std::string_view text = ImageText::WithoutByteOrderMark(contents);
-            !binary && text.size() != contents.size()) {
-            const std::optional<ImageFormat> found = FormatOfContents(text);
-            if (found && *found != ImageFormat::Binary)
-                contents = std::string(text);
-        }
+        if (std::string refusal = TextOfContents(path, chosen, contents, out); !refusal.empty())
+            return refusal;
         const FormatChoice choice = ChooseFormat(path, contents, chosen);
         if (!choice.refusal.empty())
             return choice.refusal;
@@ -149,6 +209,8 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
             if (!lines.ok())
                 return Located(name, lines.error);
             out.text.setLines(lines.lines);
+            for (const std::string& note : lines.notes)
+                out.notes.push_back(Located(name, note));
         }
         // The check consumes the lines it passes; the view keeps them all.
         ImageText checked = out.text;
@@ -162,19 +224,31 @@ std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, Opened
                 fault = name + " line " + std::to_string(total - checked.lineCount() + 1) + ": " +
                         HexRecordFault(checked.lines().front());
         });
-        if (r.outcome == HexOutcome::TooLarge)
-            return SizeRefusal(name, part, cells.ByteTotal);
-        if (r.outcome != HexOutcome::Passed) {
+        if (r.outcome == HexOutcome::Failed) {
             // A fault the reading of the record does not show: the check's own text.
             if (fault.empty() || fault.back() == ' ')
                 fault += r.message;
             return Console::Lines(fault);
         }
-        // `checked` holds the end record and what follows it.
-        if (std::string refusal = DataAfterEnd(name, checked, total - checked.lineCount() + 1); !refusal.empty())
-            return refusal;
-        out.codeSize = r.codeSize;
+        // Every record up to the end record is sound (the window refuses
+        // more than 4096 bytes of records: zandor-cli counts the addresses
+        // they give). A text the walk would stop on is left to PlanImage,
+        // which names it.
+        const int32_t counted = r.outcome == HexOutcome::TooLarge ? cells.ByteTotal : r.codeSize;
         cells.ByteTotal = 0;
+        HexWalk walk;
+        try {
+            walk = WalkHexText(out.text);
+        } catch (const CommandError&) {
+            out.codeSize = counted;
+            return SizeRefusal(name, part, counted);
+        }
+        if (std::string refusal = TextAfterEnd(name, out.text, walk.records.size(), out); !refusal.empty())
+            return refusal;
+        const AddressRepeats repeats = FindAddressRepeats(walk);
+        if (std::string refusal = RepeatedAddresses(name, repeats, out); !refusal.empty())
+            return refusal;
+        out.codeSize = static_cast<int32_t>(repeats.distinct);
         if (std::string refusal = SizeRefusal(name, part, out.codeSize); !refusal.empty())
             return refusal;
     } catch (const CommandError& e) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chip/DevicePart.h"
 #include "image/ByteSegments.h"
@@ -21,6 +22,10 @@ struct OpenedImage {
     ImageText text;     // the lines, as the view holds them after the Open command
     int32_t codeSize = 0;
     ByteSegments bytes;   // what the chip commands walk, in the file's order (PlanImage)
+    // What the reading passed over that the user should hear of (a Ctrl-Z
+    // after the end record, an address given again with the same value),
+    // one line each, and what -v tells (the text's encoding).
+    std::vector<std::string> notes, details;
 };
 
 // The Open command: read the file once, decide its format (ChooseFormat:
@@ -29,8 +34,11 @@ struct OpenedImage {
 // zandor-cli's words, naming the file (and the line and the values of an
 // Intel HEX record the check refused). An S-record or binary file is turned
 // into Intel HEX lines first and then checked the same way. "-" reads
-// standard input. A code size beyond `part`'s memory (beyond 4096 bytes
-// without a part) is refused too.
+// standard input. UTF-16 text is read as the text it holds. Beyond the
+// window's check, refused: anything but blank lines (or a Ctrl-Z) after the
+// end record, and two records that give one address different values. The
+// code size counts the addresses the records give; beyond `part`'s memory
+// (beyond 4096 bytes without a part) it is refused too.
 std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out,
                           std::optional<ImageFormat> chosen = std::nullopt, const DevicePart* part = nullptr);
 

@@ -1,11 +1,25 @@
 #include "cli/SetUp.h"
 
 #include "base/Hex.h"
+#include "platform/WindowPrograms.h"
 
 #include <chrono>
 #include <cstdio>
 
 namespace zandor::cli {
+
+namespace {
+
+// " (the waits of zandor)": the window program whose waits these are, where
+// the window programs are there to compare with.
+std::string WhoseWaits(const ChipStation& s)
+{
+    if (!HasWindowPrograms())
+        return "";
+    return std::string(" (the waits of ") + (&s.profile() == &kStandardTiming ? "zandor" : "zandor2") + ")";
+}
+
+} // namespace
 
 void StartUp(ChipStation& s, double mhz, bool noBidi)
 {
@@ -27,9 +41,8 @@ std::vector<std::string> SetUpDetails(ChipStation& s, bool mhzGiven)
     lines.push_back(buf);
     if (s.port.timesDelays()) {
         // The adapter waits by its own clock: the profile's stated unit.
-        std::snprintf(buf, sizeof buf, "timing: %s (the waits of %s); delay unit: %.2f us, timed by the USB adapter's clock",
-                      s.profile().name, &s.profile() == &kStandardTiming ? "zandor" : "zandor2",
-                      static_cast<double>(s.profile().unit.nominalNs) / 1000.0);
+        std::snprintf(buf, sizeof buf, "timing: %s%s; delay unit: %.2f us, timed by the USB adapter's clock",
+                      s.profile().name, WhoseWaits(s).c_str(), static_cast<double>(s.profile().unit.nominalNs) / 1000.0);
         lines.push_back(buf);
         return lines;
     }
@@ -39,9 +52,8 @@ std::vector<std::string> SetUpDetails(ChipStation& s, bool mhzGiven)
     s.timing.busyWait(kUnits);
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     std::snprintf(buf, sizeof buf,
-                  "timing: %s (the waits of %s); delay unit: DelayBase %d count-down steps, about %.2f us",
-                  s.profile().name, &s.profile() == &kStandardTiming ? "zandor" : "zandor2",
-                  static_cast<int>(s.timing.DelayBase), took.count() / kUnits);
+                  "timing: %s%s; delay unit: DelayBase %d count-down steps, about %.2f us", s.profile().name,
+                  WhoseWaits(s).c_str(), static_cast<int>(s.timing.DelayBase), took.count() / kUnits);
     lines.push_back(buf);
     return lines;
 }

@@ -1,5 +1,6 @@
 // zandor-cli: the chip commands of the zandor window from the command line.
 #include "cli/CliMain.h"
+#include "platform/ErrorTerminal.h"
 #include "platform/Files.h"
 #include "platform/RunAndWait.h"
 #include "platform/StatePaths.h"
@@ -10,10 +11,11 @@ int main(int argc, char** argv)
     zandor::InstallStopSignals();
     zandor::SetUpConsole();
     zandor::cli::CliEnvironment env;
-    env.errIsTerminal = zandor::ErrorIsTerminal();
-    // The folder of the disassembler: beside the program, or libexec/zandor/ when installed.
-    const std::string d51 = zandor::FindD51(zandor::ExecutableDir());
-    env.programDir = d51.substr(0, d51.rfind('/') + 1);
+    const zandor::ErrorTerminal terminal = zandor::SetUpErrorTerminal();
+    env.errIsTerminal = terminal.isTerminal;
+    env.errTerminal = {terminal.columns, terminal.clearsLine};
+    // The disassembler: beside the program, or in libexec/zandor/ when installed.
+    env.d51Places = zandor::D51Places(zandor::ExecutableDir());
     const std::vector<std::string> args = zandor::ProgramArguments(argc, argv);
     const int status = zandor::cli::RunCli(args, env);
     // Ended by a signal: the run stopped at a safe point with the board left

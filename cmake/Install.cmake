@@ -25,11 +25,21 @@ foreach(page ${man_pages})
     DEPENDS ${page} VERBATIM)
   list(APPEND man_gz ${gz})
 endforeach()
-set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
-add_custom_command(OUTPUT ${changelog_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
-  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/data/debian/changelog > ${changelog_gz}
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog VERBATIM)
+# The documentation in share/doc/zandor, compressed as Debian wants files
+# over 4 kB there: the changelog, the README (building, the options, the
+# wiring of the USB adapter to the board) and the board protocol (what each
+# connector pin and latch bit does, step by step).
+set(doc_gz)
+foreach(pair "data/debian/changelog;changelog.Debian" "README.md;README.md" "docs/board-protocol.md;board-protocol.md")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  set(gz ${CMAKE_BINARY_DIR}/doc/${to}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/${from} > ${gz}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${from} VERBATIM)
+  list(APPEND doc_gz ${gz})
+endforeach()
 # zandor(1) describes both windows: zandor2's page is a link to it, so that
 # `man zandor2` and `man -l build/man/zandor2.1.gz` both find it.
 set(zandor2_gz ${CMAKE_BINARY_DIR}/man/zandor2.1.gz)
@@ -37,7 +47,7 @@ add_custom_command(OUTPUT ${zandor2_gz}
   COMMAND ${CMAKE_COMMAND} -E create_symlink zandor.1.gz ${zandor2_gz}
   DEPENDS ${CMAKE_BINARY_DIR}/man/zandor.1.gz VERBATIM)
 list(APPEND man_gz ${zandor2_gz})
-add_custom_target(zandor_docs ALL DEPENDS ${man_gz} ${changelog_gz})
+add_custom_target(zandor_docs ALL DEPENDS ${man_gz} ${doc_gz})
 install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(TARGET zandor)
@@ -45,6 +55,8 @@ if(TARGET zandor)
     install(FILES ${CMAKE_SOURCE_DIR}/data/${zandor_id}.${program}.desktop
       DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   endforeach()
+  # The Intel HEX type the desktop entries open (%f).
+  install(FILES ${CMAKE_SOURCE_DIR}/data/mime/zandor.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
   install(FILES ${CMAKE_SOURCE_DIR}/data/${zandor_id}.zandor.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${CMAKE_SOURCE_DIR}/data/icons/zandor.svg
@@ -56,7 +68,7 @@ if(TARGET zandor)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/data/bash-completion/zandor-cli
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${changelog_gz}
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${doc_gz}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The udev rule that lets a user open the USB adapter (FT232H, FT2232H).

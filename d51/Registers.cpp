@@ -8,6 +8,10 @@ namespace d51 {
 
 bool isRamCell(std::uint8_t address) { return address >= 0x08 && address < 0x80; }
 
+namespace {
+constexpr std::uint8_t kStackPointer = 0x81;  // SP
+}  // namespace
+
 Tag* RegisterState::direct(std::uint8_t address) {
     if (address < 8) return &r[address];
     if (isRamCell(address)) return &cells[{Cell::Internal, address}];
@@ -25,12 +29,12 @@ Cell RegisterState::throughRegister(unsigned i, bool external) const {
     const Tag& pointer = r[i & 1];
     if (pointer.kind != Tag::Const) return {};
     if (!external) return {Cell::Internal, static_cast<std::uint16_t>(pointer.value & 0xFF)};
-    if (p2.kind != Tag::Const) return {};
+    if (p2.kind != Tag::Const) return {Cell::Paged, static_cast<std::uint16_t>(pointer.value & 0xFF)};
     return {Cell::External, static_cast<std::uint16_t>((p2.value & 0xFF) << 8 | (pointer.value & 0xFF))};
 }
 
 void RegisterState::forget() {
-    std::vector<Tag> kept = std::move(stack);
+    std::vector<Pushed> kept = std::move(stack);
     *this = RegisterState{};
     stack = std::move(kept);
 }
@@ -59,6 +63,7 @@ void RegisterState::forgetWritten(const Instruction& in) {
         const auto address = static_cast<std::uint8_t>(in.values[0]);
         if (Tag* t = direct(address)) *t = {};
         if (address == 0x82 || address == 0x83) dptrWritten();
+        if (address == kStackPointer) stack.clear();
     }
     for (unsigned k = 0; k < 3; ++k) {
         if (in.info->operands[k] == Operand::Bit) {
@@ -117,6 +122,9 @@ void follow(const Instruction& in, RegisterState& s, RegisterEvents& events) {
     const auto setDirect = [&](std::uint8_t address, Tag tag) {
         if (Tag* t = s.direct(address)) *t = tag;
         if (address == 0x82 || address == 0x83) s.dptrWritten();
+        // Code that sets SP itself (a frame pointer put back, a stack
+        // dropped) leaves nothing known on the stack.
+        if (address == kStackPointer) s.stack.clear();
         if (isRamCell(address)) events.ramWritten({Cell::Internal, address}, s, in.address);
     };
     const auto getDirect = [&](std::uint8_t address) {
@@ -179,6 +187,9 @@ void follow(const Instruction& in, RegisterState& s, RegisterEvents& events) {
         setDirect(static_cast<std::uint8_t>(in.values[0]), {Tag::Const, in.values[1]});
     } else if (opcode >= 0xE8 && opcode <= 0xEF) {  // MOV A,Rn
         s.a = s.r[opcode & 7];
+    } else if (opcode >= 0x08 && opcode <= 0x0F) {  // INC Rn: the next byte of a pointer in RAM
+        Tag& rn = s.r[opcode & 7];
+        rn = rn.kind == Tag::Const ? Tag{Tag::Const, static_cast<std::uint16_t>((rn.value + 1) & 0xFF)} : Tag{};
     } else if (opcode >= 0xF8) {  // MOV Rn,A
         s.r[opcode & 7] = s.a;
     } else if (opcode >= 0xC8 && opcode <= 0xCF) {  // XCH A,Rn
@@ -242,11 +253,11 @@ void follow(const Instruction& in, RegisterState& s, RegisterEvents& events) {
             s.a = {};
         }
     } else if (opcode == 0xC0) {  // PUSH direct
-        s.stack.push_back(getDirect(static_cast<std::uint8_t>(in.values[0])));
+        s.stack.push_back({getDirect(static_cast<std::uint8_t>(in.values[0])), in.address});
     } else if (opcode == 0xD0) {  // POP direct
         Tag top;
         if (!s.stack.empty()) {
-            top = s.stack.back();
+            top = s.stack.back().tag;
             s.stack.pop_back();
         }
         setDirect(static_cast<std::uint8_t>(in.values[0]), top);
@@ -274,10 +285,18 @@ void follow(const Instruction& in, RegisterState& s, RegisterEvents& events) {
     } else if (in.info->flow == Flow::Jump && in.target && events.jumpsThroughDptr(*in.target)) {
         events.throughDptr(in.address, s);  // a tail call through a pointer
     } else if (opcode == 0x22) {  // RET
+        // RET into the two bytes pushed last: a jump to the address they
+        // make, or a call when something called this stub.
         if (s.stack.size() >= 2) {
-            const Tag high = s.stack[s.stack.size() - 1];
-            const Tag low = s.stack[s.stack.size() - 2];
-            if (low.kind == Tag::Read && high.kind == Tag::Read) events.addressPair(in.address, low, high);
+            const Pushed& high = s.stack[s.stack.size() - 1];
+            const Pushed& low = s.stack[s.stack.size() - 2];
+            if (low.tag.kind == Tag::Read && high.tag.kind == Tag::Read) {
+                events.addressPair(in.address, low.tag, high.tag);
+            } else if (low.tag.cell && high.tag.cell == low.tag.cell.next()) {
+                // PUSH lo / PUSH hi of a function pointer in RAM: sdcc's
+                // call through a pointer variable.
+                events.pointerCall(low.site, low.tag.cell);
+            }
         }
     } else {
         s.forgetWritten(in);

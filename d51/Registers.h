@@ -16,9 +16,11 @@
 
 namespace d51 {
 
-// A byte of RAM: internal (MOV direct, MOV @Ri) or external (MOVX).
+// A byte of RAM: internal (MOV direct, MOV @Ri) or external (MOVX). A
+// byte that MOVX @Ri reaches while the page in P2 is not known (sdcc's
+// pdata, in the medium model) is Paged, by its address in the page.
 struct Cell {
-    enum Space : std::uint8_t { None, Internal, External };
+    enum Space : std::uint8_t { None, Internal, External, Paged };
     Space space = None;
     std::uint16_t address = 0;
 
@@ -66,11 +68,19 @@ struct Copy {
     std::uint16_t loop = 0;    // where the DJNZ jumps back to
 };
 
+// What PUSH put on the stack, and where.
+struct Pushed {
+    Tag tag;
+    std::uint16_t site = 0;
+};
+
 struct RegisterState {
     Tag a, b, dpl, dph;
     Tag p2;  // the page of MOVX @Ri
     std::array<Tag, 8> r;
-    std::vector<Tag> stack;
+    // Pushed in this run of code and not popped again; emptied when the
+    // code sets the stack pointer itself.
+    std::vector<Pushed> stack;
     unsigned dptrIncrements = 0;
     std::optional<std::uint16_t> dptrLoad;  // the MOV DPTR,#data that set DPTR
     std::map<Cell, Tag> cells;              // RAM bytes written in this run of code
@@ -87,7 +97,8 @@ struct RegisterState {
 
     Tag* direct(std::uint8_t address);
     // The RAM byte that MOV @Ri (internal) or MOVX @Ri (external, the page
-    // in P2) reaches, when Ri holds a known address.
+    // in P2, or Paged while P2 is not known) reaches, when Ri holds a known
+    // address.
     Cell throughRegister(unsigned i, bool external) const;
     void dptrWritten() {
         dptrIncrements = 0;
@@ -123,6 +134,10 @@ public:
     virtual void throughDptr(std::uint16_t site, const RegisterState& s) = 0;
     virtual bool jumpsThroughDptr(std::uint16_t routine) const = 0;
     virtual void ramWritten(Cell cell, RegisterState& s, std::uint16_t site) = 0;
+    // PUSH lo / PUSH hi / RET with the two bytes of a RAM pointer (low at
+    // pointer, high after it): a call through the pointer. stub is the
+    // first PUSH.
+    virtual void pointerCall(std::uint16_t stub, Cell pointer) = 0;
     virtual void copyCounted(const Copy& copy) = 0;
 
 protected:

@@ -292,6 +292,44 @@ private:
     void codeRead(std::uint16_t address, std::optional<std::uint16_t> load) override { dataReference(address, load); }
     void addressPair(std::uint16_t site, const Tag& low, const Tag& high) override { addressTable(site, low, high); }
     void ramWritten(Cell cell, RegisterState& s, std::uint16_t site) override { pointerStored(cell, s, site); }
+
+    // sdcc calls a function pointer kept in RAM by pushing its two bytes
+    // and returning into them (PUSH lo / PUSH hi / RET, with the argument
+    // set up between). The cells become a pointer variable: what the code
+    // stores into them, constants or entries of a table read with MOVC,
+    // and their initial values are code addresses (pointerStored,
+    // followInitialValues).
+    void pointerCall(std::uint16_t stub, Cell pointer) override {
+        if (dry_) return;
+        learn(pointerCells_, pointer);
+        if (pointerCallsNoted_.insert(stub).second) note(stub, "call through the pointer at " + ramName(pointer));
+    }
+
+    // A RAM byte as the listing's notes name it: 0AH (internal), 0103H in
+    // external RAM, 03H in paged external RAM (MOVX @Ri, P2 not known).
+    static std::string ramName(Cell cell) {
+        switch (cell.space) {
+        case Cell::External: return messageAddress(cell.address) + " in external RAM";
+        case Cell::Paged: return hexByte(static_cast<std::uint8_t>(cell.address)) + " in paged external RAM";
+        default: return hexByte(static_cast<std::uint8_t>(cell.address));
+        }
+    }
+
+    // Whether a byte written at cell is the low byte of a known pointer
+    // variable. A paged byte (P2 not known where it is written or read)
+    // is the external byte of the same address in its page.
+    bool holdsPointer(Cell cell) const {
+        if (pointerCells_.count(cell)) return true;
+        if (cell.space != Cell::External && cell.space != Cell::Paged) return false;
+        for (const Cell& pointer : pointerCells_) {
+            const bool external = pointer.space == Cell::External || pointer.space == Cell::Paged;
+            if (external && (pointer.space == Cell::Paged || cell.space == Cell::Paged) &&
+                (pointer.address & 0xFF) == (cell.address & 0xFF)) {
+                return true;
+            }
+        }
+        return false;
+    }
     void copyCounted(const Copy& copy) override {
         if (!dry_) copies_[{copy.to, copy.from}] = copy;
     }
@@ -368,7 +406,7 @@ private:
     void pointerStored(Cell cell, RegisterState& s, std::uint16_t site) {
         if (dry_) return;
         for (const Cell low : {Cell{cell.space, static_cast<std::uint16_t>(cell.address - 1)}, cell}) {
-            if (!pointerCells_.count(low)) continue;
+            if (!holdsPointer(low)) continue;
             const auto lo = s.cells.find(low);
             const auto hi = s.cells.find(low.next());
             if (lo == s.cells.end() || hi == s.cells.end()) continue;
@@ -673,8 +711,9 @@ private:
                 map_.tableBytes[lowAt] = {target, false};
                 map_.tableBytes[lowAt + 1] = {target, true};
                 tableTargets_.insert(target);
-                const std::string where = (pointer.space == Cell::External ? "external RAM " : "internal RAM ") +
-                                          messageAddress(pointer.address);
+                const std::string where = pointer.space == Cell::Paged ? ramName(pointer)
+                                          : (pointer.space == Cell::External ? "external RAM " : "internal RAM ") +
+                                                messageAddress(pointer.address);
                 note(static_cast<std::uint16_t>(lowAt), "initial value of the function pointer at " + where +
                                                             ", copied at start-up (" + messageAddress(copy.site) + ")");
                 probed_ = true;
@@ -746,6 +785,7 @@ private:
     bool callsArgumentSeen_ = false;
     bool learned_ = false;                       // a scan found a new pointer variable or routine
     std::set<Cell> pointerCells_;                // RAM bytes (low halves) that hold function pointers
+    std::set<std::uint16_t> pointerCallsNoted_;  // stubs that call through one (PUSH / PUSH / RET)
     std::map<std::pair<Cell, std::uint16_t>, Copy> copies_;  // code memory copied into RAM, by destination and source
     std::set<std::pair<Cell, std::uint16_t>> initialValuesDone_;
     std::set<std::uint16_t> pointerReturners_;   // routines that return function pointers

@@ -58,8 +58,10 @@ inline constexpr std::uint16_t kVectors[] = {0x0000, 0x0003, 0x000B, 0x0013, 0x0
 
 // Follows the code from the reset vector, the control file's entries, the
 // tables of jumps and code addresses that computed jumps go through (as far
-// as the check of their index allows), function pointers with the initial
-// values the start-up code copies into RAM, and the interrupt vectors. A path ends at RET/RETI, an unconditional or indirect
+// as the check of their index allows), function pointers in RAM (called
+// through DPTR, or by pushing them and returning into them) with what the
+// code stores into them and the initial values the start-up code copies
+// into RAM, and the interrupt vectors. A path ends at RET/RETI, an unconditional or indirect
 // jump, the undefined opcode, a byte missing from the image, erased flash,
 // a data range of the control file, or an instruction that would overlap
 // code already traced. The reset path and the control file's entries are

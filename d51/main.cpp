@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Listing.h"
 #include "Tracer.h"
 #include "platform/Files.h"
+#include "platform/LineEnd.h"
 
 namespace {
 
@@ -54,6 +56,21 @@ std::string makeListing(const d51::Request& request) {
     return d51::renderListing(image, map, zandor::Utf8Of(request.input.filename()), controlName);
 }
 
+// The listing is made with LF line ends; it is saved with the system's own,
+// as its editors expect them.
+std::string withSystemLineEnds(const std::string& listing) {
+    if (std::string_view(zandor::kLineEnd) == "\n") return listing;
+    std::string text;
+    text.reserve(listing.size() + listing.size() / 16);
+    for (const char c : listing) {
+        if (c == '\n')
+            text += zandor::kLineEnd;
+        else
+            text += c;
+    }
+    return text;
+}
+
 int disassemble(const d51::Request& request) {
     std::string listing;
     try {
@@ -64,7 +81,7 @@ int disassemble(const d51::Request& request) {
         return 1;
     }
     try {
-        d51::writeWholeFile(request.output, listing);
+        d51::writeWholeFile(request.output, withSystemLineEnds(listing));
     } catch (const d51::FileError& error) {
         std::cerr << "d51: " << error.what() << '\n';
         return 1;

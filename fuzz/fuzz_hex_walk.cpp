@@ -1,6 +1,7 @@
 // Any bytes as an opened file: the Intel HEX check, then, for a file that
 // passes, the walk of the text into its bytes (with the address check) and
 // the programming and verification walks of those bytes on each chip type,
+// and the addresses the records give more than once,
 // with the port switched off (a null port). Errors
 // thrown as CommandError are the program's own refusals; anything else (a
 // crash, a sanitizer report, another exception) is a fault.
@@ -61,6 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const HexCheckResult r = CheckImage(checked, cells);
     if (r.outcome != HexOutcome::Passed)
         return 0;
+    // Addresses given more than once: each one counted once, every byte of
+    // the walk either the first at its address or a repeat.
+    try {
+        const HexWalk walk = WalkHexText(image);
+        const AddressRepeats repeats = FindAddressRepeats(walk);
+        bool within = true;
+        for (const ByteSegment& s : walk.bytes.segments)
+            within = within && s.start + s.bytes.size() <= ByteMap::kSpace;
+        if (!repeats.conflict && within &&
+            (repeats.distinct != BytesByAddress(walk.bytes).count() ||
+             repeats.distinct + repeats.sameValue != walk.bytes.byteTotal))
+            __builtin_trap();
+    } catch (const CommandError&) {
+    }
     NullPortIo io;
     Timing timing;
     Port port(io, timing);

@@ -3,6 +3,8 @@
 // the line is removed once it is done.
 #include "image/HexWalk.h"
 
+#include <cstdint>
+
 namespace zandor {
 
 HexWalk WalkHexText(const ImageText& text)
@@ -82,6 +84,41 @@ AddressFault FindAddressFault(const HexWalk& walk, uint32_t memory)
             return {AddressFault::BeyondMemory, r.line, r.type, r.length, first >= memory ? first : memory};
     }
     return {};
+}
+
+AddressRepeats FindAddressRepeats(const HexWalk& walk)
+{
+    // A record starts at most at FFFF and holds at most 255 bytes; the
+    // address check refuses what lies beyond the chip afterwards.
+    constexpr size_t kSpan = 0x10000 + 0x100;
+    constexpr size_t kNone = SIZE_MAX;
+    std::vector<size_t> recordOf(kSpan, kNone);   // the record that first gave each address
+    AddressRepeats found;
+    for (size_t i = 0; i < walk.records.size(); ++i) {
+        const ByteSegment& s = walk.bytes.segments[i];
+        for (size_t k = 0; k < s.bytes.size(); ++k) {
+            const size_t a = s.start + k;
+            if (a >= kSpan)
+                break;
+            if (recordOf[a] == kNone) {
+                recordOf[a] = i;
+                ++found.distinct;
+                continue;
+            }
+            const ByteSegment& before = walk.bytes.segments[recordOf[a]];
+            const uint8_t was = before.bytes[a - before.start];
+            const bool differs = was != s.bytes[k];
+            if (differs || (found.sameValue == 0 && !found.conflict))
+                found.first = {static_cast<uint32_t>(a), walk.records[recordOf[a]].line, walk.records[i].line, was,
+                               s.bytes[k]};
+            if (differs) {
+                found.conflict = true;
+                return found;
+            }
+            ++found.sameValue;
+        }
+    }
+    return found;
 }
 
 } // namespace zandor

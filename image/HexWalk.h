@@ -48,4 +48,22 @@ struct AddressFault {
 };
 AddressFault FindAddressFault(const HexWalk& walk, uint32_t memory);
 
+// Addresses that more than one data record gives. Two records that give one
+// address different values leave it open which one the chip is to hold: a
+// conflict. The same value given again changes nothing on the chip (the
+// walks write and compare it twice), so it is only counted.
+struct AddressRepeats {
+    struct Repeat {
+        uint32_t address = 0;
+        size_t firstLine = 0;   // the line that first gave the address, in the walked text
+        size_t line = 0;        // the line that gave it again
+        uint8_t firstValue = 0, value = 0;
+    };
+    bool conflict = false;    // `first` is the first address given again with another value
+    size_t sameValue = 0;     // bytes that give an address again with the same value
+    Repeat first;             // the conflict, else the first repeat of the same value
+    size_t distinct = 0;      // the addresses the data records give, each counted once
+};
+AddressRepeats FindAddressRepeats(const HexWalk& walk);
+
 } // namespace zandor

@@ -126,8 +126,8 @@ struct SReader {
                 const uint32_t a = address + static_cast<uint32_t>(i);
                 const uint8_t value = bytes[first + i];
                 if (map.has(a) && map.at(a) != value)
-                    return "address " + UpperHex(a, 4) + " gets " + UpperHex(value, 2) + ", but line "
-                           + std::to_string(lineOf[a]) + " gave it " + UpperHex(map.at(a), 2);
+                    return "address 0x" + UpperHex(a, 4) + " given again with another value, 0x" + UpperHex(value, 2)
+                           + " (line " + std::to_string(lineOf[a]) + " gave it 0x" + UpperHex(map.at(a), 2) + ")";
                 if (!map.has(a))
                     lineOf[a] = static_cast<uint32_t>(std::min<size_t>(lineNo, UINT32_MAX));
                 map.set(a, value);
@@ -217,6 +217,23 @@ std::optional<ImageFormat> FormatOfFileName(std::string_view path)
     return std::nullopt;
 }
 
+int SRecordAddressBytes(std::string_view path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+    const auto is = [ext](std::string_view e) {
+        if (ext.size() != e.size())
+            return false;
+        for (size_t i = 0; i < e.size(); ++i)
+            if ((ext[i] | 0x20) != e[i])
+                return false;
+        return true;
+    };
+    return is(".s28") ? 3 : is(".s37") ? 4 : 2;
+}
+
 std::optional<ImageFormat> FormatOfContents(std::string_view contents)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -256,46 +273,74 @@ std::string_view FormatName(ImageFormat format)
     return "?";
 }
 
+namespace {
+
+ImageLines Refused(std::string error)
+{
+    ImageLines read;
+    read.error = std::move(error);
+    return read;
+}
+
+ImageLines Taken(std::vector<std::string> lines)
+{
+    ImageLines read;
+    read.lines = std::move(lines);
+    return read;
+}
+
+} // namespace
+
 ImageLines ReadSRecord(std::string_view contents)
 {
     SReader reader;
     size_t lineNo = 0;
+    size_t ctrlZ = 0;   // the line of a Ctrl-Z end-of-file mark, 0 before one
     for (const std::string& raw : ImageText::SplitLines(contents)) {
         ++lineNo;
         const std::string_view line = TrimBlanks(raw);
         if (line.empty())
             continue;
-        if (std::string error = reader.take(line, lineNo); !error.empty())
-            return {{}, AtLine(lineNo, error)};
+        if (line.find_first_not_of('\x1A') == std::string_view::npos) {
+            ctrlZ = ctrlZ != 0 ? ctrlZ : lineNo;
+            continue;
+        }
+        // Only blank lines may follow the mark: anything else is said of it.
+        const size_t at = ctrlZ != 0 ? ctrlZ : lineNo;
+        if (std::string error = reader.take(ctrlZ != 0 ? std::string_view("\x1A") : line, at); !error.empty())
+            return Refused(AtLine(at, error));
     }
     if (reader.records == 0)
-        return {{}, "the file holds no S-records"};
+        return Refused("the file holds no S-records");
     if (reader.dataRecords == 0)
-        return {{}, "the file holds no data records (S1, S2 or S3)"};
-    return {IntelHexLines(reader.map), {}};
+        return Refused("the file holds no data records (S1, S2 or S3)");
+    ImageLines read = Taken(IntelHexLines(reader.map));
+    if (ctrlZ != 0)
+        read.notes.push_back(AtLine(ctrlZ, "a Ctrl-Z (end-of-file mark) after the last record; ignored"));
+    return read;
 }
 
 ImageLines ReadBinary(std::string_view contents)
 {
     if (contents.empty())
-        return {{}, "the file is empty"};
+        return Refused("the file is empty");
     if (contents.size() > kMaxBinarySize)
-        return {{}, "the file has " + std::to_string(contents.size()) + " bytes; the largest chip takes "
-                        + std::to_string(kMaxBinarySize)};
+        return Refused("the file has " + std::to_string(contents.size()) + " bytes; the largest chip takes "
+                        + std::to_string(kMaxBinarySize));
     ByteMap map;
     for (size_t a = 0; a < contents.size(); ++a)
         map.set(static_cast<uint32_t>(a), static_cast<uint8_t>(contents[a]));
-    return {IntelHexLines(map), {}};
+    return Taken(IntelHexLines(map));
 }
 
 ImageLines ReadImage(ImageFormat format, std::string_view contents)
 {
     switch (format) {
-    case ImageFormat::IntelHex: return {ImageText::SplitLines(contents), {}};
+    case ImageFormat::IntelHex: return Taken(ImageText::SplitLines(contents));
     case ImageFormat::SRecord: return ReadSRecord(contents);
     case ImageFormat::Binary: return ReadBinary(contents);
     }
-    return {{}, "unknown format"};
+    return Refused("unknown format");
 }
 
 ImageLines ReadImageFile(const std::string& path, ImageFormat format)
@@ -303,28 +348,35 @@ ImageLines ReadImageFile(const std::string& path, ImageFormat format)
     return ReadImage(format, ReadFileBytes(path));
 }
 
-ImageBytes WriteSRecord(const ImageText& intelHex)
+ImageBytes WriteSRecord(const ImageText& intelHex, int addressBytes)
 {
     ByteMap map;
     if (std::string error = ReadOutBytes(intelHex, &map); !error.empty())
         return {{}, error};
-    return {SRecordText(map), {}};
+    return {SRecordText(map, addressBytes), {}};
 }
 
-std::string SRecordText(const ByteMap& map)
+std::string SRecordText(const ByteMap& map, int addressBytes)
 {
+    // S1/S9, S2/S8 or S3/S7 by the width of the address.
+    const int width = addressBytes == 3 || addressBytes == 4 ? addressBytes : 2;
+    const char data = static_cast<char>('1' + (width - 2));
+    const char end = static_cast<char>('9' - (width - 2));
     std::string out = "S0030000FC\r\n";   // an empty header: some readers want one
-    map.forEachRecord(kRecordBytes, [&out](uint32_t start, std::span<const uint8_t> data) {
-        const auto length = static_cast<uint32_t>(data.size() + 3);   // address, data, checksum
-        unsigned sum = length + (start >> 8) + (start & 0xFF);
-        std::string line = "S1" + UpperHex(length, 2) + UpperHex(start, 4);
-        for (uint8_t b : data) {
+    const auto record = [&out, width](char type, uint32_t address, std::span<const uint8_t> bytes) {
+        const auto length = static_cast<uint32_t>(width + bytes.size() + 1);   // address, data, checksum
+        unsigned sum = length;
+        std::string line = std::string("S") + type + UpperHex(length, 2) + UpperHex(address, width * 2);
+        for (int i = 0; i < width; ++i)
+            sum += (address >> (8 * i)) & 0xFF;
+        for (uint8_t b : bytes) {
             line += UpperHex(b, 2);
             sum += b;
         }
         out += line + UpperHex(~sum & 0xFF, 2) + "\r\n";
-    });
-    out += "S9030000FC\r\n";
+    };
+    map.forEachRecord(kRecordBytes, [&](uint32_t start, std::span<const uint8_t> bytes) { record(data, start, bytes); });
+    record(end, 0, {});
     return out;
 }
 

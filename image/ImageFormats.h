@@ -24,6 +24,11 @@ std::optional<ImageFormat> FormatOfChoice(std::string_view choice);
 // binary. nullopt for any other extension or none.
 std::optional<ImageFormat> FormatOfFileName(std::string_view path);
 
+// The address bytes of the S-records a file of this name is written with:
+// 3 for .s28 (S2 records, S8 end), 4 for .s37 (S3, S7), else 2 (S1, S9: .s19
+// and the 16-bit addresses .srec and .mot files of these chips use).
+int SRecordAddressBytes(std::string_view path);
+
 // The format a file's contents hold, judged from the contents alone: Intel
 // HEX when the first character that is not a blank or a line break is ':';
 // S-records when the first line that is not blank starts with S0 to S9;
@@ -44,13 +49,17 @@ std::string_view FormatName(ImageFormat format);
 struct ImageLines {
     std::vector<std::string> lines;
     std::string error;   // "" when the file was read; else why it is refused
+    std::vector<std::string> notes;   // what was passed over ("line 9: ..."), one line each
     bool ok() const { return error.empty(); }
 };
 
 // S-records: S0 (header, ignored), S1/S2/S3 (data with 16/24/32-bit
 // addresses), S5/S6 (record count, checked), S7/S8/S9 (end; the start
 // address is ignored; nothing but blank lines may follow). The end record
-// may be missing, as in srec_cat's files without a start address. Refused,
+// may be missing, as in srec_cat's files without a start address. A Ctrl-Z
+// (the end-of-file mark of DOS tools) on a line of its own after the last
+// record is passed over with a note. An address given again with the same
+// value is taken once. Refused,
 // naming the line: a character that is no hex digit, a length byte that
 // does not match the line, a wrong checksum, S4 and unknown types, data
 // beyond address FFFF, an address given two different bytes, a count that
@@ -80,17 +89,19 @@ struct ImageBytes {
 
 // Intel HEX lines (data records and the end record, as Read Chip produces
 // them; other record types are refused, naming the line) as S-records: an
-// empty header S0030000FC, S1 records of 16 data bytes over each run of
-// consecutive addresses, and the end record S9030000FC; CR LF after each
-// line, as the program saves its Intel HEX files.
-ImageBytes WriteSRecord(const ImageText& intelHex);
+// empty header S0030000FC, data records of 16 bytes over each run of
+// consecutive addresses, and the end record; CR LF after each line, as the
+// program saves its Intel HEX files. With 2 address bytes S1 records and
+// S9030000FC, with 3 S2 records and S804000000FB, with 4 S3 records and
+// S70500000000FA.
+ImageBytes WriteSRecord(const ImageText& intelHex, int addressBytes = 2);
 
 // The same lines as raw binary from address 0 up to the last byte they
 // hold; addresses they leave out read FF (erased flash).
 ImageBytes WriteBinary(const ImageText& intelHex);
 
 // The same of the bytes themselves (a read-out in hand).
-std::string SRecordText(const ByteMap& bytes);
+std::string SRecordText(const ByteMap& bytes, int addressBytes = 2);
 std::string BinaryText(const ByteMap& bytes);
 
 // Writes the bytes as the program saves its Intel HEX files (WriteUserFile:

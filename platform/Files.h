@@ -3,8 +3,8 @@
 // programs every file name is UTF-8; on Windows the wide (UTF-16) calls take
 // them, so any name the user's system allows works. Files are opened as
 // bytes everywhere (no CR LF translation on Windows): what a program writes
-// is byte for byte what the Linux build writes, and every reader takes CR LF
-// as a line end.
+// is byte for byte what the Linux build writes (but for the line ends of a
+// listing, platform/LineEnd.h), and every reader takes CR LF as a line end.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -54,10 +54,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Prepares standard output and error: bytes as written and, on a Windows
 // console, UTF-8.
 void SetUpConsole();
-
-// Whether standard error is a terminal (a console window) rather than a
-// file or a pipe.
-bool ErrorIsTerminal();
 
 // The number of this process, for names of files only it writes.
 long ProcessNumber();

@@ -42,11 +42,6 @@ void SetUpConsole()
 {
 }
 
-bool ErrorIsTerminal()
-{
-    return isatty(STDERR_FILENO) != 0;
-}
-
 long ProcessNumber()
 {
     return static_cast<long>(getpid());

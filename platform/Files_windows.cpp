@@ -93,12 +93,6 @@ void SetUpConsole()
     _setmode(_fileno(stdin), _O_BINARY);
 }
 
-bool ErrorIsTerminal()
-{
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-}
-
 long ProcessNumber()
 {
     return static_cast<long>(GetCurrentProcessId());

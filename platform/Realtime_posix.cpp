@@ -58,7 +58,8 @@ std::string RealtimeAdvice()
 {
     return "real-time scheduling was refused, so other programs can stretch a programming pulse (the pulse guard "
            "then gives it again); to allow it, add to /etc/security/limits.d/zandor.conf the lines "
-           "'@lp - rtprio 10' and '@lp - memlock unlimited' and log in again";
+           "'@lp - rtprio 10' and '@lp - memlock unlimited' (they are for the members of the lp group: join it "
+           "with 'sudo adduser $USER lp'), and log in again";
 }
 
 } // namespace zandor

@@ -26,8 +26,21 @@ void WriteUserFile(const std::string& path, std::string_view data);
 
 // The same decisions without writing: "" when WriteUserFile would try to
 // write, otherwise the text it would throw. For refusing a target before a
-// long chip command; a pipe is not opened (that would end its reader).
+// long chip command; a pipe is not opened (that would end its reader). A
+// new file's folder is tried with a file made there and removed again; on
+// Windows an existing file that another program holds open without letting
+// it be replaced (an editor, a viewer) is refused too.
 std::string UserFileRefusal(const std::string& path);
+
+// What a long command read is not lost when its file cannot take it at the
+// end (the file was made read-only, its folder removed, another program
+// took hold of it meanwhile): it goes to a new file beside `path`, named
+// `path` + `suffix` ("backup.hex.zandor-read"; "-2", "-3" ... added when
+// that exists), else (and for a device or a pipe) to one of that name in
+// the system's folder for temporary files ($TMPDIR or /tmp; on Windows the
+// user's temporary folder). Returns the name written, or "" with *reason, the system's
+// words for the last try.
+std::string KeepBeside(const std::string& path, std::string_view suffix, std::string_view data, std::string* reason);
 
 // A file of the program's own (the simulated board's chip file): the text
 // goes to a new file beside `path`, is synced and takes its place in one

@@ -1,7 +1,9 @@
 #include "platform/SafeWrite.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -100,6 +102,16 @@ std::string PermissionRefusal(const std::string& path, const Target& t)
         const std::string dir = DirOf(t.path);
         if (access(dir.c_str(), W_OK) != 0)
             return CreateError(path, "The directory " + dir + " cannot be written: " + std::strerror(errno));
+        // The file is made beside and renamed into place: a folder that
+        // takes no new file (read-only, immutable) shows it only when tried.
+        const std::string probe = (dir == "/" ? "" : dir) + "/.zandor-probe-" + std::to_string(static_cast<long>(getpid()));
+        const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return CreateError(path, "The directory " + dir + " cannot be written: " + std::strerror(errno));
+        if (fd >= 0) {
+            close(fd);
+            unlink(probe.c_str());
+        }
         return "";
     }
     if (access(t.path.c_str(), W_OK) != 0)
@@ -178,6 +190,40 @@ std::string UserFileRefusal(const std::string& path)
     if (std::string refusal = Resolve(path, t); !refusal.empty())
         return refusal;
     return PermissionRefusal(path, t);
+}
+
+std::string KeepBeside(const std::string& path, std::string_view suffix, std::string_view data, std::string* reason)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Beside a device or a pipe is no place for a file.
+    struct stat st {};
+    const bool device = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    std::vector<std::string> nearby;
+    if (!device)
+        nearby.push_back(path);
+    nearby.push_back(std::string(tmp && *tmp ? tmp : "/tmp") + "/" + base);
+    *reason = std::strerror(ENOENT);
+    for (const std::string& stem : nearby) {
+        for (int n = 1; n < 100; ++n) {
+            const std::string name = stem + std::string(suffix) + (n > 1 ? "-" + std::to_string(n) : "");
+            const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0) {
+                *reason = name + ": " + std::strerror(errno);
+                break;
+            }
+            if (const int err = WriteAndClose(fd, data, true); err != 0) {
+                unlink(name.c_str());
+                *reason = name + ": " + std::strerror(err);
+                break;
+            }
+            return name;
+        }
+    }
+    return "";
 }
 
 void WriteUserFile(const std::string& path, std::string_view data)

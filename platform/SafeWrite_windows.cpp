@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "base/Errors.h"
 #include "platform/WideText.h"
@@ -100,15 +101,31 @@ std::string Resolve(const std::string& path, Target& t)
     return "";
 }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+constexpr const char* kHeldOpen =
+    "Another program has it open and does not let it be replaced; close it there (or name another file) and try again";
+
+// A file made in the folder and removed again: "" when it could be, else
+// the system's reason.
+std::string NewFileRefusal(const std::wstring& dir)
+{
+    const std::wstring probe = dir + L"\\.zandor-probe-" + std::to_wstring(GetCurrentProcessId());
+    Handle h(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!h.ok() && GetLastError() != ERROR_FILE_EXISTS)
+        return SystemMessage(GetLastError());
+    return "";
+}
+
+bool FolderTakesNewFile(const std::wstring& dir) { return NewFileRefusal(dir).empty(); }
+
 std::string PermissionRefusal(const std::string& path, const Target& t)
 {
     if (t.way == Way::Create) {
         const std::wstring dir = DirOf(t.path);
-        const std::wstring probe = dir + L"\\.zandor-probe-" + std::to_wstring(GetCurrentProcessId());
-        Handle h(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-        if (!h.ok() && GetLastError() != ERROR_FILE_EXISTS)
-            return CreateError(path, "The directory " + Utf8(dir) + " cannot be written: " + SystemMessage(GetLastError()));
+        if (const std::string reason = NewFileRefusal(dir); !reason.empty())
+            return CreateError(path, "The directory " + Utf8(dir) + " cannot be written: " + reason);
         return "";
     }
     if (t.readOnly)
@@ -118,6 +135,20 @@ std::string PermissionRefusal(const std::string& path, const Target& t)
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!h.ok())
             return WriteError(path, SystemMessage(GetLastError()));
+        // Another program may hold the file open and let it be written but
+        // not deleted (most editors do): the move over it then fails, and
+        // so does the write in place, which shares reading only. Asked with
+        // the access each of them needs.
+        const bool inPlace = t.manyNames || !FolderTakesNewFile(DirOf(t.path));
+        Handle as(CreateFileW(t.path.c_str(), inPlace ? GENERIC_WRITE : DELETE, inPlace ? FILE_SHARE_READ
+                                                                                      : kShareAll,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!as.ok()) {
+            const DWORD err = GetLastError();
+            if (err == ERROR_SHARING_VIOLATION)
+                return WriteError(path, kHeldOpen);
+            return WriteError(path, SystemMessage(err));
+        }
     }
     return "";
 }
@@ -207,6 +238,51 @@ std::string UserFileRefusal(const std::string& path)
     if (std::string refusal = Resolve(path, t); !refusal.empty())
         return refusal;
     return PermissionRefusal(path, t);
+}
+
+std::string KeepBeside(const std::string& path, std::string_view suffix, std::string_view data, std::string* reason)
+{
+    const std::wstring name = Wide(path);
+    const size_t at = LastSeparator(name);
+    const std::wstring base = at == std::wstring::npos ? name : name.substr(at + 1);
+    std::wstring temp(MAX_PATH + 1, L'\0');
+    const DWORD n = GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
+    temp.resize(n > 0 && n < temp.size() ? n : 0);
+    // Beside a device (NUL, COM1) or a pipe is no place for a file.
+    bool device = false;
+    {
+        Handle h(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        device = h.ok() && GetFileType(h.h) != FILE_TYPE_DISK;
+    }
+    std::vector<std::wstring> nearby;
+    if (!device)
+        nearby.push_back(name);
+    if (!temp.empty())
+        nearby.push_back(temp + base);
+    *reason = "No such file or directory";
+    for (const std::wstring& stem : nearby) {
+        for (int k = 1; k < 100; ++k) {
+            const std::wstring kept = stem + Wide(std::string(suffix)) + (k > 1 ? L"-" + std::to_wstring(k) : L"");
+            Handle h(CreateFileW(kept.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!h.ok() && (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
+                continue;
+            if (!h.ok()) {
+                *reason = Utf8(kept) + ": " + SystemMessage(GetLastError());
+                break;
+            }
+            if (const std::string why = WriteAll(h.h, data, true); !why.empty()) {
+                CloseHandle(h.h);
+                h.h = INVALID_HANDLE_VALUE;
+                DeleteFileW(kept.c_str());
+                *reason = Utf8(kept) + ": " + why;
+                break;
+            }
+            return Utf8(kept);
+        }
+    }
+    return "";
 }
 
 void WriteUserFile(const std::string& path, std::string_view data)

@@ -8,6 +8,7 @@
 // beside the program; a copy in a folder the user cannot write keeps its
 // files in %LOCALAPPDATA%\zandor\ and a fresh folder in %TEMP%.
 #include <string>
+#include <vector>
 
 namespace zandor {
 
@@ -35,6 +36,9 @@ struct StatePaths {
 // the installed one in <prefix>/libexec/zandor/ (relative to the program's
 // bin folder). Returns the path beside the program when neither exists.
 std::string FindD51(const std::string& programDir);
+
+// Where FindD51 looks, in order (for a message that says so).
+std::vector<std::string> D51Places(const std::string& programDir);
 
 // Decides the places. Creates nothing: the marker folder is made when a
 // marker is first written, the scratch folder by EnsureScratchDir.

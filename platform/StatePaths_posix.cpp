@@ -52,15 +52,19 @@ StateEnvironment StateEnvironment::FromProcess()
     return {Env("HOME"), Env("XDG_CONFIG_HOME"), Env("XDG_RUNTIME_DIR"), Env("TMPDIR")};
 }
 
+std::vector<std::string> D51Places(const std::string& programDir)
+{
+    return {programDir + "d51.exe",
+            std::filesystem::path(programDir + ZANDOR_D51_FROM_BIN "d51.exe").lexically_normal().string()};
+}
+
 std::string FindD51(const std::string& programDir)
 {
-    const std::string beside = programDir + "d51.exe";
-    if (Exists(beside))
-        return beside;
-    const std::string installed = programDir + ZANDOR_D51_FROM_BIN "d51.exe";
-    if (Exists(installed))
-        return std::filesystem::path(installed).lexically_normal().string();
-    return beside;
+    const std::vector<std::string> places = D51Places(programDir);
+    for (const std::string& place : places)
+        if (Exists(place))
+            return place;
+    return places.front();
 }
 
 StatePaths ResolveStatePaths(const std::string& programDir, const StateEnvironment& env)

@@ -44,10 +44,15 @@ StateEnvironment StateEnvironment::FromProcess()
     return {Env(L"USERPROFILE"), Env(L"LOCALAPPDATA"), "", Env(L"TEMP")};
 }
 
-std::string FindD51(const std::string& programDir)
+std::vector<std::string> D51Places(const std::string& programDir)
 {
     // A Windows copy is always portable: d51.exe lives beside the program.
-    return programDir + "d51.exe";
+    return {programDir + "d51.exe"};
+}
+
+std::string FindD51(const std::string& programDir)
+{
+    return D51Places(programDir).front();
 }
 
 StatePaths ResolveStatePaths(const std::string& programDir, const StateEnvironment& env)

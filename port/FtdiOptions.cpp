@@ -69,6 +69,8 @@ bool ParseFtdiOptions(const std::string& text, FtdiOptions* options, std::string
             o.model = true;
             continue;
         }
+        if (!item.problem.empty())
+            return Fail(error, item.problem);
         if (!item.isKeyValue())
             return Fail(error, "option '" + std::string(item.text) + "' is not KEY=VALUE");
         const std::string_view key = item.key, v = item.value;

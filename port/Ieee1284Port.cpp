@@ -51,8 +51,25 @@ uint8_t Ieee1284Port::readData()
 
 void Ieee1284Port::writeData(uint8_t value)
 {
-    if (const int err = calls_->writeData(value))
+    if (const int err = calls_->writeData(value)) {
         failed("writing the data register", err);
+        return;
+    }
+    // A value other than FF written before the program first turns the
+    // data lines (the claim leaves them driven; the probe starts so) is
+    // read back once: a port reads what it drives, an address with no port
+    // behind it reads FF. Through ppdev the kernel answers the control
+    // register from its own copy, so the data lines alone tell.
+    if (dataEchoes_ < 0 && value != 0xFF && direction_ == -1) {
+        const int v = calls_->readData();
+        if (v >= 0)
+            dataEchoes_ = (v & 0xFF) == 0xFF ? 0 : 1;
+    }
+}
+
+std::string Ieee1284Port::nothingAnswers() const
+{
+    return dataEchoes_ == 0 ? "its data register reads FF whatever is written" : "";
 }
 
 void Ieee1284Port::writeControl(uint8_t value)

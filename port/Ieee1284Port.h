@@ -43,6 +43,7 @@ public:
     void holdUntilNs(int64_t ns) override;
     bool waitsForReal() const override { return true; }
     std::string failure() const override { return failure_; }
+    std::string nothingAnswers() const override;
 
 private:
     // Keeps the first failure; later accesses are still tried, so that the
@@ -54,6 +55,9 @@ private:
     uint8_t shadow_ = 0;
     int direction_ = -1;   // unknown until the first write
     std::string failure_;
+    // Whether the data register, driven, read back the first value written
+    // that is not FF: -1 not yet seen, 0 it read FF (nothing there), 1 it did.
+    int dataEchoes_ = -1;
 };
 
 // A claimed libieee1284 port, released and closed on destruction.

@@ -44,7 +44,15 @@ public:
     {
     }
     uint8_t readData() override { return static_cast<uint8_t>(dll_->in(static_cast<short>(base_)) & 0xFF); }
-    void writeData(uint8_t value) override { dll_->out(static_cast<short>(base_), value); }
+    void writeData(uint8_t value) override
+    {
+        dll_->out(static_cast<short>(base_), value);
+        // The first value other than FF written while the program drives
+        // the data lines (the probe's 00 after its 0x07) is read back once:
+        // a port reads what it drives, an address with no port reads FF.
+        if (dataEchoes_ < 0 && value != 0xFF && controlWritten_ && !(shadow_ & 0x20))
+            dataEchoes_ = readData() == 0xFF ? 0 : 1;
+    }
     // Reading the control lines back is unreliable on many ports: the value
     // last written stands for them.
     uint8_t readControl() override { return shadow_; }
@@ -52,6 +60,20 @@ public:
     {
         shadow_ = value;
         dll_->out(static_cast<short>(base_ + 2), value);
+        // Once, for telling an address with no port behind it: there the
+        // control register does not read back the four lines written
+        // either. Only both together say it; a real port may read its
+        // control lines back wrong.
+        if (!controlWritten_)
+            controlEchoes_ = ((dll_->in(static_cast<short>(base_ + 2)) ^ value) & 0x0F) == 0;
+        controlWritten_ = true;
+    }
+    std::string nothingAnswers() const override
+    {
+        return dataEchoes_ == 0 && !controlEchoes_
+                   ? "its data register reads FF whatever is written, and its control register does not read back "
+                     "what was written"
+                   : "";
     }
     std::string describe() const override { return description_; }
     int64_t clockNs() override { return MonotonicNs(); }
@@ -67,6 +89,9 @@ private:
     uint16_t base_;
     std::string description_;
     uint8_t shadow_ = 0;
+    bool controlWritten_ = false;
+    bool controlEchoes_ = true;
+    int dataEchoes_ = -1;   // -1 not yet seen, 0 it read FF, 1 it read back what was driven
 };
 
 // "auto" and lpt1 are 0x378, lpt2 0x278, lpt3 0x3BC; a number in hex (0x378,

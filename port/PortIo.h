@@ -65,6 +65,15 @@ public:
     // unloaded) says so here; the command stops at its next stop point.
     virtual std::string failure() const { return {}; }
 
+    // What shows that nothing answers at the port's address (no port
+    // there: every register reads FF), "" while the port looks real or the
+    // backend cannot tell. A backend notices it on the way, by reading back
+    // the first value the program drives on the data lines (and, where it
+    // reads the real control register, the control value written), with
+    // reads the board cannot see and the trace does not show. A port with
+    // the board but no chip reads back what it drives: it answers.
+    virtual std::string nothingAnswers() const { return {}; }
+
     // A point between bytes (and the end of a command) where nothing is
     // timed: the backend writes out what it held back while the steps were
     // timed (the simulated board's log and value-change dump). Returns what

@@ -28,6 +28,13 @@ desktop-file-validate "$root"/usr/share/applications/*.desktop
 appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.xml >/dev/null
 # Every dependency is there to be had: apt would install the package.
 apt-get install --simulate "$deb" >/dev/null
+# The README and the board protocol are in /usr/share/doc/zandor, as written.
+for doc in README.md docs/board-protocol.md; do
+    if ! zcat "$root/usr/share/doc/zandor/$(basename "$doc").gz" | cmp -s - "$doc"; then
+        echo "/usr/share/doc/zandor/$(basename "$doc").gz is not $doc" >&2
+        exit 1
+    fi
+done
 echo "== installed files"
 (cd "$root" && find . ! -type d | sort)
 tests/install/check-installed.sh "$root" "$build/tests/zandor_window_driver.so"

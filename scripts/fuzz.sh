@@ -61,6 +61,11 @@ seed() {
             base="$(basename "$f")"
             srec_cat "$f" -intel -o "$corpus/$base.s19" -motorola 2>/dev/null || true
             srec_cat "$f" -intel -o "$corpus/$base.bin" -binary 2>/dev/null || true
+        done
+        # One of them as UTF-16, as Windows PowerShell saves text.
+        for f in "$corpus"/*.s19; do
+            iconv -f ASCII -t UTF-16 "$f" >"$f.utf16" 2>/dev/null || true
+            break
         done ;;
     fuzz_cli_args) args_seeds fuzz/seeds/cli_args.txt "$corpus" ;;
     fuzz_app_args) args_seeds fuzz/seeds/app_args.txt "$corpus" ;;
@@ -72,7 +77,9 @@ seed() {
         done <fuzz/seeds/port_keys.txt ;;
     fuzz_sim_chip_file) cp fuzz/seeds/board.chip "$corpus/" ;;
     fuzz_d51_control) cp fuzz/seeds/prog.ctl "$corpus/" ;;
-    fuzz_d51_tracer) ;;   # any bytes are code
+    # Any bytes are code; the seed (two bytes of base, then code) calls
+    # through function pointers in RAM as sdcc does (PUSH / PUSH / RET).
+    fuzz_d51_tracer) cp fuzz/seeds/pointer_call.bin "$corpus/" ;;
     esac
 }
 

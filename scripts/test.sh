@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs what is missing, builds from scratch and runs every test, then the
-# same suite built with AddressSanitizer and UndefinedBehaviorSanitizer. The
-# normal build also makes the Debian package, which lintian checks and which
-# is installed into a scratch folder and run from there, and the Windows
-# build is made, both while the normal tests run; the Windows programs run
-# under Wine while the sanitizer tests run. Ends with the time of each step.
+# Installs what is missing (the test packages too), builds from scratch and
+# runs every test, then the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The normal build also makes the Debian
+# package, which lintian checks and which is installed into a scratch
+# folder and run from there, and the Windows build is made, both while the
+# normal tests run; the Windows programs run under Wine while the sanitizer
+# tests run. Ends with the time of each step.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/builds.sh
@@ -110,7 +111,7 @@ sanitizer_tests_wine_and_fuzzers() {
     return $status
 }
 
-step "packages (install-deps.sh)" scripts/install-deps.sh
+step "packages (install-deps.sh --test)" scripts/install-deps.sh --test
 rm -rf build-test build-asan build-win
 step "normal build" normal_build
 step "normal tests, Windows build, package" normal_tests_windows_build_and_package

@@ -69,6 +69,10 @@ ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::stri
                      + (readError ? std::strerror(savedErrno) : "too large for a chip");
         return ChipFileStatus::Bad;
     }
+    // An empty file (made with touch to name the chip file) is a chip that
+    // was never programmed: erased, no lock bits.
+    if (text.empty())
+        return ChipFileStatus::Missing;
     std::istringstream in(text);
 
     auto bad = [&](int lineNo, const std::string& what) {
@@ -122,8 +126,6 @@ ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::stri
         if (img.memory.size() > type->memory)
             return bad(lineNo, "more memory than the " + img.chip + " has");
     }
-    if (lineNo == 0)
-        return bad(1, "not a simulated chip (the file is empty)");
     if (!type)
         return bad(lineNo, "no chip line");
     if (!haveLock)

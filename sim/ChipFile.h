@@ -23,7 +23,8 @@ struct ChipImage {
 
 enum class ChipFileStatus { Loaded, Missing, Bad };
 
-// Missing: no such file (an erased chip). Bad: *error says what is wrong.
+// Missing: no such file, or an empty one (an erased chip). Bad: *error says
+// what is wrong.
 ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::string* error);
 
 // Writes a temporary file beside `path`, syncs it and renames it over

@@ -8,8 +8,8 @@ namespace {
 
 constexpr std::array<SimKey, 7> kSimKeys{{
     {"chip", "NAME", "the chip in the socket: AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 (default) or AT89C4051"},
-    {"file", "PATH", "keep the chip's memory and lock bits in PATH between runs (%n in PATH: the chip's number in a "
-                     "production run, a new chip each)"},
+    {"file", "PATH", "keep the chip's memory and lock bits in PATH between runs (no file or an empty one: an erased "
+                     "chip; %n in PATH: the chip's number in a production run, a new chip each)"},
     {"time", "real|virtual", "real: the program really waits (default); virtual: no wall time passes"},
     {"probe", "bidi|spp|nopullup",
      "what the port reads back: bidirectional (default), output-only, or no pull-up resistors"},

@@ -135,6 +135,8 @@ bool ParseSimOptions(const std::string& text, SimOptions* options, std::string* 
 {
     SimOptions o;
     for (const ListItem& item : SplitList(text)) {
+        if (!item.problem.empty())
+            return Fail(error, item.problem);
         if (!item.isKeyValue())
             return Fail(error, "option '" + std::string(item.text) + "' is not KEY=VALUE");
         if (!ParseOne(item.key, item.value, &o, error))

@@ -23,7 +23,8 @@ namespace zandor {
 //                  every register access takes a real port's 1 us; virtual: the program's
 //                  waits move the model clock and take no wall time (1 ns a Delay step)
 //   log=PATH       readable log of what the chip did
-//   vcd=PATH       value-change dump of the data lines, the control pins and the direction bit
+//   vcd=PATH       value-change dump of the data lines, the control pins, the direction bit,
+//                  both latches and the 12 V, one 1-bit wire each
 //   fault=KIND     stuck:D<n>=<0|1>, nochip, nochip@<n> (chip n only), droppulse:<percent>:<seed>,
 //                  stall:<first>:<count>
 //                  (may be given more than once)

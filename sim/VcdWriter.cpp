@@ -9,30 +9,39 @@ VcdWriter::~VcdWriter()
     finish(lastNs_);
 }
 
-int VcdWriter::declare(const std::string& scope, const std::string& name, int width, uint32_t initial)
+std::string VcdWriter::nextId()
 {
-    const int index = static_cast<int>(signals_.size());
-    // Identifiers are printable characters from '!' on.
+    // Identifiers are printable characters from '!' on, one a wire.
     std::string id;
-    int n = index;
+    int n = wires_++;
     do {
         id += static_cast<char>('!' + n % 94);
         n /= 94;
     } while (n > 0);
-    signals_.push_back(Signal{scope, name, width, initial, id});
-    return index;
+    return id;
 }
 
-void VcdWriter::writeValue(const Signal& s)
+namespace {
+
+uint32_t maskOf(int width)
 {
-    if (s.width == 1) {
-        std::fprintf(file(), "%c%s\n", (s.value & 1) ? '1' : '0', s.id.c_str());
-        return;
-    }
-    std::string bits;
-    for (int i = s.width - 1; i >= 0; --i)
-        bits += ((s.value >> i) & 1) ? '1' : '0';
-    std::fprintf(file(), "b%s %s\n", bits.c_str(), s.id.c_str());
+    return width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1);
+}
+
+} // namespace
+
+int VcdWriter::declare(const std::string& scope, const std::string& name, int width, uint32_t initial)
+{
+    Signal s{scope, name, width, initial & maskOf(width), {}};
+    for (int bit = 0; bit < width; ++bit)
+        s.ids.push_back(nextId());
+    signals_.push_back(std::move(s));
+    return static_cast<int>(signals_.size()) - 1;
+}
+
+void VcdWriter::writeBit(const Signal& s, int bit)
+{
+    std::fprintf(file(), "%c%s\n", ((s.value >> bit) & 1) ? '1' : '0', s.ids[static_cast<size_t>(bit)].c_str());
 }
 
 void VcdWriter::begin()
@@ -48,16 +57,17 @@ void VcdWriter::begin()
             scope = s.scope;
             std::fprintf(file(), "$scope module %s $end\n", scope.c_str());
         }
-        if (s.width == 1)
-            std::fprintf(file(), "$var wire 1 %s %s $end\n", s.id.c_str(), s.name.c_str());
-        else
-            std::fprintf(file(), "$var wire %d %s %s [%d:0] $end\n", s.width, s.id.c_str(), s.name.c_str(), s.width - 1);
+        for (int bit = 0; bit < s.width; ++bit) {
+            const std::string name = s.width == 1 ? s.name : s.name + std::to_string(bit);
+            std::fprintf(file(), "$var wire 1 %s %s $end\n", s.ids[static_cast<size_t>(bit)].c_str(), name.c_str());
+        }
     }
     if (!scope.empty())
         std::fputs("$upscope $end\n", file());
     std::fputs("$enddefinitions $end\n#0\n$dumpvars\n", file());
     for (const auto& s : signals_)
-        writeValue(s);
+        for (int bit = 0; bit < s.width; ++bit)
+            writeBit(s, bit);
     std::fputs("$end\n", file());
     begun_ = true;
     lastNs_ = 0;
@@ -69,9 +79,9 @@ void VcdWriter::set(int signal, uint32_t value, int64_t ns)
     if (signal < 0 || signal >= static_cast<int>(signals_.size()))
         return;
     Signal& s = signals_[static_cast<size_t>(signal)];
-    const uint32_t mask = s.width >= 32 ? 0xFFFFFFFFu : ((1u << s.width) - 1);
-    value &= mask;
-    if (s.value == value)
+    value &= maskOf(s.width);
+    const uint32_t changed = s.value ^ value;
+    if (changed == 0)
         return;
     s.value = value;
     if (!file() || !begun_)
@@ -80,7 +90,9 @@ void VcdWriter::set(int signal, uint32_t value, int64_t ns)
         std::fprintf(file(), "#%lld\n", static_cast<long long>(ns));
         lastNs_ = ns;
     }
-    writeValue(s);
+    for (int bit = 0; bit < s.width; ++bit)
+        if ((changed >> bit) & 1)
+            writeBit(s, bit);
 }
 
 void VcdWriter::finish(int64_t ns)
@@ -89,8 +101,9 @@ void VcdWriter::finish(int64_t ns)
         return;
     if (!begun_)
         begin();
-    if (ns > lastNs_)
-        std::fprintf(file(), "#%lld\n", static_cast<long long>(ns));
+    // A viewer gives a value the time up to the next timestamp: the changes
+    // at the very end (the closing's last register write) get 1 ns.
+    std::fprintf(file(), "#%lld\n", static_cast<long long>(ns > lastNs_ ? ns : lastNs_ + 1));
     out_.close();
 }
 

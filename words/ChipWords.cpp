@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "base/Errors.h"
@@ -28,11 +29,20 @@ constexpr FailedStage kFailedStages[] = {
 
 std::string PortFailedText(const ChipFault& f)
 {
-    std::string text = "the port stopped answering";
     const FailedStage* s = f.stage ? &kFailedStages[static_cast<size_t>(*f.stage)] : nullptr;
-    if (s)
-        text += std::string(" during ") + s->during;
-    text += " (" + f.portFailure + "); the closing sequence was sent as far as the port answered";
+    const std::string during = s ? std::string(" during ") + s->during : "";
+    std::string text;
+    // A port whose own account says who stopped answering ("the USB
+    // adapter stopped answering (unplugged?): ...") is the subject of the
+    // sentence; the stage goes into it. Any other account is the reason.
+    constexpr std::string_view kStopped = " stopped answering";
+    const size_t stopped = f.portFailure.find(kStopped);
+    if (f.portFailure.rfind("the ", 0) == 0 && stopped != std::string::npos)
+        text = f.portFailure.substr(0, stopped + kStopped.size()) + during +
+               f.portFailure.substr(stopped + kStopped.size());
+    else
+        text = "the port stopped answering" + during + " (" + f.portFailure + ")";
+    text += "; the closing sequence was sent as far as the port answered";
     if (s)
         text += std::string("; ") + s->chip;
     return text;

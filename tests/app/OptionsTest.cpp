@@ -29,7 +29,7 @@ TEST(Options, ParsedAndRefused)
         {{"--port=parport0", "--trace", "/tmp/t", "--vcd=/tmp/v"}, true, "parport0", "/tmp/t", "/tmp/v"},
         {{"--port"}, false, "", "", ""},
         {{"--bogus"}, false, "", "", ""},
-        {{"file.hex"}, false, "", "", ""},
+        {{"file.hex", "--port=sim"}, true, "sim", "", ""},
     };
     for (const auto& c : cases) {
         AppOptions o;

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "app/ChipFileReport.h"
-#include "app/Messages.h"
+#include "form/Messages.h"
 #include "sim/SimulatedBoard.h"
 
 using namespace zandor;

@@ -400,3 +400,32 @@ TEST_F(LookFixture, ListingInFixedPitchHexInTableFont)
     open("prog.hex", ":03000000020008F3\n:00000001FF\n");
     EXPECT_EQ(f.RichEdit1->font(), table);
 }
+
+// The exit button shows a door with an arrow leaving through it (not a
+// tool, which reads as the port test), and its disabled look is embossed
+// grey over white as the other pictures'.
+TEST_F(LookFixture, ExitPictureIsADoorWithAnArrow)
+{
+    const QIcon icon = f.SpeedButton6->icon();
+    const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled = icon.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    auto count = [](const QImage& img, int x0, int x1, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = x0; x <= x1; ++x)
+                n += qAlpha(img.pixel(x, y)) == 255 && (img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return n;
+    };
+    EXPECT_GT(count(normal, 0, 8, qRgb(0x00, 0x00, 0x80)), 20) << "the door's frame";
+    EXPECT_GT(count(normal, 0, 8, qRgb(0x80, 0x40, 0x00)), 40) << "the door";
+    EXPECT_GT(count(normal, 9, 15, qRgb(0x00, 0x80, 0x00)), 15) << "the arrow, right of the door";
+    EXPECT_EQ(count(normal, 0, 8, qRgb(0x00, 0x80, 0x00)), 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QRgb c = disabled.pixel(x, y);
+            if (qAlpha(c) > 0) {
+                EXPECT_TRUE((c & 0xFFFFFF) == 0x808080 || (c & 0xFFFFFF) == 0xFFFFFF) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(f.SpeedButton6->toolTip().toStdString(), "Exit");
+}

@@ -112,7 +112,7 @@ TEST(CliAdapter, UnpluggedDuringAWrite)
         const auto r = RunCliProgram(dir, Join(ModelArgs(chip, dir.file(std::string(chip) + ".chip"), ",unplug=6"),
                                                {"--no-check-id", "write", dir.file("image.hex")}));
         EXPECT_EQ(r.status, 2);
-        for (const char* part : {"the port stopped answering during the write", "the USB adapter stopped answering",
+        for (const char* part : {"the USB adapter stopped answering during the write (unplugged?)",
                                  "the closing sequence was sent as far as the port answered",
                                  "the chip is only partly programmed"})
             EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;

@@ -198,6 +198,25 @@ TEST(CliOptions, SimulatedSocketHoldsTheChosenChip)
         EXPECT_EQ(WithChipInSocket(port, "AT89C4051"), expected) << port;
 }
 
+// Where the window programs are not built (Windows, for now), the help
+// compares zandor-cli with no window; /? asks for it as --help does.
+TEST(CliOptions, UsageWithoutTheWindowNamesNoWindow)
+{
+    const std::string withWindow = CliUsage(true), alone = CliUsage(false);
+    for (const char* word : {"the window", "zandor2"}) {
+        EXPECT_NE(withWindow.find(word), std::string::npos) << word;
+        EXPECT_EQ(alone.find(word), std::string::npos) << word << "\n" << alone;
+    }
+    for (const char* word : {"probe the port;", "--no-verify", "--exact", "--timing standard|short", "short (faster"})
+        EXPECT_NE(alone.find(word), std::string::npos) << word;
+    for (const auto& args : std::vector<std::vector<std::string>>{{"/?"}, {"-p", "AT89C2051", "/?", "erase"}}) {
+        CliOptions o;
+        std::string error;
+        EXPECT_TRUE(ParseCliOptions(args, o, &error)) << error;
+        EXPECT_TRUE(o.help);
+    }
+}
+
 TEST(CliOptions, UsageNamesEveryCommandAndOption)
 {
     const std::string usage = CliUsage();

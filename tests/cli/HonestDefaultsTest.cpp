@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/ChipJobs.h"
+#include "cli/Console.h"
 
 namespace {
 
@@ -78,13 +79,14 @@ TEST(CliHonestDefaults, EachCaseSaysWhatHappenedAndLeavesTheChipAsItSays)
          true, true},
         {"the right chip goes on", {"-p", "AT89C2051", "cwv", "@other.hex"}, "", 0, "cwv: all 8 bytes match", true,
          true},
-        {"no chip answers: a warning, and the command goes on", {"-p", "AT89C2051", "erase"},
-         "sim:time=virtual,fault=nochip", 0,
-         "zandor-cli: warning: the signature reads FF FF: no chip answers, or the board's signature mode does not; "
-         "going on as AT89C2051 (--chip)",
+        {"no chip answers: the command stops before the erase", {"-p", "AT89C2051", "erase"},
+         "sim:time=virtual,fault=nochip", 2,
+         "zandor-cli: erase: the signature at 0x0000 reads FF FF, which names no chip type; likely: no chip in the "
+         "socket, a 40-pin chip (AT89C51-12V, AT89C51-5V) where --chip names the 20-pin AT89C2051, a board without "
+         "signature mode, or the board not powered; nothing was done (-F or --no-check-id goes on without the check)",
          true, false},
-        {"--check-id keeps its strict meaning", {"-p", "AT89C2051", "--check-id", "erase"},
-         "sim:time=virtual,fault=nochip", 2, "zandor-cli: --check-id: no chip answers", true, false},
+        {"--check-id is the default", {"-p", "AT89C2051", "--check-id", "erase"}, "sim:time=virtual,fault=nochip", 2,
+         "zandor-cli: erase: the signature at 0x0000 reads FF FF, which names no chip type", true, false},
         {"--check-id and --no-check-id", {"-p", "AT89C2051", "--check-id", "-F", "erase"}, "", 2,
          "zandor-cli: --check-id and --no-check-id contradict each other", false, false},
         {"mismatches in address order", {"-p", "AT89C2051", "verify", "@sdcc.hex"}, "", 1,
@@ -234,14 +236,31 @@ TEST(CliHonestDefaults, ReadIntoAClosedPipeEndsQuietly)
 } // namespace
 
 // A warning is no error: with --quiet the run that then fails still ends
-// with the one line that says why.
+// with the one line that says why. (The only warning left, a board without
+// pull-ups, comes before runs that read nothing back and so have no
+// verdict: the console is asked itself.)
 TEST(CliHonestDefaults, AWarningDoesNotSwallowTheQuietVerdict)
 {
-    Files f;
-    const auto r = RunCliProgram(f.dir, {"-q", "-p", "AT89C2051", "--mhz", "2394.9", "--port",
-                                         "sim:time=virtual,fault=nochip", "verify", f.dir.file("a.hex")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("zandor-cli: warning: the signature reads FF FF"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("zandor-cli: verify: 8 bytes differ, first at 0x0000"), std::string::npos) << r.err;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    {
+        zandor::cli::Console console(out, err, false, true);
+        console.warning("the port reads back what it writes only partly");
+        console.message("0x0000: chip 0xFF, file 0x00");
+        console.verdict("verify: 8 bytes differ, first at 0x0000");
+        console.finish(1);
+    }
+    auto text = [](std::FILE* f) {
+        std::fflush(f);
+        std::rewind(f);
+        std::string s;
+        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
+            s += static_cast<char>(c);
+        std::fclose(f);
+        return s;
+    };
+    EXPECT_EQ(text(out), "");
+    EXPECT_EQ(text(err), "zandor-cli: warning: the port reads back what it writes only partly\n"
+                         "zandor-cli: verify: 8 bytes differ, first at 0x0000\n");
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <sstream>
 
 #include "cli/Progress.h"
 
@@ -63,4 +65,107 @@ TEST(CliProgress, DrawsOnlyWhenEnabledAndEndsItsLine)
         EXPECT_NE(text.find("32/32 bytes 100%"), std::string::npos) << text;
         EXPECT_EQ(text.back(), '\n');
     }
+}
+
+// A line never takes the terminal's last column: at 80 columns the bar of a
+// 4 KB verify (81 characters in full) gives up cells, and narrower
+// terminals lose the times, then the bar; the numbers stay to the last.
+TEST(CliProgress, LinesFitTheWidth)
+{
+    struct Case {
+        size_t width;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {0, "verify  [########################]  4096/4096 bytes 100%  0:30 elapsed  0:00 left"},
+        {81, "verify  [########################]  4096/4096 bytes 100%  0:30 elapsed  0:00 left"},
+        {79, "verify  [######################]  4096/4096 bytes 100%  0:30 elapsed  0:00 left"},
+        {65, "verify  [########]  4096/4096 bytes 100%  0:30 elapsed  0:00 left"},
+        {64, "verify  [##################]  4096/4096 bytes 100%  0:30 elapsed"},
+        {54, "verify  [########]  4096/4096 bytes 100%  0:30 elapsed"},
+        {53, "verify  [#####################]  4096/4096 bytes 100%"},
+        {40, "verify  [########]  4096/4096 bytes 100%"},
+        {39, "verify   4096/4096 bytes 100%"},
+        {20, "verify   4096/4096 b"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = FormatProgress("verify", 4096, 4096, 30, c.width);
+        EXPECT_EQ(line, c.expected) << c.width;
+        if (c.width != 0) {
+            EXPECT_LE(line.size(), c.width);
+        }
+    }
+    EXPECT_EQ(FormatProgress("write", 96, 0, 2, 12), "write      9");
+}
+
+namespace {
+
+std::string Drawn(BarTerminal terminal, const std::function<void(ProgressBar&)>& draw)
+{
+    std::FILE* f = std::tmpfile();
+    EXPECT_NE(f, nullptr);
+    ProgressBar bar(f, true, terminal);
+    draw(bar);
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(f);
+    return text;
+}
+
+// What a terminal shows of a line after the carriage returns: each "\r"
+// writes over the line from its start.
+std::string ShownLine(const std::string& bytes)
+{
+    std::string line;
+    size_t column = 0;
+    for (char c : bytes) {
+        if (c == '\r') {
+            column = 0;
+            continue;
+        }
+        if (column < line.size())
+            line[column] = c;
+        else
+            line += c;
+        ++column;
+    }
+    return line;
+}
+
+} // namespace
+
+// A terminal without the escape sequences (an old Windows console) gets no
+// "\033[K": the bar covers what a longer line left with blanks, and is taken
+// off its line with blanks; the bar on an 80-column terminal stays within
+// 79 columns either way.
+TEST(CliProgress, BlanksWhereTheTerminalTakesNoEscapes)
+{
+    const std::string blanks = Drawn({80, false}, [](ProgressBar& bar) {
+        bar.begin("write");
+        bar.update(4096, 4096);
+        bar.update(0, 0);   // a shorter line: the bytes done only
+        bar.clearLine();
+    });
+    EXPECT_EQ(blanks.find('\033'), std::string::npos) << blanks;
+    EXPECT_EQ(ShownLine(blanks), std::string(79, ' ')) << "the line is left empty";
+    std::stringstream pieces(blanks);
+    for (std::string piece; std::getline(pieces, piece, '\r');)
+        EXPECT_LE(piece.size(), 79u) << "the terminal's last column stays free: " << piece;
+
+    const std::string shorter = Drawn({80, false}, [](ProgressBar& bar) {
+        bar.begin("write");
+        bar.update(4096, 4096);
+        bar.update(5, 0);
+    });
+    EXPECT_EQ(ShownLine(shorter), "write       5 bytes  0:00 elapsed" + std::string(79 - 33, ' '));
+
+    const std::string escapes = Drawn({80, true}, [](ProgressBar& bar) {
+        bar.begin("verify");
+        bar.update(4096, 4096);
+        bar.clearLine();
+    });
+    EXPECT_NE(escapes.find("\r\033[K"), std::string::npos) << escapes;
+    EXPECT_NE(escapes.find("[######################]  4096/4096"), std::string::npos) << "79 columns: " << escapes;
 }

@@ -18,6 +18,11 @@ using zt::RunCliProgram;
 TEST(CliReadTarget, EveryFormatWrittenSafely)
 {
     zt::Scratch dir;
+    // A read-out that a device did not take is kept in the folder for
+    // temporary files: this test's own.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string tmpBefore = tmp ? tmp : "";
+    setenv("TMPDIR", dir.root().c_str(), 1);
     const auto sim = zt::SimArgs("AT89C1051", dir.file("board.chip"));
     zt::WriteText(dir.file("image.hex"), zt::HexImage(zt::Pattern(0x0010, 64)));
     ASSERT_EQ(RunCliProgram(dir, Join(sim, {"cwv", dir.file("image.hex")})).status, 0);
@@ -50,7 +55,10 @@ TEST(CliReadTarget, EveryFormatWrittenSafely)
         // A device that takes nothing: the file and the cause are named.
         const auto full = RunCliProgram(dir, Join(sim, {"read", "/dev/full"}));
         EXPECT_EQ(full.status, 2);
-        EXPECT_NE(full.err.find("\"/dev/full\". No space left on device"), std::string::npos) << full.err;
+        EXPECT_NE(full.err.find("\"/dev/full\". No space left on device; the read-out is kept in " +
+                                dir.file("full.zandor-read")),
+                  std::string::npos)
+            << full.err;
 
         // Standard output the same.
         const auto out = RunCliProgram(dir, Join(sim, {"--format", ext == std::string("hex") ? "ihex" : ext == std::string("s19") ? "srec" : "bin", "read", "-"}),
@@ -58,6 +66,10 @@ TEST(CliReadTarget, EveryFormatWrittenSafely)
         EXPECT_EQ(out.status, 2);
         EXPECT_EQ(out.err, "zandor-cli: read: cannot write to standard output: No space left on device\n");
     }
+    if (tmp)
+        setenv("TMPDIR", tmpBefore.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 // What else zandor-cli prints to standard output fails as plainly.

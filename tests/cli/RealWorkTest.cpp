@@ -260,13 +260,21 @@ TEST(CliIdentity, IdAndCheckId)
         const auto empty = RunCliProgram(
             dir, Join({"-p", "AT89C2051", "-P", "sim:time=virtual,fault=nochip", "--mhz", "2394.9", "--check-id"}, command));
         EXPECT_EQ(empty.status, 2);
-        EXPECT_NE(empty.err.find("--check-id: no chip answers"), std::string::npos) << empty.err;
+        EXPECT_NE(empty.err.find(": the signature at 0x0000 reads FF FF, which names no chip type"), std::string::npos)
+            << empty.err;
     }
-    // Without it an empty socket passes the blank check, after a warning
-    // that no chip answers; the output says so too.
-    const auto blank = RunCliProgram(dir, {"-p", "AT89C2051", "-P", "sim:time=virtual,fault=nochip", "--mhz", "2394.9", "blank"});
-    EXPECT_EQ(blank.status, 0);
-    EXPECT_NE(blank.err.find("warning: the signature reads FF FF: no chip answers"), std::string::npos) << blank.err;
+    // Without it the same: an empty socket stops the blank check, which
+    // would pass it; -F lets it run, and the output says that an empty
+    // socket reads the same.
+    const std::vector<std::string> emptySocket{"-p", "AT89C2051", "-P", "sim:time=virtual,fault=nochip", "--mhz", "2394.9"};
+    const auto stopped = RunCliProgram(dir, Join(emptySocket, {"blank"}));
+    EXPECT_EQ(stopped.status, 2);
+    EXPECT_NE(stopped.err.find("blank: the signature at 0x0000 reads FF FF, which names no chip type; likely: no chip in the socket"),
+              std::string::npos)
+        << stopped.err;
+    EXPECT_EQ(stopped.out, "");
+    const auto blank = RunCliProgram(dir, Join(emptySocket, {"-F", "blank"}));
+    EXPECT_EQ(blank.status, 0) << blank.err;
     EXPECT_NE(blank.out.find("an empty socket reads the same"), std::string::npos) << blank.out;
 }
 

@@ -121,14 +121,15 @@ TEST(CliRoundTrip, WriteWithoutEraseShowsInVerify)
                 firstAt = address;
         }
         ASSERT_GT(differing, 0u);
-        const auto verify = RunCliProgram(dir, Join(args, {"verify", dir.file("second.hex")}));
+        // -v lists every differing byte (without it the first 10 and a count).
+        const auto verify = RunCliProgram(dir, Join(args, {"-v", "verify", dir.file("second.hex")}));
         EXPECT_EQ(verify.status, 1);
         char summary[80];
         std::snprintf(summary, sizeof summary, "verify: %zu bytes differ, first at 0x%04X\n", differing, firstAt);
         EXPECT_EQ(verify.out, sum + expected + summary);
 
         // write verifies unless told not to: the same bytes, and why.
-        const auto checked = RunCliProgram(dir, Join(args, {"write", dir.file("second.hex")}));
+        const auto checked = RunCliProgram(dir, Join(args, {"-v", "write", dir.file("second.hex")}));
         EXPECT_EQ(checked.status, 1);
         std::snprintf(summary, sizeof summary, "write: %zu bytes differ, first at 0x%04X\n", differing, firstAt);
         EXPECT_EQ(checked.out, sum + "write: 64 bytes written\n" + expected + summary + "write: the chip was not erased: " +
@@ -183,7 +184,7 @@ TEST(CliRoundTrip, LockBitsReachTheChip)
         const char* message;
     };
     const std::vector<Case> cases{
-        {"AT89C2051", "1", 0x01, "lock: lock bit 1 programmed (the chip cannot report them back)\n"},
+        {"AT89C2051", "1", 0x01, "lock: lock bit 1 programmed (the chip cannot report it back)\n"},
         {"AT89C2051", "2,1", 0x03, "lock: lock bits 1, 2 programmed (the chip cannot report them back)\n"},
         {"AT89C51-12V", "1,3", 0x05, "lock: lock bits 1, 3 programmed (the chip cannot report them back)\n"},
         {"AT89C51-5V", "1,2,3", 0x07, "lock: lock bits 1, 2, 3 programmed (the chip cannot report them back)\n"},

@@ -2,8 +2,10 @@
 // sdcc programs with switches, function-pointer tables, __code tables and
 // strings, callbacks kept in variables, passed, returned and in tables of
 // key and handler, handlers in external RAM whose initial values the
-// start-up code copies from code memory, and hand-written as31 assembly
-// with the usual computed jumps.
+// start-up code copies from code memory, a handler variable that sdcc
+// calls by pushing it and returning into it (built with each memory model
+// and optimisation that changes where the variable lives or how it is
+// called), and hand-written as31 assembly with the usual computed jumps.
 // sdcc's .rst (and as31's .lst) say which bytes are instructions and which
 // are data; the disassembly must trace at least 95% of the instruction
 // bytes, never take a data byte for code, and re-assemble byte-exact. A
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <regex>
@@ -130,8 +133,9 @@ std::set<std::uint32_t> codeBytes(const std::string& listing) {
 }
 
 struct Program {
-    const char* source;  // in the fixtures
-    friend void PrintTo(const Program& p, std::ostream* os) { *os << p.source; }
+    const char* source;        // in the fixtures
+    const char* options = "";  // sdcc's, for a C program
+    friend void PrintTo(const Program& p, std::ostream* os) { *os << p.source << " " << p.options; }
 };
 
 class D51Corpus : public ::testing::TestWithParam<Program> {};
@@ -149,7 +153,7 @@ TEST_P(D51Corpus, TracesTheCodeAndOnlyTheCode) {
 
     Truth truth;
     if (isC) {
-        const RunResult built = runIn(dir.path(), "sdcc -mmcs51 " + quote(source));
+        const RunResult built = runIn(dir.path(), "sdcc -mmcs51 " + std::string(GetParam().options) + " " + quote(source));
         ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
         fs::copy_file(dir / (name + ".ihx"), dir / (name + ".hex"));
         truth = readRst(dir / (name + ".rst"));
@@ -175,7 +179,7 @@ TEST_P(D51Corpus, TracesTheCodeAndOnlyTheCode) {
         }
     }
     const double coverage = 100.0 * static_cast<double>(found) / static_cast<double>(truth.code.size());
-    std::cout << "[ coverage ] " << source << ": " << found << " of " << truth.code.size()
+    std::cout << "[ coverage ] " << source << (*GetParam().options ? " " : "") << GetParam().options << ": " << found << " of " << truth.code.size()
               << " instruction bytes traced (" << coverage << "%), " << truth.data.size() << " data bytes\n";
     RecordProperty("coverage_percent", std::to_string(coverage));
     EXPECT_GE(coverage, 95.0) << "first missed byte: " << (missed.empty() ? 0 : missed[0]) << "\n" << listing;
@@ -197,10 +201,19 @@ TEST_P(D51Corpus, TracesTheCodeAndOnlyTheCode) {
 INSTANTIATE_TEST_SUITE_P(Programs, D51Corpus,
                          ::testing::Values(Program{"state_machine.c"}, Program{"keypad.c"}, Program{"dispatch.c"},
                                            Program{"sdcc_demo.c"}, Program{"callbacks.c"}, Program{"serial_commands.c"},
-                                           Program{"idioms.asm"}),
+                                           Program{"idioms.asm"}, Program{"pointer_dispatch.c", "--opt-code-speed"},
+                                           Program{"pointer_dispatch.c", "--opt-code-size"},
+                                           Program{"pointer_dispatch.c", "--model-medium"},
+                                           Program{"pointer_dispatch.c", "--model-large --stack-auto"}),
                          [](const ::testing::TestParamInfo<Program>& info) {
                              std::string name = fs::path(info.param.source).stem().string();
                              name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+                             // pointerdispatch_modellarge_stackauto for --model-large --stack-auto
+                             if (*info.param.options) name += '_';
+                             for (const char* c = info.param.options; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                                 if (*c == ' ') name += '_';
+                             }
                              return name;
                          });
 

@@ -539,6 +539,84 @@ TEST(D51Listing, CodeAddressesHeldAsConstantsAreFollowed) {
     }
 }
 
+// sdcc calls a function pointer kept in RAM with PUSH lo / PUSH hi / RET:
+// a stub reached by ACALL with the argument set up before the RET, and
+// one that code runs into (a call at the end of a routine) through a byte
+// pair of paged external RAM. What the code stores into the pairs is
+// followed. Two bytes pushed as an argument and dropped after the call
+// (DEC SP), and two bytes saved and put back, are no call: the constants
+// in them lead to bytes that would trace cleanly but are data.
+TEST(D51Listing, CallsThroughAPushedPointerAreFollowed) {
+    D51_REQUIRE_TOOL("as31");
+    ScratchDir dir;
+    const std::string listing = listSource(dir,
+                                           "        .org 0\n"
+                                           "        ljmp start\n"
+                                           "        .org 30h\n"
+                                           "start:  mov 30h, #first & 0ffh\n"
+                                           "        mov 31h, #first >> 8\n"
+                                           "        mov r7, #1\n"
+                                           "        acall stub\n"
+                                           "        mov r0, #10h\n"
+                                           "        mov a, #second & 0ffh\n"
+                                           "        movx @r0, a\n"
+                                           "        inc r0\n"
+                                           "        mov a, #second >> 8\n"
+                                           "        movx @r0, a\n"
+                                           "        lcall tail\n"
+                                           "        mov 54h, #xdat & 0ffh\n"
+                                           "        mov 55h, #xdat >> 8\n"
+                                           "        lcall pass\n"
+                                           "        mov 56h, #buf & 0ffh\n"
+                                           "        mov 57h, #buf >> 8\n"
+                                           "        lcall keep\n"
+                                           "        sjmp start\n"
+                                           "stub:   push 30h\n"
+                                           "        push 31h\n"
+                                           "        mov dpl, r7\n"
+                                           "        ret\n"
+                                           "tail:   mov p1, #0\n"
+                                           "        mov r0, #10h\n"
+                                           "        movx a, @r0\n"
+                                           "        push acc\n"
+                                           "        inc r0\n"
+                                           "        movx a, @r0\n"
+                                           "        push acc\n"
+                                           "        ret\n"
+                                           "pass:   push 54h\n"
+                                           "        push 55h\n"
+                                           "        lcall work\n"
+                                           "        dec sp\n"
+                                           "        dec sp\n"
+                                           "        ret\n"
+                                           "keep:   push 56h\n"
+                                           "        push 57h\n"
+                                           "        lcall work\n"
+                                           "        pop 57h\n"
+                                           "        pop 56h\n"
+                                           "        ret\n"
+                                           "work:   mov p1, #9\n"
+                                           "        ret\n"
+                                           "first:  mov p1, #1\n"
+                                           "        ret\n"
+                                           "second: mov p1, #2\n"
+                                           "        ret\n"
+                                           "xdat:   .db 75h, 90h, 06h, 22h\n"
+                                           "buf:    .db 75h, 90h, 07h, 22h\n");
+    ASSERT_EQ(roundTrip(dir.path(), "prog"), "");
+    EXPECT_TRUE(listsAsCode(listing, "MOV   P1,#01H")) << listing;
+    EXPECT_TRUE(listsAsCode(listing, "MOV   P1,#02H")) << listing;
+    EXPECT_FALSE(listsAsCode(listing, "MOV   P1,#06H")) << listing;
+    EXPECT_FALSE(listsAsCode(listing, "MOV   P1,#07H")) << listing;
+    // Each note stands before its stub's first PUSH.
+    for (const char* stub : {"; call through the pointer at 30H\nL005A:  PUSH  30H",
+                             "; call through the pointer at 10H in paged external RAM\n        PUSH  ACC"}) {
+        EXPECT_NE(listing.find(stub), std::string::npos) << stub << "\n" << listing;
+    }
+    EXPECT_EQ(listing.find("call through the pointer at 54H"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("call through the pointer at 56H"), std::string::npos) << listing;
+}
+
 TEST(D51Listing, UnreachedBytesAreData) {
     ScratchDir dir;
     // 0030H: SJMP to itself; the MOV A,#12H / RET after it is never reached.

@@ -288,7 +288,7 @@ const BadSRecord kBadSRecords[] = {
     {"S1 running past FFFF", S('1', "FFFEAABBCC"), "line 1: data at FFFE to 10000 lies beyond FFFF"},
     {"S3 far away", S('3', "12345678AA"), "line 1: data at 12345678 to 12345678 lies beyond FFFF"},
     {"two bytes for one address", S('1', "0010AABB") + "\r\n" + S('1', "0011CC"),
-     "line 2: address 0011 gets CC, but line 1 gave it BB"},
+     "line 2: address 0x0011 given again with another value, 0xCC (line 1 gave it 0xBB)"},
     {"count", S('1', "0010AA") + "\n" + S('5', "0002"), "line 2: the S5 record counts 2 data records, the file has 1"},
     {"data after the end", S('1', "0010AA") + "\n" + S('9', "0000") + "\n" + S('1', "0020BB"),
      "line 3: a record after the end record of line 2"},

@@ -8,7 +8,8 @@
 // "held: ..." and left open (for a test that sends a signal while a box is
 // up). An open-file dialog takes the file named in $ZANDOR_DRIVE_OPEN.
 // $ZANDOR_DRIVE_TICK is the pause between two steps in ms (100 unless
-// given). The test reads the report.
+// given); with $ZANDOR_DRIVE_TITLE set, each description ends with the
+// window's caption. The test reads the report.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -74,7 +75,9 @@ void Describe(QWidget* form, const QString& when)
     const QStringList files = watch.isEmpty() ? QStringList() : QDir(watch).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     Report(when + QStringLiteral(": cpu=") + (cpu ? cpu->text().trimmed() : QString()) + QStringLiteral("|Def12=") +
            def12 + QStringLiteral("|lines=") + QString::number(lines.size()) + QStringLiteral("|first=") +
-           lines.value(0) + QStringLiteral("|files=") + files.join(QLatin1Char(' ')));
+           lines.value(0) + QStringLiteral("|files=") + files.join(QLatin1Char(' ')) +
+           (qEnvironmentVariableIsSet("ZANDOR_DRIVE_TITLE") ? QStringLiteral("|title=") + form->windowTitle()
+                                                             : QString()));
 }
 
 bool Fire(QWidget* form, const QString& name)

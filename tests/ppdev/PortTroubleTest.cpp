@@ -1,8 +1,8 @@
 // Each way a parallel port fails to open, as the kernel shows it to
 // libieee1284 through the ppdev double: zandor-cli stops with status 2 and
 // says what is wrong and what to do; the window says it on standard error
-// and, where a port exists or was named, in a box at start-up, and goes on
-// with the simulated board.
+// and in a box at start-up, and goes on with the simulated board, which its
+// caption names.
 #include "tests/ppdev/DoubleSupport.h"
 
 namespace {
@@ -10,25 +10,20 @@ namespace {
 struct Trouble {
     const char* mode;   // the double's case
     const char* text;   // the diagnosis
-    bool portExists;    // the window tells it in a box with --port auto too
 };
 
 const Trouble kTroubles[] = {
     {"nodriver",
      "no parallel port driver is loaded; if this PC has a parallel port, load the drivers (sudo modprobe parport_pc "
-     "ppdev)",
-     false},
-    {"noport", "no parallel port found: the parallel port driver is loaded but the kernel knows no port", false},
-    {"noppdev", "the kernel knows parport0, but its driver for programs, ppdev, is not loaded (sudo modprobe ppdev)",
-     false},
+     "ppdev)"},
+    {"noport", "no parallel port found: the parallel port driver is loaded but the kernel knows no port"},
+    {"noppdev", "the kernel knows parport0, but its driver for programs, ppdev, is not loaded (sudo modprobe ppdev)"},
     {"eacces",
      "/dev/parport0: permission denied; add yourself to the lp group (sudo adduser $USER lp), then log out and in "
-     "again",
-     true},
+     "again"},
     {"ebusy",
      "/dev/parport0 is busy: another program or the printer driver holds it; end that program, or unload the printer "
-     "driver (sudo modprobe -r lp) and start again",
-     true},
+     "driver (sudo modprobe -r lp) and start again"},
 };
 
 class PortTrouble : public testing::TestWithParam<Trouble> {};
@@ -63,19 +58,18 @@ TEST_P(PortTrouble, TheWindowSaysItAtStartUpAndRunsOnTheSimulatedBoard)
         d.mode = t.mode;
         d.realClock = true;   // the window's timers run on the host's clock
         d.extraEnv = {{"ZANDOR_DRIVE", "Info2,Exit1"}, {"ZANDOR_DRIVE_REPORT", dir.file("report")},
-                      {"QT_QPA_PLATFORM", "offscreen"}};
+                      {"QT_QPA_PLATFORM", "offscreen"}, {"ZANDOR_DRIVE_TITLE", "1"}};
         const auto r = pt::RunWithDouble(dir, pt::ProgramCopy(dir, "bin", "zandor"), {"--port", spec}, d, dir.file("double"),
                                          ZANDOR_WINDOW_DRIVER);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find(std::string(t.text) + "; running on the simulated board"), std::string::npos) << r.err;
         const std::string report = zt::ReadText(dir.file("report"));
-        const bool box = t.portExists || std::string(spec) != "auto";
         bool boxSaid = false;
         for (const auto& line : zt::ReadLines(dir.file("report")))
             boxSaid = boxSaid || (line.rfind("box: ", 0) == 0 && line.find(t.text) != std::string::npos &&
                                   line.find("The program runs on the simulated board.") != std::string::npos);
-        EXPECT_EQ(boxSaid, box) << report;
-        EXPECT_NE(report.find("simulated board"), std::string::npos) << report;
+        EXPECT_TRUE(boxSaid) << report;
+        EXPECT_NE(report.find("|title=zandor - simulated board\n"), std::string::npos) << report;
         pt::CallsOf(dir.file("double"));
     }
 }

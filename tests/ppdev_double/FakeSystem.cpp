@@ -61,6 +61,7 @@ struct ModeName {
 constexpr ModeName kModes[] = {
     {"present", Mode::Present}, {"nodriver", Mode::NoDriver}, {"noport", Mode::NoPort},
     {"noppdev", Mode::NoPpdev}, {"eacces", Mode::Eacces},     {"ebusy", Mode::Ebusy},
+    {"nothing", Mode::Nothing},
 };
 
 // What the kernel shows with the drivers of each case loaded.
@@ -79,7 +80,8 @@ Tree TreeOf(Mode m)
     case Mode::NoPpdev: return {true, true, false, false};
     case Mode::Ebusy: return {true, true, true, true};
     case Mode::Present:
-    case Mode::Eacces: break;
+    case Mode::Eacces:
+    case Mode::Nothing: break;
     }
     return {true, true, true, false};
 }

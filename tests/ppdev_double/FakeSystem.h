@@ -5,7 +5,10 @@
 // folder, chosen by environment variables:
 //
 //   ZANDOR_PPDEV_DIR     the double's folder: the tree and calls.log (required)
-//   ZANDOR_PPDEV         present (default), nodriver, noport, noppdev, eacces, ebusy
+//   ZANDOR_PPDEV         present (default), nodriver, noport, noppdev, eacces, ebusy,
+//                        nothing (parport_pc was given an address where no port is,
+//                        io=0x278, and believed the user: parport0 is there, but
+//                        every register reads FF and nothing is on the wires)
 //   ZANDOR_PPDEV_VANISH  N: after N ioctls on the port every ioctl fails with ENODEV
 //   ZANDOR_PPDEV_SIM     options of the simulated board behind the port (chip=, file=,
 //                        probe=, log=, vcd=, fault=); time is always the double's
@@ -22,7 +25,7 @@
 
 namespace ppdouble {
 
-enum class Mode { Present, NoDriver, NoPort, NoPpdev, Eacces, Ebusy };
+enum class Mode { Present, NoDriver, NoPort, NoPpdev, Eacces, Ebusy, Nothing };
 
 struct Config {
     std::string dir;

@@ -171,9 +171,18 @@ void ParportModel::access()
     syncBoard();
 }
 
+// Where no port is, a register read gives what an ISA bus gives for an
+// address nobody decodes, FF, and a write goes nowhere.
+bool ParportModel::nothingThere() const
+{
+    return TheConfig().mode == Mode::Nothing;
+}
+
 void ParportModel::writeCtr(uint8_t value)
 {
     ctr_ = value;
+    if (nothingThere())
+        return;
     access();
     board().writeControl(ctr_);
 }
@@ -300,10 +309,16 @@ int ParportModel::ioctl(int fd, unsigned long request, void* arg)
         return 0;
     case PPWDATA:
         firstWrite();
+        if (nothingThere())
+            return 0;
         access();
         board().writeData(*static_cast<unsigned char*>(arg));
         return 0;
     case PPRDATA:
+        if (nothingThere()) {
+            *static_cast<unsigned char*>(arg) = 0xFF;
+            return 0;
+        }
         access();
         *static_cast<unsigned char*>(arg) = board().readData();
         return 0;
@@ -332,6 +347,10 @@ int ParportModel::ioctl(int fd, unsigned long request, void* arg)
         return 0;
     case PPRSTATUS:
         // Nothing on the board drives the status lines; they float high.
+        if (nothingThere()) {
+            *static_cast<unsigned char*>(arg) = 0xFF;
+            return 0;
+        }
         access();
         *static_cast<unsigned char*>(arg) = 0x7F;
         return 0;

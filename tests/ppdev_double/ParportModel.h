@@ -6,7 +6,10 @@
 // the device's saved control value (0x0C for a new device) and then sets
 // the interrupt enable bit 4, as parport_pc does. The control lines go to
 // the board as the raw register value: the board's wiring itself inverts
-// Strobe, Auto Feed and Select In on their way to the pins.
+// Strobe, Auto Feed and Select In on their way to the pins. With no port at
+// the address (ZANDOR_PPDEV=nothing) there is no board either: the kernel
+// still keeps its soft copy of the control register, whose PPRCONTROL
+// answers from it, but the data and status registers read FF.
 #include <atomic>
 #include <cstdint>
 #include <ctime>
@@ -55,6 +58,7 @@ private:
 
     ParportModel() = default;
     zandor::SimulatedBoard& board();
+    bool nothingThere() const;
     void writeCtr(uint8_t value);
     void frob(uint8_t mask, uint8_t val);
     void access();

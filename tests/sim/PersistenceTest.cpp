@@ -124,7 +124,7 @@ TEST_F(ChipFile, BrokenFileIsRefusedWithItsReason)
         const char* reason;
     } cases[] = {
         {"not a chip file", "hello\n", "not a simulated chip"},
-        {"empty", "", "not a simulated chip"},
+        {"a blank line only", "\n", "not a simulated chip"},
         {"unknown chip", "zandor simulated chip 1\nchip AT89C9999\nlock 0\n", "unknown chip"},
         {"short memory", head + "0000 " + std::string(64, 'F') + "\n", "memory ends"},
         {"bad digit", head + "0000 " + std::string(63, 'F') + "G\n", "hex digits"},

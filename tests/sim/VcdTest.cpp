@@ -40,7 +40,7 @@ struct Vcd {
                 return id;
         return "";
     }
-    // The values that a signal took, in order (repeats dropped by the format).
+    // The values that a 1-bit signal took, in order (repeats dropped by the format).
     std::vector<unsigned long> history(const std::string& name) const
     {
         std::vector<unsigned long> h;
@@ -48,6 +48,40 @@ struct Vcd {
         for (const auto& c : changes)
             if (c.id == id)
                 h.push_back(std::stoul(c.bits, nullptr, 2));
+        return h;
+    }
+    // The values that the bus of `width` wires NAME0 (lowest bit) .. NAMEn
+    // took, in order, from its initial value on. The board's changes of one
+    // bus come as one run of its wires' lines: a run ends at a new time, at
+    // a line of another signal, or at a wire that changes a second time.
+    std::vector<unsigned long> busHistory(const std::string& name, int width) const
+    {
+        std::map<std::string, int> bitOf;
+        for (int bit = 0; bit < width; ++bit)
+            bitOf[idOf(name + std::to_string(bit))] = bit;
+        std::vector<unsigned long> h;
+        unsigned long value = 0;
+        unsigned long touched = 0;   // the wires changed in the run in hand
+        long long runTime = -1;
+        auto endRun = [&]() {
+            if (touched != 0)
+                h.push_back(value);
+            touched = 0;
+        };
+        for (const auto& c : changes) {
+            const auto b = bitOf.find(c.id);
+            if (b == bitOf.end()) {
+                endRun();
+                continue;
+            }
+            const unsigned long mask = 1ul << b->second;
+            if (c.time != runTime || (touched & mask) != 0)
+                endRun();
+            runTime = c.time;
+            touched |= mask;
+            value = c.bits == "1" ? (value | mask) : (value & ~mask);
+        }
+        endRun();
         return h;
     }
 };
@@ -144,12 +178,17 @@ TEST(ValueChangeDump, StartUpProbeAndAnEraseGiveAWellFormedDump)
     for (const auto& e : vcd.errors)
         ADD_FAILURE() << e;
     EXPECT_EQ(vcd.timescale, "1ns");
-    for (const char* pin : {"nSTROBE", "nAUTOFD", "nINIT", "nSELECTIN", "DIR"}) {
-        ASSERT_FALSE(vcd.idOf(pin).empty()) << pin;
-        EXPECT_EQ(vcd.vars.at(vcd.idOf(pin)).width, 1) << pin;
-    }
-    ASSERT_FALSE(vcd.idOf("D").empty());
-    EXPECT_EQ(vcd.vars.at(vcd.idOf("D")).width, 8);
+    // Every signal is a 1-bit wire (sigrok reads no wider ones): the eight
+    // data lines, the control pins, each bit of both latches and the 12 V.
+    std::vector<std::string> wires{"nSTROBE", "nAUTOFD", "nINIT", "nSELECTIN", "DIR", "VPP12"};
+    for (const char* bus : {"D", "LATCH_A", "LATCH_B"})
+        for (int bit = 0; bit < 8; ++bit)
+            wires.push_back(bus + std::to_string(bit));
+    for (const auto& wire : wires)
+        EXPECT_FALSE(vcd.idOf(wire).empty()) << wire;
+    EXPECT_EQ(vcd.vars.size(), wires.size());
+    for (const auto& [id, var] : vcd.vars)
+        EXPECT_EQ(var.width, 1) << var.name;
     ASSERT_GE(vcd.times.size(), 2u);
     EXPECT_EQ(vcd.times.front(), 0);
     // 15 ms of erase pulse, and more, at 1 ns a tick.
@@ -161,10 +200,17 @@ TEST(ValueChangeDump, StartUpProbeAndAnEraseGiveAWellFormedDump)
     EXPECT_EQ(dir[0], 0u);
     EXPECT_EQ(dir[1], 1u);
     EXPECT_EQ(dir[2], 0u);
-    const auto d = vcd.history("D");
+    const auto d = vcd.busHistory("D", 8);
     ASSERT_GE(d.size(), 2u);
     EXPECT_EQ(d[0], 0x00u);
     EXPECT_EQ(d[1], 0xFFu);
+    // The latches from power-up (FF): the erase puts its mode byte 40 on
+    // latch A and 00 on latch B, which switches the 12 V on, and the closing
+    // 80 on latch B. (The opening's 80 finds the lines released by the probe
+    // before it and latches their pull-ups' FF: no change.)
+    EXPECT_EQ(vcd.busHistory("LATCH_A", 8), (std::vector<unsigned long>{0xFF, 0x40}));
+    EXPECT_EQ(vcd.busHistory("LATCH_B", 8), (std::vector<unsigned long>{0xFF, 0x00, 0x80}));
+    EXPECT_EQ(vcd.history("VPP12"), (std::vector<unsigned long>{0, 1, 0}));
     // The erase pulse: nSELECTIN low once, for the erase.
     const auto prog = vcd.history("nSELECTIN");
     EXPECT_EQ(std::count(prog.begin(), prog.end(), 0u), 1);
@@ -177,7 +223,9 @@ TEST(ValueChangeDump, DumpWithoutEventsIsStillComplete)
     const Vcd vcd = ParseVcd(ReadFile(vcdFile.path));
     for (const auto& e : vcd.errors)
         ADD_FAILURE() << e;
-    EXPECT_EQ(vcd.times.size(), 1u);
+    // The initial values at 0, and a last timestamp that gives them a length
+    // (a viewer shows a value up to the next timestamp).
+    EXPECT_EQ(vcd.times, (std::vector<long long>{0, 1}));
     EXPECT_EQ(vcd.changes.size(), vcd.vars.size()) << "the initial values of every signal";
 }
 
@@ -213,7 +261,7 @@ TEST(ValueChangeDump, DumpAndLogSurviveAKill)
         const Vcd vcd = ParseVcd(ReadFile(vcdFile.path));
         for (const auto& e : vcd.errors)
             ADD_FAILURE() << e;
-        EXPECT_EQ(vcd.vars.size(), 9u);
+        EXPECT_EQ(vcd.vars.size(), 30u) << "eight data lines, five control pins, 2 x 8 latch bits, 12 V";
         const std::string log = ReadFile(logFile.path);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), '\n');

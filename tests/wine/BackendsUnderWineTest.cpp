@@ -168,6 +168,11 @@ TEST(BackendsUnderWine, EachTroubleIsNamedWithTheFix)
          "when zandor-cli runs as administrator); install InpOut32 (inpoutx64.dll, from highrez.co.uk): put "
          "inpoutx64.dll beside zandor-cli.exe and run zandor-cli once as administrator, which installs its "
          "driver\n"},
+        // lpt2 at 0x278, where the stand-in has no port: every register reads FF.
+        {"nothing_at_lpt2", "lpt2", {"ZANDOR_FAKE_INPOUT=chip=AT89C2051"},
+         "zandor-cli: --port lpt2: nothing answers at this address: no parallel port here? (parallel port at 0x278 "
+         "(inpoutx64.dll): its data register reads FF whatever is written, and its control register does not read "
+         "back what was written)\n"},
         {"not_a_port", "lpt9", {},
          "zandor-cli: --port lpt9: not a parallel port; give lpt1, lpt2, lpt3 or the port's base address in hex, "
          "such as 0x378 or 0xE010 (Device Manager, the port's Resources tab)\n"},

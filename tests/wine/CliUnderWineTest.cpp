@@ -2,7 +2,8 @@
 // command, on a 20-pin and a 40-pin type, with both timings, one after the
 // other on one simulated chip kept in its file. Each run's exit status,
 // messages, trace and the chip file it leaves are equal byte for byte to
-// the Linux build's; the files it reads have CR LF line ends.
+// the Linux build's (the listing of disasm with CR LF line ends); the files
+// it reads have CR LF line ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -151,7 +152,10 @@ TEST_P(CliUnderWine, SameStatusMessagesTraceAndChipAsLinux)
     const zt::Outcome win = zw::BatchOutcome({winDir, s.name, "", {}, "", {}});
     const std::string stem = std::string("/") + s.name;
     EXPECT_EQ(win.status, std::stoi(zt::ReadText(linuxDir + stem + ".status"))) << win.err;
-    EXPECT_EQ(win.out, zt::ReadText(linuxDir + stem + ".out"));
+    // The listing ends its lines as Windows does; every other output is the
+    // same bytes.
+    const std::string linuxOut = zt::ReadText(linuxDir + stem + ".out");
+    EXPECT_EQ(win.out, std::string(s.name) == "disasm" ? zw::WithCrLf(linuxOut) : linuxOut);
     EXPECT_EQ(win.err, zt::ReadText(linuxDir + stem + ".err"));
     EXPECT_EQ(fs::exists(winDir + stem + ".trace"), fs::exists(linuxDir + stem + ".trace"));
     EXPECT_EQ(zt::ReadText(winDir + stem + ".trace"), zt::ReadText(linuxDir + stem + ".trace"));

@@ -1,6 +1,6 @@
 // d51.exe under Wine makes the listing the Linux d51.exe makes, byte for
-// byte, from HEX and control files with CR LF line ends; its refusals are
-// the same too.
+// byte but for its line ends (CR LF on Windows, LF on Linux), from HEX and
+// control files with CR LF line ends; its refusals are the same too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,7 +63,7 @@ TEST(D51UnderWine, SameListingsAndRefusalsAsLinux)
         EXPECT_EQ(got.err, want.err);
         const std::string listing = std::string("/") + l.name + ".d51";
         EXPECT_EQ(fs::exists(winDir + listing), fs::exists(linuxDir + listing));
-        EXPECT_EQ(zt::ReadText(winDir + listing), zt::ReadText(linuxDir + listing));
+        EXPECT_EQ(zt::ReadText(winDir + listing), zw::WithCrLf(zt::ReadText(linuxDir + listing)));
     }
 }
 

@@ -40,6 +40,16 @@ inline std::string WinPath(const std::string& unixPath)
     return p;
 }
 
+// Text with LF line ends as the Windows build writes it for people (d51.exe's
+// listings, disasm): CR LF.
+inline std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
 // The environment for Wine: the test step's prefix, no debug output, no display.
 inline std::vector<std::string> WineEnvironment()
 {

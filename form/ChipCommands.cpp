@@ -1,16 +1,14 @@
 // Clear, Write, Read, Verify, Lock and Clear-Write-Verify: the window's side
 // of the chip commands (captions, enabling, messages). The order of a run,
 // its shared cells and the board sequences live in chip/ (ChipStation).
-#include <QApplication>
-
-#include "app/TForm1.h"
-#include "app/Messages.h"
 #include "base/Errors.h"
+#include "form/Messages.h"
+#include "form/TForm1.h"
 #include "image/IntelHexBytes.h"
 #include "platform/StopSignals.h"
 #include "words/ChipWords.h"
 
-namespace zandor {
+namespace zandor::form {
 
 // What the window does while a chip command runs. Write, Read and Verify
 // show what runs on their button and block the window's input; the window
@@ -30,10 +28,12 @@ public:
     void stageBegins(Stage stage) override
     {
         ++f.running_;
+        f.runningStage_ = stage;
+        f.stageRun_ = stage;
         if (stage == Stage::Write)
-            start(f.write, QStringLiteral("WRITING ..."));
+            start(ControlId::write, FormEvent::WriteStarts, "WRITING ...");
         else if (stage == Stage::Verify)
-            start(f.verify, QStringLiteral("Checking ..."));
+            start(ControlId::verify, FormEvent::VerifyStarts, "Checking ...");
     }
 
     // The image the walk takes: the text as it was checked, and its lines
@@ -51,13 +51,13 @@ public:
         if (stage == Stage::Read && reading)
             f.showReadOut(*reading, false);
         f.syncView();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        f.view_.breathe();
     }
 
     bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
     {
         f.syncView();
-        return f.config_.dialogs->MessageDlg(MismatchMessage(address, chipByte, fileByte), Dialogs::DlgType::Error);
+        return f.dialogs().MessageDlg(MismatchMessage(address, chipByte, fileByte), Dialogs::DlgType::Error);
     }
 
     // The stage's closing message comes after the view is back and before
@@ -68,25 +68,25 @@ public:
         switch (stage) {
         case Stage::Write:
             reloadView();
-            f.write->setText(QStringLiteral("Write Chip"));
+            f.setCaption(ControlId::write, "Write Chip");
             if (end.completed && single)
-                f.config_.dialogs->ShowMessage(kFileWasBurn);
+                f.dialogs().ShowMessage(kFileWasBurn);
             break;
         case Stage::Verify:
             reloadView();
             // The verdict comes only when the walk reached the end of a
             // record: a No in the middle of one ends the run without it.
             if (end.completed && end.reachedEnd && single)
-                f.config_.dialogs->ShowMessage(end.differs ? kVerifyNotCorrect : kCheckSuccessful);
+                f.dialogs().ShowMessage(end.differs ? kVerifyNotCorrect : kCheckSuccessful);
             break;
         case Stage::Read:
             if (end.completed && reading)
                 f.showReadOut(*reading, true);
             f.syncView();
-            f.blockInput(false);
-            f.read->setEnabled(true);
+            f.view_.blockInput(false, std::nullopt);
+            f.apply(FormEvent::ReadEnds);
             if (!end.completed)
-                f.read->setText(QStringLiteral("Read Chip"));
+                f.setCaption(ControlId::read, "Read Chip");
             break;
         default:
             break;
@@ -100,26 +100,25 @@ public:
     void stageClosed(Stage stage, bool completed) override
     {
         if (stage == Stage::Write) {
-            f.blockInput(false);
-            f.write->setEnabled(true);
-            if (completed && f.state.BidiMode == 1) {
-                f.Ve->setEnabled(true);
-                f.verify->setEnabled(true);
-            }
+            f.view_.blockInput(false, std::nullopt);
+            f.apply(FormEvent::WriteEnds);
+            if (completed && f.state.BidiMode == 1)
+                f.apply(FormEvent::WriteCompletedReadingBack);
         } else if (stage == Stage::Verify) {
-            f.blockInput(false);
-            f.verify->setEnabled(true);
-            f.verify->setText(QStringLiteral("Verify Chip"));
+            f.view_.blockInput(false, std::nullopt);
+            f.apply(FormEvent::VerifyEnds);
+            f.setCaption(ControlId::verify, "Verify Chip");
         }
+        f.runningStage_.reset();
         --f.running_;
     }
 
 private:
-    void start(QToolButton* button, const QString& caption)
+    void start(ControlId button, FormEvent event, const char* caption)
     {
-        button->setText(caption);
-        button->setEnabled(false);
-        f.blockInput(true, button);
+        f.setCaption(button, caption);
+        f.apply(event);
+        f.view_.blockInput(true, button);
     }
 
     // After a walk the view shows the image file again; when the file has
@@ -159,10 +158,9 @@ void TForm1::showReadOut(const ByteMap& bytes, bool complete)
 // command does nothing.
 const DevicePart* TForm1::partOrRefuse()
 {
-    const DevicePart* part = FindDevicePart(cpu->text().toStdString());
-    if (!part)
-        config_.dialogs->ShowMessage(kSelectProcessor);
-    return part;
+    if (!part_)
+        dialogs().ShowMessage(kSelectProcessor);
+    return part_;
 }
 
 void TForm1::clearClick()
@@ -170,21 +168,30 @@ void TForm1::clearClick()
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
         station_->erase(*part, view);
-        config_.dialogs->ShowMessage(ChipClearMessage(std::string(part->name)));
+        dialogs().ShowMessage(ChipClearMessage(std::string(part->name)));
     }
 }
 
-void TForm1::writeClick()
+// Write, Verify and Clear-Write-Verify walk the image in the view. A text
+// the walk would stop on (a listing, a refused file) is refused before any
+// byte reaches the board; for Clear-Write-Verify before the erase, which
+// would otherwise leave the chip empty.
+void TForm1::walkImage(const std::function<void(const DevicePart&, const ByteSegments&, CommandView&)>& run)
 {
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    // A text the walk would stop on (a listing, a refused file) is refused
-    // before any byte reaches the board.
     const ByteSegments bytes = PlanForChip(image, *part);
     CommandView view(*this);
     view.walk(image);
-    station_->write(*part, bytes, view);
+    run(*part, bytes, view);
+}
+
+void TForm1::writeClick()
+{
+    walkImage([this](const DevicePart& part, const ByteSegments& bytes, CommandView& view) {
+        station_->write(part, bytes, view);
+    });
 }
 
 void TForm1::readClick()
@@ -192,72 +199,57 @@ void TForm1::readClick()
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    read->setText(QStringLiteral("Reading..."));
-    setWindowTitle(QStringLiteral("noname"));
-    Label4->setText(QString::number(part->memory));
-    Label4->adjustSize();
-    setStatus(QStringLiteral(" IntelHex File"), Qt::black);
+    setCaption(ControlId::read, "Reading...");
+    setTitle("noname");
+    setCodeSize(part->memory);
+    setStatus(" IntelHex File", Colour::Black);
     image.clear();
     syncView();
-    read->setEnabled(false);
-    blockInput(true, read);
+    apply(FormEvent::ReadStarts);
+    view_.blockInput(true, ControlId::read);
     CommandView view(*this);
     ByteMap readOut;
     view.reading = &readOut;
     station_->read(*part, readOut, view);
 
-    Save1->setEnabled(true);
-    save->setEnabled(true);
-    Hex->setEnabled(false);
-    Hexa1->setEnabled(false);
-    Disa->setEnabled(true);
-    dis51->setEnabled(true);
+    apply(FormEvent::ReadDone);
     ProgramDir = config_.programDir;
     removeFile("temxyzbg.d51");
     try {
         image.saveFile(scratchFile("temxyzbg.hex"));
     } catch (...) {
-        read->setText(QStringLiteral("Read Chip"));   // the read itself is done
+        setCaption(ControlId::read, "Read Chip");   // the read itself is done
         throw;
     }
     ImageFile = scratchFile("temxyzbg.hex");
-    read->setText(QStringLiteral("Read Chip"));
+    setCaption(ControlId::read, "Read Chip");
 }
 
 void TForm1::verifyClick()
 {
-    const DevicePart* part = partOrRefuse();
-    if (!part)
-        return;
-    const ByteSegments bytes = PlanForChip(image, *part);
-    CommandView view(*this);
-    view.walk(image);
-    station_->verify(*part, bytes, view);
+    walkImage([this](const DevicePart& part, const ByteSegments& bytes, CommandView& view) {
+        station_->verify(part, bytes, view);
+    });
 }
 
 void TForm1::lockClick()
 {
     if (const DevicePart* part = partOrRefuse()) {
         CommandView view(*this);
-        config_.dialogs->ShowMessage(
-            LockMessage(station_->lock(*part, l1->isChecked(), l2->isChecked(), l3->isChecked(), view)));
+        dialogs().ShowMessage(LockMessage(station_->lock(*part, control(ControlId::l1).checked,
+                                                         control(ControlId::l2).checked,
+                                                         control(ControlId::l3).checked, view)));
     }
 }
 
 void TForm1::CwvClick()
 {
-    const DevicePart* part = partOrRefuse();
-    if (!part)
-        return;
-    // Erasing the chip and then failing to program it would leave it empty:
-    // a text the walks would stop on is refused before the erase.
-    const ByteSegments bytes = PlanForChip(image, *part);
-    CommandView view(*this);
-    view.walk(image);
-    const CwvOutcome outcome = station_->clearWriteVerify(*part, bytes, view);
-    // A verification that found a differing byte (or was stopped at one)
-    // is not a completed task: the chip does not hold the file.
-    config_.dialogs->ShowMessage(outcome.verified && outcome.verify.differs ? kVerifyNotCorrect : kTaskComplete);
+    walkImage([this](const DevicePart& part, const ByteSegments& bytes, CommandView& view) {
+        const CwvOutcome outcome = station_->clearWriteVerify(part, bytes, view);
+        // A verification that found a differing byte (or was stopped at one)
+        // is not a completed task: the chip does not hold the file.
+        dialogs().ShowMessage(outcome.verified && outcome.verify.differs ? kVerifyNotCorrect : kTaskComplete);
+    });
 }
 
-} // namespace zandor
+} // namespace zandor::form

@@ -1,19 +1,19 @@
 // Test Port, the information box and the exit commands.
-#include <QString>
+#include <cstdio>
 
-#include "app/ResistorAdvice.h"
-#include "app/TForm1.h"
 #include "base/Errors.h"
+#include "form/ResistorAdvice.h"
+#include "form/TForm1.h"
 
-namespace zandor {
+namespace zandor::form {
 
 void TForm1::Test1Click()
 {
     port().SetControl(0x27);   // data lines released, so the user can measure the current
-    const std::string reading = config_.dialogs->InputBox(kTestCaption, kTestPrompt, "");
+    const std::string reading = dialogs().InputBox(kTestCaption, kTestPrompt, "");
     const ResistorAdvice advice = AdviseResistor(reading);
     for (const auto& m : advice.messages)
-        config_.dialogs->ShowMessage(m);
+        dialogs().ShowMessage(m);
     if (!advice.error.empty())
         throw CommandError(advice.error);
     port().SetControl(0x27);
@@ -21,11 +21,13 @@ void TForm1::Test1Click()
 
 void TForm1::Info2Click()
 {
-    const QString mhz = QString::number(timing.shownMhz(profile().unit), 'g', 15);
-    const std::string text = "Your CPU speed is: " + mhz.toStdString() + " MHz." + "\r\r" + "LPT mode is " +
+    // The framework's general format: a whole number without decimals.
+    char mhz[40];
+    std::snprintf(mhz, sizeof mhz, "%.15g", timing.shownMhz(profile().unit));
+    const std::string text = "Your CPU speed is: " + std::string(mhz) + " MHz." + "\r\r" + "LPT mode is " +
                              (state.BidiMode == 1 ? "Bidirectional" : "SPP (Normal)") + "." + "\r\r" +
                              "Port: " + config_.portIo->describe() + "\r\r" + "       Mail to " + config_.contact + " ";
-    config_.dialogs->ShowMessage(text);
+    dialogs().ShowMessage(text);
 }
 
 void TForm1::exitClick()
@@ -39,7 +41,7 @@ void TForm1::Exit1Click()
     removeFile("temxyzbg.hex");
     removeFile("temxyzbg.d51");
     removeScratchFolder();
-    close();
+    view_.closeWindow();
 }
 
-} // namespace zandor
+} // namespace zandor::form

@@ -1,6 +1,8 @@
-#include "app/FileDialogStart.h"
+#include "form/FileDialogStart.h"
 
 #include <filesystem>
+#include <initializer_list>
+#include <string_view>
 #include <unistd.h>
 
 #include "image/SaveName.h"
@@ -11,6 +13,20 @@ namespace {
 
 constexpr char kSdccFilter[] = "|Intel HEX from sdcc (*.ihx)|*.ihx";
 constexpr char kAllFilesFilter[] = "|All files (*)|*";
+
+// The pieces one after the other, appended to one string. Chaining `+` on a
+// temporary string instead (`std::string(a) + b + c`) made gcc 12 at -O2
+// warn, 30 lines long, of a copy beyond the temporary's inline buffer
+// (-Warray-bounds): its known false positive when it inlines the move of a
+// string that it cannot tell is short or long. One string that each piece is
+// appended to is never moved from.
+std::string joined(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    for (const std::string_view piece : pieces)
+        text += piece;
+    return text;
+}
 
 std::string withSlash(std::string dir)
 {
@@ -30,12 +46,12 @@ bool listable(const std::string& dir)
 
 std::string OpenDialogFilter()
 {
-    return std::string(kOpenFilter) + kSdccFilter + kAllFilesFilter;
+    return joined({kOpenFilter, kSdccFilter, kAllFilesFilter});
 }
 
 std::string SaveDialogFilter(bool listing)
 {
-    return std::string(SaveFilter(listing)) + kAllFilesFilter;
+    return joined({SaveFilter(listing), kAllFilesFilter});
 }
 
 DialogStart::DialogStart(bool portable, std::string programDir, std::string home)

@@ -1,4 +1,4 @@
-#include "app/ResistorAdvice.h"
+#include "form/ResistorAdvice.h"
 
 #include <array>
 #include <cerrno>

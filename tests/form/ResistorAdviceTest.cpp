@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ResistorAdvice.h"
+#include "form/ResistorAdvice.h"
 
 using namespace zandor;
 

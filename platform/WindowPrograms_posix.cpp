@@ -1,0 +1,10 @@
+#include "platform/WindowPrograms.h"
+
+namespace zandor {
+
+bool HasWindowPrograms()
+{
+    return true;
+}
+
+} // namespace zandor
