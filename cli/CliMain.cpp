@@ -311,11 +311,6 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         for (const std::string& line : prepared.image.notes)
             console.message(line);
         console.detail(1, PlanDetail(o, prepared.image));
-        if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv) {
-            const uint16_t sum = ImageByteSum(prepared.image.bytes, *o.chip);
-            console.run().byteSum = sum;
-            console.message(ByteSumLine(*o.chip, sum));
-        }
     }
 
     if (!o.trace.empty()) {
@@ -542,6 +537,8 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
             case Command::Production:
                 break;
             }
+            if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv)
+                ReportByteSum(console, *o.chip, image.bytes);
             status = CloseBench(bench, console, status);
         }
     } catch (const ChipFault& fault) {

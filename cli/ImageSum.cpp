@@ -15,8 +15,15 @@ uint16_t ImageByteSum(const ByteSegments& image, const DevicePart& part)
 
 std::string ByteSumLine(const DevicePart& part, uint16_t sum)
 {
-    return "image: byte sum " + Hex(sum, 4) + " (16-bit sum of the " + std::string(part.name) + "'s " +
-           std::to_string(part.memory) + " bytes, FF where the file has none)";
+    return "image: byte sum " + Hex(sum, 4) + " (16-bit sum of " + std::to_string(part.memory) +
+           " bytes, FF where the file has none)";
+}
+
+void ReportByteSum(Console& console, const DevicePart& part, const ByteSegments& image)
+{
+    const uint16_t sum = ImageByteSum(image, part);
+    console.run().byteSum = sum;
+    console.message(ByteSumLine(part, sum));
 }
 
 } // namespace zandor::cli

@@ -13,7 +13,11 @@ namespace zandor::cli {
 
 uint16_t ImageByteSum(const ByteSegments& image, const DevicePart& part);
 
-// "image: byte sum 0x1A2B (16-bit sum of the AT89C2051's 2048 bytes, FF where the file has none)"
+// "image: byte sum 0x1A2B (16-bit sum of 2048 bytes, FF where the file has none)"
 std::string ByteSumLine(const DevicePart& part, uint16_t sum);
+
+class Console;
+// The last line of write, verify and cwv: the sum, also in --json (byte_sum).
+void ReportByteSum(Console& console, const DevicePart& part, const ByteSegments& image);
 
 } // namespace zandor::cli

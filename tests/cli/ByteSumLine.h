@@ -1,5 +1,5 @@
 #pragma once
-// The image's byte sum line that cwv, write and verify print first,
+// The image's byte sum line that cwv, write and verify print last,
 // worked out here from the test's own bytes: the 16-bit sum of the chip's
 // whole memory, FF where the image has no byte.
 #include <cstdint>
@@ -9,18 +9,25 @@
 
 namespace zt {
 
-inline std::string ByteSumLine(const std::string& chip, unsigned memory,
-                               const std::map<uint16_t, uint8_t>& image)
+// "0x1A2B"
+inline std::string ByteSum(unsigned memory, const std::map<uint16_t, uint8_t>& image)
 {
     unsigned sum = 0;
     for (unsigned a = 0; a < memory; ++a) {
         const auto it = image.find(static_cast<uint16_t>(a));
         sum += it == image.end() ? 0xFFu : it->second;
     }
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", sum & 0xFFFFu);
+    return text;
+}
+
+inline std::string ByteSumLine(unsigned memory, const std::map<uint16_t, uint8_t>& image)
+{
     char text[160];
     std::snprintf(text, sizeof text,
-                  "image: byte sum 0x%04X (16-bit sum of the %s's %u bytes, FF where the file has none)\n",
-                  sum & 0xFFFFu, chip.c_str(), memory);
+                  "image: byte sum %s (16-bit sum of %u bytes, FF where the file has none)\n",
+                  ByteSum(memory, image).c_str(), memory);
     return text;
 }
 

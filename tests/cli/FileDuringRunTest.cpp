@@ -42,9 +42,9 @@ TEST(CliFileDuringRun, ReplacedThenDeletedFileChangesNothing)
     EXPECT_TRUE(writing && verifying) << "the run ended before the file was changed";
 
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("cwv: erased; ", 0), 0u) << r.out;
     // The sum is of the image that was checked, not of the file that replaced it.
-    EXPECT_EQ(r.out.rfind(zt::ByteSumLine("AT89C2051", 2048, image) + "cwv: erased; ", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(" bytes match\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" bytes match\n" + zt::ByteSumLine(2048, image)), std::string::npos) << r.out;
     const auto memory = zt::LoadChip(chip).memory;
     for (const auto& [a, v] : image)
         ASSERT_EQ(memory[a], v) << a;
