@@ -155,10 +155,13 @@ ByteSegments WithSerial(const Plan& plan, const SerialLayout& layout, const std:
 // standard input, a stop signal).
 bool NextRound(std::FILE* in)
 {
-    char line[256];
-    if (!std::fgets(line, sizeof line, in))
-        return false;
-    std::string answer = line;
+    // One line, however long: the rest of a long one is no second Enter.
+    std::string answer;
+    for (char piece[256]; answer.empty() || answer.back() != '\n';) {
+        if (!std::fgets(piece, sizeof piece, in))
+            return false;
+        answer += piece;
+    }
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r' || answer.back() == ' '))
         answer.pop_back();
     return answer != "q" && answer != "Q" && StopSignal() == 0;
@@ -179,7 +182,6 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         console.error(refusal);
         return kTrouble;
     }
-    console.message(ByteSumLine(part, plan.sum));
     SerialCounter counter;
     if (p.serial) {
         const std::string flag = "--serial " + p.serialText;
@@ -252,6 +254,8 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         else
             console.detail(1, "port: " + board->describe());
     }
+
+    console.message(ByteSumLine(part, plan.sum));
 
     const TestStop stop = TestStopFromEnvironment();
     ProgressLines lines(env.err, env.errIsTerminal && !o.quiet);
