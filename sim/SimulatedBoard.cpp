@@ -159,9 +159,9 @@ struct SimulatedBoard::Impl {
         }
     }
 
-    void writeControl(uint8_t value)
+    // A write of the control register that takes effect at `now`.
+    void writeControl(uint8_t value, int64_t now)
     {
-        const int64_t now = clock.nowNs();
         const ControlPins before = PinsOfControl(control);
         const uint8_t standing = lines();   // the byte on the lines when the clock edge comes
         control = value;
@@ -186,7 +186,7 @@ struct SimulatedBoard::Impl {
             ++pulses;
             if (pulses >= opt.stallFirst && pulses - opt.stallFirst < opt.stallCount) {
                 log.event(now, "fault: the program stalls for 2 ms inside this PROG pulse");
-                clock.stall(kStallNs);
+                clock.holdUntil(now + kStallNs);
             }
         }
         if (after.nSelectIn)
@@ -305,34 +305,39 @@ SimulatedBoard::~SimulatedBoard()
     impl_->vcd.finish(now);
 }
 
+// Each access takes effect at the end of its bus cycle; the lines the chip
+// drives change only with the pins, so a read samples them as they stand.
 uint8_t SimulatedBoard::readData()
 {
-    impl_->clock.portAccess();
+    const int64_t at = impl_->clock.accessBegins();
     // An output-only port reads back its own register.
     const uint8_t value = impl_->opt.probe == ProbeKind::Spp ? impl_->data : impl_->lines();
     if (impl_->log.active())
-        impl_->log.event(impl_->clock.nowNs(), "PC reads " + UpperHex(value, 2) + " from the data lines ("
-                                                   + ((impl_->control & 0x20) ? "released" : "driven by the PC") + ")");
+        impl_->log.event(at, "PC reads " + UpperHex(value, 2) + " from the data lines ("
+                                 + ((impl_->control & 0x20) ? "released" : "driven by the PC") + ")");
+    impl_->clock.accessEnds(at);
     return value;
 }
 
 void SimulatedBoard::writeData(uint8_t value)
 {
-    impl_->clock.portAccess();
+    const int64_t at = impl_->clock.accessBegins();
     impl_->data = value;
-    impl_->settle(impl_->clock.nowNs());
+    impl_->settle(at);
+    impl_->clock.accessEnds(at);
 }
 
 uint8_t SimulatedBoard::readControl()
 {
-    impl_->clock.portAccess();
+    impl_->clock.accessEnds(impl_->clock.accessBegins());
     return impl_->control;
 }
 
 void SimulatedBoard::writeControl(uint8_t value)
 {
-    impl_->clock.portAccess();
-    impl_->writeControl(value);
+    const int64_t at = impl_->clock.accessBegins();
+    impl_->writeControl(value, at);
+    impl_->clock.accessEnds(at);
 }
 
 std::string SimulatedBoard::atStopPoint()
