@@ -15,9 +15,17 @@
 // trace times the measured length of one unit, plus 1 us a register access
 // for the first two. What is left over is the program's own work (the free
 // port) and, above that, the board model's (simulated board less 1 us port).
+//
+// The count-down loop does not always run at the speed of the long
+// count-down that measures a unit: on some processors (seen on an AMD EPYC
+// virtual machine) the same loop inside the walk runs up to a quarter
+// faster or not, by where the program's code happens to lie. So each port
+// is timed a second time with its Delays taken as done ("left out"): what
+// remains is the accesses and the work, measured without the loop.
+//
 // A real-time stretch (SCHED_FIFO and the memory lock, taken by every
 // command on a port that really waits) is timed apart: it is a fixed cost
-// of each stage, in each of the three rows.
+// of each stage, in each row.
 //
 //   bench_verify [--repeat N] [--cpu N] [--standard]
 #include <sched.h>
@@ -76,6 +84,8 @@ public:
     bool waitsForReal() const override { return true; }
     std::string describe() const override { return "playback port"; }
     void rewind() { next_ = 0; }
+    bool takeDelay(uint32_t, uint32_t) override { return skipDelays; }
+    bool skipDelays = false;
 
 private:
     void cycle() const
@@ -91,6 +101,27 @@ private:
     size_t next_ = 0;
     uint8_t control_ = 0x07;
     int64_t accessNs_;
+};
+
+// The simulated board with its Delays taken as done when `skipDelays`.
+class Through : public PortIo {
+public:
+    explicit Through(PortIo& port) : port_(port) {}
+    uint8_t readData() override { return port_.readData(); }
+    void writeData(uint8_t v) override { port_.writeData(v); }
+    uint8_t readControl() override { return port_.readControl(); }
+    void writeControl(uint8_t v) override { port_.writeControl(v); }
+    bool takeSleep(uint32_t ms) override { return port_.takeSleep(ms); }
+    bool takeDelay(uint32_t n, uint32_t steps) override { return skipDelays || port_.takeDelay(n, steps); }
+    int64_t clockNs() override { return port_.clockNs(); }
+    void holdUntilNs(int64_t ns) override { port_.holdUntilNs(ns); }
+    bool waitsForReal() const override { return port_.waitsForReal(); }
+    std::string atStopPoint() override { return port_.atStopPoint(); }
+    std::string describe() const override { return port_.describe(); }
+    bool skipDelays = false;
+
+private:
+    PortIo& port_;
 };
 
 std::vector<std::string> Image2k()
@@ -271,25 +302,33 @@ int main(int argc, char** argv)
             section = d;
     }
 
-    std::printf("%-16s %9s %9s %7s %12s\n", "port", "wall ms", "budget ms", "ratio", "over/byte us");
-    auto row = [&](const char* name, double wall, double budget) {
+    std::printf("%-16s %-10s %9s %9s %7s %12s\n", "port", "count-down", "wall ms", "budget ms", "ratio", "over/byte us");
+    auto row = [&](const char* name, bool skip, double wall, double budget) {
         if (wall < 0) {
             std::printf("%-16s   failed (a byte differed)\n", name);
             return;
         }
-        std::printf("%-16s %9.3f %9.3f %7.3f %12.3f\n", name, wall * 1e3, budget * 1e3, wall / budget,
-                    (wall - budget) * 1e6 / image.byteTotal);
+        char ratio[16] = "-";
+        if (budget > 0)
+            std::snprintf(ratio, sizeof ratio, "%.3f", wall / budget);
+        std::printf("%-16s %-10s %9.3f %9.3f %7s %12.3f\n", name, skip ? "left out" : "counted", wall * 1e3,
+                    budget * 1e3, ratio, (wall - budget) * 1e6 / image.byteTotal);
     };
     auto realBoard = makeBoard("real");
     if (!realBoard) {
         std::fprintf(stderr, "bench_verify: %s\n", error.c_str());
         return 1;
     }
-    row("simulated board", TimeVerify(*realBoard, mhz, *profile, part, image, repeat, [] {}), waits + io);
+    Through board(*realBoard);
     PlaybackPort timed(answers, 1000);
-    row("1 us port", TimeVerify(timed, mhz, *profile, part, image, repeat, [&] { timed.rewind(); }), waits + io);
     PlaybackPort free(answers, 0);
-    row("free port", TimeVerify(free, mhz, *profile, part, image, repeat, [&] { free.rewind(); }), waits);
+    for (const bool skip : {false, true}) {
+        board.skipDelays = timed.skipDelays = free.skipDelays = skip;
+        const double w = skip ? 0 : waits;
+        row("simulated board", skip, TimeVerify(board, mhz, *profile, part, image, repeat, [] {}), w + io);
+        row("1 us port", skip, TimeVerify(timed, mhz, *profile, part, image, repeat, [&] { timed.rewind(); }), w + io);
+        row("free port", skip, TimeVerify(free, mhz, *profile, part, image, repeat, [&] { free.rewind(); }), w);
+    }
     std::printf("\nreal-time stretch (scheduling and memory lock, begin and end): %.3f ms\n", section * 1e3);
     return 0;
 }
