@@ -61,6 +61,7 @@ struct SimulatedBoard::Impl {
     PulseDropper dropper;
     std::unique_ptr<ChipFileLock> fileLock;
     std::string saveError;   // why the last save failed, "" after one that worked
+    bool fileHoldsChip = false;   // the chip file holds the chip as it stands (loaded or saved since)
     std::function<void(const std::string&)> saveFailed;
 
     uint8_t data = kPowerUpData;        // the PC's data register
@@ -208,8 +209,13 @@ struct SimulatedBoard::Impl {
         }
         saveError.clear();
         chip.clearDirty();
+        fileHoldsChip = true;
         return true;
     }
+
+    // The chip file lags behind the chip: it was missing, the chip changed
+    // since, or the last save failed.
+    bool fileBehind() const { return !opt.file.empty() && (chip.dirty() || !fileHoldsChip || !saveError.empty()); }
 
     // After a command the program switches the 12 V off: a good moment to
     // keep what the chip now holds.
@@ -271,6 +277,7 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
         impl->chip.setMemory(image.memory);
         impl->chip.setLockBits(image.lockBits);
         impl->chip.clearDirty();
+        impl->fileHoldsChip = true;
     }
     impl->start();
     // The board's first lines reach the log before any command runs.
@@ -287,8 +294,10 @@ SimulatedBoard::~SimulatedBoard()
 {
     const int64_t now = impl_->clock.nowNs();
     impl_->saveFailed = nullptr;   // whoever listened may be gone already
+    // A chip only read is left in its file as it was: no write and no sync
+    // of the disk (about 1.5 ms) for a read-out or a verification.
     std::string error;
-    if (!impl_->saveChip(&error))
+    if (impl_->fileBehind() && !impl_->saveChip(&error))
         impl_->log.event(now, error);
     // The last word of the log: how the program left the board. With
     // ZANDOR_BOARD_AUDIT set (the test runs set it), a board left otherwise
