@@ -58,7 +58,8 @@ struct NoUi : CommandUi {
 
 // Answers every read with the byte the board gave at that read; holds the
 // control register. With `accessNs`, each access takes that long by the
-// host's clock, counted from its start.
+// host's clock, counted from its start; with skipDelays, every Delay is
+// taken as done.
 class PlaybackPort : public PortIo {
 public:
     PlaybackPort(std::vector<uint8_t> answers, int64_t accessNs) : answers_(std::move(answers)), accessNs_(accessNs) {}
@@ -83,8 +84,8 @@ public:
     }
     bool waitsForReal() const override { return true; }
     std::string describe() const override { return "playback port"; }
-    void rewind() { next_ = 0; }
     bool takeDelay(uint32_t, uint32_t) override { return skipDelays; }
+    void rewind() { next_ = 0; }
     bool skipDelays = false;
 
 private:
