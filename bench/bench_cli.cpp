@@ -20,10 +20,10 @@
 //
 // The unit is measured by a long count-down in this bench's process. Inside
 // zandor-cli's walks the same loop can run faster, by where the code lies
-// (seen on an AMD EPYC virtual machine: the short verification's 1-unit
-// Delays at 0.87 of the measured unit in one build, 1.0 in another), which
-// makes a short-timing read or verify look cheaper than it is: a read-out
-// below 1.0 in the last column shows it. Each command's fixed costs (the
+// (seen on an AMD EPYC virtual machine: a 2 KB standard read-out, 1.34 s of
+// Delays, took 1.12 s in one build and 1.40 s in another of nearly the same
+// code), which makes a command look cheaper than it is: a read-out below
+// 1.0 in the last column shows it. Each command's fixed costs (the
 // process start, about 1.5 ms, and one stretch of real-time scheduling and
 // locked memory, about 1 ms) weigh most in the shortest command, the 1 KB
 // and 2 KB short verifications.
