@@ -14,7 +14,19 @@
 //
 // The simulated board spends one bus cycle (1 us) on every register access,
 // as a real port does; that time is in no wait. The last column adds it to
-// the budget, which shows what is left for zandor-cli itself.
+// the budget, which shows what is left for zandor-cli itself. Timed by the
+// host's clock, an access of the board takes a little more (about 1.04 us
+// where a clock reading costs 30 ns; bench_verify measures it).
+//
+// The unit is measured by a long count-down in this bench's process. Inside
+// zandor-cli's walks the same loop can run faster, by where the code lies
+// (seen on an AMD EPYC virtual machine: a 2 KB standard read-out, 1.34 s of
+// Delays, took 1.12 s in one build and 1.40 s in another of nearly the same
+// code), which makes a command look cheaper than it is: a read-out below
+// 1.0 in the last column shows it. Each command's fixed costs (the
+// process start, about 1.5 ms, and one stretch of real-time scheduling and
+// locked memory, about 1 ms) weigh most in the shortest command, the 1 KB
+// and 2 KB short verifications.
 //
 //   bench_cli [--cli PATH] [--sizes 1024,2048,4096] [--timings standard,short] [--40pin] [--repeat N]
 //             [--cpu N]
