@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/RunAndWait.h"
 #include "port/Timing.h"
 #include "chip/TimingProfile.h"
@@ -136,47 +137,13 @@ double RunCli(const std::string& cli, const std::vector<std::string>& args)
     return status == 0 ? wall : -1;
 }
 
-// The waits of a trace: Sleep milliseconds and Delay units; and the
-// register accesses (SetControl and SetControlDrive read the control
-// register and write it back).
-struct Waits {
-    uint64_t sleepMs = 0;
-    uint64_t delayUnits = 0;
-    uint64_t accesses = 0;
-};
-
-Waits CountWaits(const std::string& tracePath)
-{
-    Waits w;
-    std::ifstream in(tracePath);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("SLEEP ", 0) == 0)
-            w.sleepMs += std::stoull(line.substr(6));
-        else if (line.rfind("DELAY ", 0) == 0)
-            w.delayUnits += std::stoull(line.substr(6));
-        else if (line.rfind("W ", 0) == 0 || line.rfind("R ", 0) == 0)
-            w.accesses += 1;
-        else if (line.rfind("C ", 0) == 0 || line.rfind("D ", 0) == 0)
-            w.accesses += 2;
-    }
-    return w;
-}
-
-// One Delay unit of a profile at this clock, in seconds: the median of
-// several long busy-waits with the same DelayBase as zandor-cli's.
+// One Delay unit of a profile at this clock, in seconds, with the same
+// DelayBase as zandor-cli's.
 double DelayUnitSeconds(double mhz, const TimingProfile& profile)
 {
     Timing t;
     t.setFromMhz(mhz, profile.unit);
-    const uint32_t units = profile.unit.delayBaseScale == 10 ? 10000 : 100000;
-    std::vector<double> per;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = Clock::now();
-        t.busyWait(units);
-        per.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / units);
-    }
-    std::sort(per.begin(), per.end());
-    return per[per.size() / 2];
+    return zbench::DelayUnitSeconds(t, profile);
 }
 
 // `size` random bytes from address 0, 16 a record.
@@ -268,7 +235,7 @@ int main(int argc, char** argv)
                     return a;
                 };
                 RunCli(s.cli, args("virtual", twin, run({"--trace", trace, command, target})));
-                const Waits w = CountWaits(trace);
+                const zbench::TraceWaits w = zbench::CountWaitsInFile(trace);
                 double wall = -1, budget = 0;
                 for (int r = 0; r < s.repeat; ++r) {
                     const double before = DelayUnitSeconds(mhz, *p);

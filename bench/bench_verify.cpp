@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
 #include "image/HexWalk.h"
@@ -125,71 +126,6 @@ private:
     PortIo& port_;
 };
 
-std::vector<std::string> Image2k()
-{
-    std::vector<std::string> lines;
-    uint32_t seed = 11;
-    for (unsigned a = 0; a < 2048; a += 16) {
-        unsigned sum = 16 + (a >> 8) + (a & 0xFF);
-        char head[16];
-        std::snprintf(head, sizeof head, ":10%04X00", a);
-        std::string line = head;
-        for (int i = 0; i < 16; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            const unsigned b = (seed >> 16) & 0xFF;
-            char h[4];
-            std::snprintf(h, sizeof h, "%02X", b);
-            line += h;
-            sum += b;
-        }
-        char c[4];
-        std::snprintf(c, sizeof c, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-        lines.push_back(line + c);
-    }
-    lines.push_back(":00000001FF");
-    return lines;
-}
-
-// One Delay unit at this clock, in seconds: the median of five long
-// count-downs with the program's DelayBase.
-double UnitSeconds(const Timing& timing, const TimingProfile& profile)
-{
-    const uint32_t units = profile.unit.delayBaseScale == 10 ? 10000 : 100000;
-    Timing t = timing;
-    std::vector<double> per;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = Clock::now();
-        t.busyWait(units);
-        per.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / units);
-    }
-    std::sort(per.begin(), per.end());
-    return per[per.size() / 2];
-}
-
-// What the verification's trace asks for: Delay units and register
-// accesses (C and D lines read and write the control register).
-struct Counts {
-    uint64_t delayUnits = 0;
-    uint64_t sleepMs = 0;
-    uint64_t accesses = 0;
-};
-
-Counts Count(const std::vector<std::string>& lines)
-{
-    Counts c;
-    for (const auto& l : lines) {
-        if (l.rfind("DELAY ", 0) == 0)
-            c.delayUnits += std::stoull(l.substr(6));
-        else if (l.rfind("SLEEP ", 0) == 0)
-            c.sleepMs += std::stoull(l.substr(6));
-        else if (l.rfind("W ", 0) == 0 || l.rfind("R ", 0) == 0)
-            c.accesses += 1;
-        else if (l.rfind("C ", 0) == 0 || l.rfind("D ", 0) == 0)
-            c.accesses += 2;
-    }
-    return c;
-}
-
 // The fastest of `repeat` verifications on a station over `io`, in seconds;
 // -1 when one differed.
 template <class Before>
@@ -247,7 +183,7 @@ int main(int argc, char** argv)
 
     const DevicePart& part = *FindDevicePart("AT89C2051");
     ImageText text;
-    text.setLines(Image2k());
+    text.setLines(zbench::Image2k());
     const ByteSegments image = WalkHexText(text).bytes;
     const double mhz = MeasureCpuMhz();
 
@@ -269,7 +205,7 @@ int main(int argc, char** argv)
         return 1;
     }
     MemoryTrace trace;
-    Counts counts;
+    zbench::TraceWaits counts;
     std::vector<uint8_t> answers;
     {
         ChipStation station(*virtualBoard, &trace, *profile);
@@ -277,7 +213,7 @@ int main(int argc, char** argv)
         const size_t startUpLines = trace.lines.size();
         NoUi ui;
         station.verify(part, image, ui);
-        counts = Count({trace.lines.begin() + static_cast<std::ptrdiff_t>(startUpLines), trace.lines.end()});
+        counts = zbench::CountWaits(std::vector<std::string>(trace.lines.begin() + static_cast<std::ptrdiff_t>(startUpLines), trace.lines.end()));
         for (const auto& l : trace.lines)
             if (l.rfind("R ", 0) == 0)
                 answers.push_back(static_cast<uint8_t>(std::stoul(l.substr(2), nullptr, 16)));
@@ -285,7 +221,7 @@ int main(int argc, char** argv)
 
     Timing timing;
     timing.setFromMhz(mhz, profile->unit);
-    const double unit = UnitSeconds(timing, *profile);
+    const double unit = zbench::DelayUnitSeconds(timing, *profile);
     const double waits = static_cast<double>(counts.delayUnits) * unit + static_cast<double>(counts.sleepMs) / 1000;
     const double io = static_cast<double>(counts.accesses) * 1e-6;
     std::printf("%s verification of 2 KB (AT89C2051), clock %.1f MHz, one delay unit %.3f us\n", profile->name, mhz,
