@@ -281,6 +281,9 @@ struct Bench {
     std::unique_ptr<FileTrace> trace;
     PortChoice port;
     std::optional<ChipStation> station;
+    // One stretch of real-time scheduling for the signature read and the
+    // command, ended before the station.
+    std::optional<ChipStation::RealtimeHold> realtime;
 };
 
 // OpenBench's answer when the command may run.
@@ -350,6 +353,8 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         console.detail(1, kSimStartsErased);
     }
     StartUp(station, mhz, o.noBidi);
+    if (o.command != Command::Probe)
+        bench.realtime.emplace(station);
     station.setSkipErasedBytes(!o.exact);
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(station, o.mhz.has_value()))

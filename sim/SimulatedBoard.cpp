@@ -62,6 +62,7 @@ struct SimulatedBoard::Impl {
     PulseDropper dropper;
     std::unique_ptr<ChipFileLock> fileLock;
     std::string saveError;   // why the last save failed, "" after one that worked
+    bool fileHoldsChip = false;   // the chip file holds the chip as it stands (loaded or saved since)
     std::function<void(const std::string&)> saveFailed;
 
     uint8_t data = kPowerUpData;        // the PC's data register
@@ -172,9 +173,9 @@ struct SimulatedBoard::Impl {
         }
     }
 
-    void writeControl(uint8_t value)
+    // A write of the control register that takes effect at `now`.
+    void writeControl(uint8_t value, int64_t now)
     {
-        const int64_t now = clock.nowNs();
         const ControlPins before = PinsOfControl(control);
         const uint8_t standing = lines();   // the byte on the lines when the clock edge comes
         control = value;
@@ -199,7 +200,7 @@ struct SimulatedBoard::Impl {
             ++pulses;
             if (pulses >= opt.stallFirst && pulses - opt.stallFirst < opt.stallCount) {
                 log.event(now, "fault: the program stalls for 2 ms inside this PROG pulse");
-                clock.stall(kStallNs);
+                clock.holdUntil(now + kStallNs);
             }
         }
         if (after.nSelectIn)
@@ -221,8 +222,13 @@ struct SimulatedBoard::Impl {
         }
         saveError.clear();
         chip.clearDirty();
+        fileHoldsChip = true;
         return true;
     }
+
+    // The chip file lags behind the chip: it was missing, the chip changed
+    // since, or the last save failed.
+    bool fileBehind() const { return !opt.file.empty() && (chip.dirty() || !fileHoldsChip || !saveError.empty()); }
 
     // After a command the program switches the 12 V off: a good moment to
     // keep what the chip now holds.
@@ -292,6 +298,7 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
         impl->chip.setMemory(image.memory);
         impl->chip.setLockBits(image.lockBits);
         impl->chip.clearDirty();
+        impl->fileHoldsChip = true;
     }
     impl->start();
     // The board's first lines reach the log before any command runs.
@@ -308,8 +315,10 @@ SimulatedBoard::~SimulatedBoard()
 {
     const int64_t now = impl_->clock.nowNs();
     impl_->saveFailed = nullptr;   // whoever listened may be gone already
+    // A chip only read is left in its file as it was: no write and no sync
+    // of the disk (about 1.5 ms) for a read-out or a verification.
     std::string error;
-    if (!impl_->saveChip(&error))
+    if (impl_->fileBehind() && !impl_->saveChip(&error))
         impl_->log.event(now, error);
     // The last word of the log: how the program left the board. With
     // ZANDOR_BOARD_AUDIT set (the test runs set it), a board left otherwise
@@ -326,34 +335,39 @@ SimulatedBoard::~SimulatedBoard()
     impl_->vcd.finish(now);
 }
 
+// Each access takes effect at the end of its bus cycle; the lines the chip
+// drives change only with the pins, so a read samples them as they stand.
 uint8_t SimulatedBoard::readData()
 {
-    impl_->clock.portAccess();
+    const int64_t at = impl_->clock.accessBegins();
     // An output-only port reads back its own register.
     const uint8_t value = impl_->opt.probe == ProbeKind::Spp ? impl_->data : impl_->lines();
     if (impl_->log.active())
-        impl_->log.event(impl_->clock.nowNs(), "PC reads " + UpperHex(value, 2) + " from the data lines ("
-                                                   + ((impl_->control & 0x20) ? "released" : "driven by the PC") + ")");
+        impl_->log.event(at, "PC reads " + UpperHex(value, 2) + " from the data lines ("
+                                 + ((impl_->control & 0x20) ? "released" : "driven by the PC") + ")");
+    impl_->clock.accessEnds(at);
     return value;
 }
 
 void SimulatedBoard::writeData(uint8_t value)
 {
-    impl_->clock.portAccess();
+    const int64_t at = impl_->clock.accessBegins();
     impl_->data = value;
-    impl_->settle(impl_->clock.nowNs());
+    impl_->settle(at);
+    impl_->clock.accessEnds(at);
 }
 
 uint8_t SimulatedBoard::readControl()
 {
-    impl_->clock.portAccess();
+    impl_->clock.accessEnds(impl_->clock.accessBegins());
     return impl_->control;
 }
 
 void SimulatedBoard::writeControl(uint8_t value)
 {
-    impl_->clock.portAccess();
-    impl_->writeControl(value);
+    const int64_t at = impl_->clock.accessBegins();
+    impl_->writeControl(value, at);
+    impl_->clock.accessEnds(at);
 }
 
 std::string SimulatedBoard::atStopPoint()

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,38 @@ TEST_F(ChipFile, SeparateRunsSeeTheSameChip)
     EXPECT_TRUE(std::equal(image.begin(), image.end(), mem.begin() + 0x0800));
     EXPECT_EQ(mem[0x07FF], 0xFF);
     EXPECT_EQ(VerifyRead(rig.p(), zandor::kStandardTiming, kAT89C4051, 0x0800, image.size()), image);
+}
+
+// A save writes a new file and puts it in the old one's place, so the
+// file's inode tells whether a run wrote it.
+ino_t Inode(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The file is written when it lags behind the chip: missing at the start
+// (it then takes the chip type), or the chip changed. A run that only reads
+// the chip leaves the file as it was.
+TEST_F(ChipFile, AChipOnlyReadLeavesItsFileAsItWas)
+{
+    { Rig rig("time=virtual,chip=AT89C1051,file=" + file.path); }
+    const ino_t first = Inode(file.path);
+    ASSERT_NE(first, 0u) << "a missing file is written at the end";
+    {
+        Rig rig("time=virtual,file=" + file.path);
+        EXPECT_EQ(rig.board->chipName(), "AT89C1051");
+        EXPECT_EQ(VerifyRead(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, 4), std::vector<uint8_t>(4, 0xFF));
+    }
+    EXPECT_EQ(Inode(file.path), first) << "a read-out does not write the file";
+    {
+        Rig rig("time=virtual,file=" + file.path);
+        Program(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, {0x42});
+    }
+    EXPECT_NE(Inode(file.path), first) << "a programmed chip is written";
+    auto board = open("");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->memory()[0], 0x42);
 }
 
 TEST_F(ChipFile, ProgrammedChipIsKeptWhenThe12VoltsGoOff)
