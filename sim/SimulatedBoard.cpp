@@ -408,8 +408,9 @@ std::string SimulatedBoard::nextChip()
     Impl& b = *impl_;
     const int64_t now = b.clock.nowNs();
     std::string failure;
-    // An empty socket had no chip to keep.
-    if (!b.opt.noChip && !b.saveChip(&failure))
+    // The chip that leaves is kept when its file lags behind it; an empty
+    // socket had no chip to keep.
+    if (!b.opt.noChip && b.fileBehind() && !b.saveChip(&failure))
         return failure;
     ChipImage image{b.chipName, 0, std::vector<uint8_t>(b.type->memory, 0xFF)};
     bool fresh = b.opt.file.empty();
@@ -426,6 +427,7 @@ std::string SimulatedBoard::nextChip()
             return "sim: the chip file " + path + " holds an " + image.chip + ", not an " + b.chipName;
         b.fileLock = std::move(lock);
         b.opt.file = path;
+        b.fileHoldsChip = status == ChipFileStatus::Loaded;
         fresh = true;
     }
     ++b.chipNumber;
