@@ -55,7 +55,8 @@ Figures Run(const Settings& s, const fs::path& dir, unsigned boards)
     std::vector<std::string> args{s.cli, "-p", "AT89C2051", "--mhz", "2394.9", "-q"};
     for (unsigned b = 0; b < boards; ++b) {
         args.push_back("--port");
-        args.push_back("ftdi:sim,file=" + (dir / ("b" + std::to_string(boards) + "_" + std::to_string(b) + "_%n.chip")).string());
+        const std::string chip = "b" + std::to_string(boards) + "_" + std::to_string(b) + "_%n.chip";
+        args.push_back("ftdi:sim,file=" + (dir / chip).string());
     }
     const std::string counter = (dir / ("counter" + std::to_string(boards))).string();
     const std::string log = (dir / ("run" + std::to_string(boards) + ".csv")).string();
@@ -132,7 +133,8 @@ int main(int argc, char** argv)
         }
     }
     if (s.rounds == 0 || s.size == 0 || s.size > 0x07FE || s.boards.empty()) {
-        std::fprintf(stderr, "bench_production: --rounds from 1, --size from 1 to 2046 (the serial number sits at 07FE)\n");
+        std::fprintf(stderr,
+                     "bench_production: --rounds from 1, --size from 1 to 2046 (the serial number sits at 07FE)\n");
         return 2;
     }
     const fs::path dir = fs::temp_directory_path() / ("bench-production-" + std::to_string(getpid()));

@@ -242,8 +242,8 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     const bool several = specs.size() > 1;
     for (size_t i = 0; i < specs.size(); ++i) {
         auto& board = boards.emplace_back(std::make_unique<ProductionBoard>(i, specs[i]));
-        if (const std::string refusal = board->open(PortWithChip(specs[i], part), mhz, *o.profile, trace.get(), o.exact);
-            !refusal.empty()) {
+        const std::string refusal = board->open(PortWithChip(specs[i], part), mhz, *o.profile, trace.get(), o.exact);
+        if (!refusal.empty()) {
             console.error("production: " + refusal + "; no chip was touched");
             for (auto& b : boards)
                 b->close();

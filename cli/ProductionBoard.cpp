@@ -138,11 +138,15 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
         const SignatureMatch match = IdentifySignature(out.signature);
         const std::string bytes = SignatureText(out.signature);
         if (match.part != &part) {
-            const bool allFF = std::all_of(out.signature.begin(), out.signature.end(), [](uint8_t b) { return b == 0xFF; });
+            const bool allFF =
+                std::all_of(out.signature.begin(), out.signature.end(), [](uint8_t b) { return b == 0xFF; });
             out.result = allFF ? "no chip" : match.part ? "wrong chip" : "unknown chip";
-            out.why = allFF ? "no chip answers (the signature reads " + bytes + ")"
-                      : match.part ? "the signature " + bytes + " names " + match.text + ", not " + std::string(part.name)
-                                   : "the signature " + bytes + " names none of the five types";
+            if (allFF)
+                out.why = "no chip answers (the signature reads " + bytes + ")";
+            else if (match.part)
+                out.why = "the signature " + bytes + " names " + match.text + ", not " + std::string(part.name);
+            else
+                out.why = "the signature " + bytes + " names none of the five types";
             out.why += "; nothing was erased or written";
         } else {
             const CwvOutcome o = s.clearWriteVerify(part, job.image, view);

@@ -89,7 +89,9 @@ std::string ProductionCombinationError(const ProductionOptions& p, const DeviceP
         return "";
     }
     if (!p.serial && (p.serialStartGiven || p.serialStep != 1 || !p.serialFile.empty()))
-        return std::string(p.serialStartGiven ? "--serial-start" : p.serialStep != 1 ? "--serial-step" : "--serial-file") +
+        return std::string(p.serialStartGiven    ? "--serial-start"
+                           : p.serialStep != 1 ? "--serial-step"
+                                               : "--serial-file") +
                " needs --serial ADDR:WIDTH:FORMAT";
     if (p.lock && p.lockBits[2] && !part.hasLockBit3)
         return "--lock: " + std::string(part.name) + " has lock bits 1 and 2 only";

@@ -142,8 +142,9 @@ std::string SerialPlaceRefusal(const SerialLayout& l, const DevicePart& part, co
 {
     const uint32_t end = l.address + l.width;   // one past the last byte
     if (end > part.memory)
-        return flag + ": the serial number's bytes " + HexNumber(l.address, 4) + "-" + HexNumber(end - 1, 4) + " lie outside the " +
-               std::string(part.name) + "'s memory (0x0000-" + HexNumber(part.memory - 1u, 4) + ")";
+        return flag + ": the serial number's bytes " + HexNumber(l.address, 4) + "-" + HexNumber(end - 1, 4) +
+               " lie outside the " + std::string(part.name) + "'s memory (0x0000-" + HexNumber(part.memory - 1u, 4) +
+               ")";
     for (uint32_t a = l.address; a < end; ++a)
         if (image.has(a) && image.at(a) != 0xFF)
             return flag + ": the image holds " + HexNumber(image.at(a), 2) + " at " + HexNumber(a, 4) +

@@ -185,13 +185,16 @@ TEST(CliProduction, RefusedBeforeAnyBoardIsTouched)
         std::string why;   // a part of the error
     };
     const std::vector<Case> cases{
-        {{"--serial", "07FF:2:be", "--serial-file", counter}, "--serial 07FF:2:be: the serial number's bytes 0x07FF-0x0800 lie outside the "
-                                    "AT89C2051's memory (0x0000-0x07FF)"},
+        {{"--serial", "07FF:2:be", "--serial-file", counter},
+         "--serial 07FF:2:be: the serial number's bytes 0x07FF-0x0800 lie outside the AT89C2051's memory "
+         "(0x0000-0x07FF)"},
         {{"--serial", "0100:2:be", "--serial-file", counter}, "the image holds 0x"},
         {{"--serial", "0700:9:be", "--serial-file", counter}, "the be format fills 1 to 8 bytes, not 9"},
-        {{"--serial", "07FF:1:be", "--serial-start", "256", "--serial-file", counter}, "--serial-start 256 does not fit --serial 07FF:1:be (0 to 255)"},
+        {{"--serial", "07FF:1:be", "--serial-start", "256", "--serial-file", counter},
+         "--serial-start 256 does not fit --serial 07FF:1:be (0 to 255)"},
         {{"--serial", "07FF:1:bcd", "--serial-start", "100", "--serial-file", counter}, "does not fit"},
-        {{"--serial", "07FE:2:be", "--serial-file", dir.file("plain.txt") + "/counter"}, "cannot write the serial counter file"},
+        {{"--serial", "07FE:2:be", "--serial-file", dir.file("plain.txt") + "/counter"},
+         "cannot write the serial counter file"},
         {{"--serial", "07FE:2:be", "--serial-file", dir.file("garbage")}, "does not hold a line \"next N\""},
         {{"--serial", "07FE:2:be", "--serial-file", dir.root().string()}, "not a regular file"},
         {{"--log", dir.root().string()}, "cannot write the log"},
