@@ -150,7 +150,7 @@ SignatureMatch IdentifySignature(std::span<const uint8_t> bytes)
         return {nullptr, std::string(kNoChipAnswers)};
     if (const DevicePart* part = PartOfSignature(bytes))
         return {part, std::string(part->name)};
-    return {nullptr, "unknown signature " + SignatureText(bytes) + " (not one of the five types)"};
+    return {nullptr, "unknown signature " + SignatureText(bytes) + " (not one of the " + ChipTypeCount() + " types)"};
 }
 
 } // namespace zandor
