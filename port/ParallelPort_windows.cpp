@@ -1,4 +1,4 @@
-#include "port/Ieee1284Port.h"
+#include "port/ParallelPort.h"
 
 #include <windows.h>
 
@@ -123,7 +123,7 @@ const char* const kNamedPortHelp =
     "lpt1, lpt2 or lpt3, or the port's base address in hex, such as 0x378 or 0xE010 for a PCIe card, through "
     "inpoutx64.dll";
 
-OpenResult OpenIeee1284Port(const std::string& name, const SystemRoots&)
+OpenResult OpenParallelPort(const std::string& name, const SystemRoots&)
 {
     OpenResult r;
     const uint16_t base = BaseOf(name);
