@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "base/Hex.h"
 #include "platform/Clock.h"
 
 namespace zandor {
@@ -132,8 +132,7 @@ OpenResult OpenParallelPort(const std::string& name, const SystemRoots&)
                            "such as 0x378 or 0xE010 (Device Manager, the port's Resources tab)";
         return r;
     }
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(base));
+    const std::string hex = CliHex(base, 1);
     auto dll = std::make_unique<PortDll>();
     dll->dll = LoadLibraryW(L"inpoutx64.dll");
     if (!dll->dll) {
