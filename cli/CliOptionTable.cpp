@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/ChipTypes.h"
 #include "base/HelpText.h"
 
 namespace zandor::cli {
@@ -11,10 +12,13 @@ namespace {
 constexpr CommandSet kChipFile =
     Bit(Command::Write) | Bit(Command::Verify) | Bit(Command::Cwv) | Bit(Command::Update) | Bit(Command::Read);
 
-constexpr std::array<CliOption, 25> kOptions{{
-    {Opt::Chip, "--chip", 'p', "NAME", false, kAllCommands, "", "AT89C51-12V AT89C51-5V AT89C1051 AT89C2051 AT89C4051",
-     "the chip in the socket: AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 or AT89C4051, in any case (needed by "
-     "the chip commands)"},
+// --chip's values, from the table of types.
+const std::string kChipChoices = ChipTypeList(" ", " ");
+const std::string kChipHelp =
+    "the chip in the socket: " + ChipTypeList(", ", " or ") + ", in any case (needed by the chip commands)";
+
+const std::array<CliOption, 25> kOptions{{
+    {Opt::Chip, "--chip", 'p', "NAME", false, kAllCommands, "", kChipChoices.c_str(), kChipHelp.c_str()},
     {Opt::Port, "--port", 'P', "SPEC", true, kAllCommands, "", "", nullptr},
     {Opt::Format, "--format", 0, "ihex|srec|bin", false, kChipFile, "write, verify, cwv, update and read",
      "ihex srec bin",

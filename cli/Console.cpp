@@ -115,7 +115,7 @@ void Console::error(const std::string& text)
 
 std::string Hex(unsigned value, int digits)
 {
-    return "0x" + UpperHex(value, digits);
+    return CliHex(value, digits);
 }
 
 std::string RunReportJson(const RunReport& r, int exitStatus, double seconds)

@@ -107,7 +107,7 @@ private:
 };
 
 // An address or a byte as zandor-cli writes it: 0x01A3, 0xFF (`digits` at
-// least, more when the value needs them).
+// least, more when the value needs them); base/Hex.h's CliHex.
 std::string Hex(unsigned value, int digits);
 
 // The run as one JSON object (one line), with its exit status and duration.
