@@ -62,8 +62,10 @@ StatePaths ResolveStatePaths(const std::string& programDir, const StateEnvironme
     p.env = env;
     p.d51 = FindD51(programDir);
     // A folder the user cannot write (C:\Program Files) keeps the programs'
-    // files in the user's own folders instead.
-    p.portable = Exists(p.d51) && FolderTakesFiles(programDir);
+    // files in the user's own folders instead; so does a copy the setup
+    // program installed (it leaves its marker beside the programs), even
+    // where its folder is writable (an administrator, Wine).
+    p.portable = Exists(p.d51) && !Exists(programDir + kInstalledMarker) && FolderTakesFiles(programDir);
     if (p.portable) {
         p.markerDir = programDir;
         p.scratchDir = programDir;
