@@ -71,6 +71,9 @@ set(CPACK_PACKAGE_EXECUTABLES ${zandor_windows_menu})
 set(CPACK_NSIS_MENU_LINKS "README.txt" "README")
 if(TARGET zandor)
   set(CPACK_CREATE_DESKTOP_LINKS zandor)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\zandor.exe")
+else()
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\zandor-cli.exe")
 endif()
 # The "Install Options" page: bin\ on the PATH for the current user or for
 # all, or not (the default; also of a silent install, unless /ADDTOPATH).
