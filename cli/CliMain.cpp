@@ -478,6 +478,14 @@ std::string WithChipInSocket(const std::string& port, const std::string& chipNam
 // it is more than one call), and the end.
 int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
 {
+    if (args.empty() && env.aloneOnOwnConsole) {
+        // A double click on zandor-cli.exe: the help, held on the screen.
+        WriteOut(env.out, CliUsage() + "\nPress any key to close this window.\n");
+        std::fflush(env.out);
+        if (env.waitForKey)
+            env.waitForKey();
+        return kSuccess;
+    }
     CliOptions o;
     if (const std::optional<int> answered = AnsweredWithoutCommand(args, env, o))
         return *answered;

@@ -29,10 +29,12 @@ bool Exists(const std::string& path)
 }
 
 // A folder the user cannot write (C:\Program Files) keeps the programs'
-// files in the user's own folders instead.
+// files in the user's own folders instead; so does a copy the setup
+// program installed (it leaves its marker beside the programs), even where
+// its folder is writable (an administrator, Wine).
 bool PortableCopy(const std::string& programDir, const std::string& d51)
 {
-    return Exists(d51) && FolderTakesFiles(programDir);
+    return Exists(d51) && !Exists(programDir + kInstalledMarker) && FolderTakesFiles(programDir);
 }
 
 bool TakesConfigHome(const std::string&)
