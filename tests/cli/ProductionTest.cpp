@@ -217,3 +217,34 @@ TEST(CliProduction, RefusedBeforeAnyBoardIsTouched)
     // The counter file untouched by a refusal before it was read.
     EXPECT_EQ(zt::ReadText(dir.file("garbage")), "twelve\n");
 }
+
+TEST(CliProduction, ALostAdapterLeavesTheOtherBoardAtWork)
+{
+    zt::Scratch dir;
+    const auto image = ProductImage();
+    zt::WriteText(dir.file("fw.hex"), zt::HexImage(image));
+    zt::WriteText(dir.file("enter.txt"), "\n\n");
+    // The second adapter leaves the USB bus in its first chip.
+    const auto r = zt::RunCliProgram(
+        dir,
+        {"-p", "AT89C2051", "--mhz", "2394.9", "--port", "ftdi:sim,time=virtual,file=" + dir.file("a%n.chip"),
+         "--port", "ftdi:sim,time=virtual,unplug=40,file=" + dir.file("b%n.chip"), "production", dir.file("fw.hex"),
+         "--serial", "07FE:2:be", "--count", "3", "--log", dir.file("run.csv"), "--serial-file", dir.file("counter")},
+        dir.file("enter.txt"));
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("board 2, chip 1: failed (port failed): the USB adapter stopped answering"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("production: 3 passed, 1 failed"), std::string::npos) << r.out;
+    std::vector<std::string> results;
+    for (const auto& line : LogLines(dir.file("run.csv"))) {
+        const auto f = CsvFields(line);
+        results.push_back(f[Column("serial")] + " " + f[Column("result")]);
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"00001 verified", "00002 port failed", "00003 verified",
+                                                  "00004 verified"}))
+        << "the lost board takes no more chips and no more numbers";
+    ExpectChipHolds(dir.file("a1.chip"), image, 1);
+    ExpectChipHolds(dir.file("a2.chip"), image, 3);
+    ExpectChipHolds(dir.file("a3.chip"), image, 4);
+    EXPECT_EQ(zt::ReadText(dir.file("counter")), "next 5\n");
+}
