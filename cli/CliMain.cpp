@@ -18,6 +18,8 @@
 #include "cli/FormatChoice.h"
 #include "image/IntelHexBytes.h"
 #include "cli/ImageFile.h"
+#include "cli/ImageSum.h"
+#include "cli/Production.h"
 #include "cli/SetUp.h"
 #include "base/Errors.h"
 #include "platform/Files.h"
@@ -295,6 +297,8 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
 {
     if (o.command == Command::Disasm)
         return RunDisasm(o, env, console);
+    if (o.command == Command::Production)
+        return RunProduction(o, env, console);
     if (o.command == Command::Read && o.file == "-")
         console.outputCarriesData();
 
@@ -543,8 +547,11 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
                 break;
             }
             case Command::Disasm:
+            case Command::Production:
                 break;
             }
+            if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv)
+                ReportByteSum(console, *o.chip, image.bytes);
             status = CloseBench(bench, console, status);
         }
     } catch (const ChipFault& fault) {

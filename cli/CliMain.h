@@ -11,6 +11,7 @@
 namespace zandor::cli {
 
 struct CliEnvironment {
+    std::FILE* in = stdin;        // production reads the operator's Enter from here
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;   // the progress bar is drawn only on a terminal

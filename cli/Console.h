@@ -23,6 +23,7 @@ struct RunReport {
     std::string result;                 // one word or phrase: "verified", "unchanged", ...
     int64_t bytes = -1;                 // data bytes of the image or the read-out; -1: none
     int64_t skippedErased = -1;         // FF bytes that got no pulse; -1: not a write
+    int32_t byteSum = -1;               // the image's 16-bit byte sum (ImageByteSum); -1: no image
     std::vector<Mismatch> mismatches;
     std::vector<uint8_t> signature;
     bool signatureRead = false;

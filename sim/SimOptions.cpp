@@ -34,6 +34,15 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
         o->noChip = true;
         return true;
     }
+    if (v.substr(0, 7) == "nochip@") {
+        // nochip@<n>: the socket is empty when chip n of a production run
+        // is due (the chips counted from 1), and holds a chip otherwise.
+        uint32_t number = 0;
+        if (!ParseNumber(v.substr(7), &number) || number == 0)
+            return Fail(error, "bad fault '" + std::string(v) + "': use nochip@<chip number, from 1>");
+        o->noChipNumbers.push_back(number);
+        return true;
+    }
     if (v.substr(0, 7) == "stuck:D") {
         // stuck:D<n>=<0|1>
         const std::string_view rest = v.substr(7);
@@ -77,7 +86,8 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
         return true;
     }
     return Fail(error, "unknown fault '" + std::string(v) +
-                           "' (known: stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed>, stall:<first>:<count>)");
+                           "' (known: stuck:D<n>=<0|1>, nochip, nochip@<n>, droppulse:<percent>:<seed>, "
+                           "stall:<first>:<count>)");
 }
 
 bool TakeChip(std::string_view v, SimOptions& o, std::string* why)
@@ -145,7 +155,8 @@ std::span<const SimKey> SimKeys()
     static const std::array<SimKey, 7> keys{{
         {{"chip", "NAME", chipHelp.c_str()}, TakeChip},
         {{"file", "PATH",
-          "keep the chip's memory and lock bits in PATH between runs (no file or an empty one: an erased chip)"},
+          "keep the chip's memory and lock bits in PATH between runs (no file or an empty one: an erased chip; %n "
+          "in PATH: the chip's number in a production run, a new chip each)"},
          TakeFile},
         {{"time", "real|virtual", "real: the program really waits (default); virtual: no wall time passes"}, TakeTime},
         {{"probe", "bidi|spp|nopullup",
@@ -154,9 +165,9 @@ std::span<const SimKey> SimKeys()
         {{"log", "PATH", "write a readable log of what the chip did to PATH"}, TakeLog},
         {{"vcd", "PATH", "write a value-change dump of the port lines to PATH (GTKWave, PulseView)"},
          TakeVcd},
-        {{"fault", "stuck:D<n>=<0|1>|nochip|droppulse:<percent>:<seed>|stall:<first>:<count>",
-          "a data line held at a level, an empty socket, a share of programming pulses lost, or pulses "
-          "stretched to 2 ms as by a preempted program"},
+        {{"fault", "stuck:D<n>=<0|1>|nochip|nochip@<n>|droppulse:<percent>:<seed>|stall:<first>:<count>",
+          "a data line held at a level, an empty socket (for chip n of a production run only), a share of "
+          "programming pulses lost, or pulses stretched to 2 ms as by a preempted program"},
          TakeFault},
     }};
     return keys;

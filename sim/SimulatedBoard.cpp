@@ -13,6 +13,7 @@
 #include "base/Hex.h"
 #include "platform/Files.h"
 #include "sim/ChipFile.h"
+#include "sim/ChipRounds.h"
 #include "sim/SimChip.h"
 #include "sim/SimClock.h"
 #include "sim/SimFaults.h"
@@ -74,6 +75,18 @@ struct SimulatedBoard::Impl {
     bool vpp12 = false;
     bool latched = false;               // a latch took a byte since power-up
     bool leftOnPurpose = false;         // a test leaves the board in the middle of a sequence
+    uint32_t chipNumber = 1;            // the chip in the socket, counted from 1 (nextChip)
+    std::string filePattern;            // file= as given, when it names the chip's number (%n)
+    bool alwaysEmpty = false;           // fault=nochip: empty for every chip
+
+    // The socket for the chip in hand: empty for every chip, or for this
+    // one (fault=nochip@<n>).
+    void placeChip()
+    {
+        opt.noChip = alwaysEmpty;
+        for (uint32_t n : opt.noChipNumbers)
+            opt.noChip = opt.noChip || n == chipNumber;
+    }
 
     struct {
         int d, nStrobe, nAutoFd, nInit, nSelectIn, dir, latchA, latchB, vpp12;
@@ -242,6 +255,11 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     if (!ParseSimOptions(options, &opt, &message))
         return fail();
 
+    std::string filePattern;
+    if (NamesChipNumber(opt.file)) {
+        filePattern = opt.file;
+        opt.file = ChipFileOfNumber(filePattern, 1);
+    }
     // Locked before it is read, so that no other program saves between
     // this program's reading and its own saving.
     auto lock = std::make_unique<ChipFileLock>();
@@ -269,6 +287,9 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
 
     auto impl = std::make_unique<Impl>(opt, *type);
     impl->fileLock = std::move(lock);
+    impl->filePattern = filePattern;
+    impl->alwaysEmpty = opt.noChip;
+    impl->placeChip();
     if (!opt.log.empty() && !impl->log.open(opt.log, &message))
         return fail();
     if (!opt.vcd.empty() && !impl->vcd.open(opt.vcd, &message))
@@ -380,6 +401,49 @@ std::string SimulatedBoard::describe() const
     if (impl_->opt.noChip)
         return "simulated board, empty socket";
     return "simulated board, " + impl_->chipName + " in the socket";
+}
+
+std::string SimulatedBoard::nextChip()
+{
+    Impl& b = *impl_;
+    const int64_t now = b.clock.nowNs();
+    std::string failure;
+    // The chip that leaves is kept when its file lags behind it; an empty
+    // socket had no chip to keep.
+    if (!b.opt.noChip && b.fileBehind() && !b.saveChip(&failure))
+        return failure;
+    ChipImage image{b.chipName, 0, std::vector<uint8_t>(b.type->memory, 0xFF)};
+    bool fresh = b.opt.file.empty();
+    if (!b.filePattern.empty()) {
+        // The next chip's own file, locked before it is read as at the start.
+        const std::string path = ChipFileOfNumber(b.filePattern, b.chipNumber + 1);
+        auto lock = std::make_unique<ChipFileLock>();
+        if (!lock->acquire(path, &failure))
+            return failure;
+        const ChipFileStatus status = LoadChipFile(path, &image, &failure);
+        if (status == ChipFileStatus::Bad)
+            return failure;
+        if (status == ChipFileStatus::Loaded && image.chip != b.chipName)
+            return "sim: the chip file " + path + " holds an " + image.chip + ", not an " + b.chipName;
+        b.fileLock = std::move(lock);
+        b.opt.file = path;
+        b.fileHoldsChip = status == ChipFileStatus::Loaded;
+        fresh = true;
+    }
+    ++b.chipNumber;
+    b.placeChip();
+    if (fresh) {
+        b.chip = SimChip(*b.type, b.log);
+        b.chip.setMemory(image.memory);
+        b.chip.setLockBits(image.lockBits);
+        b.chip.clearDirty();
+        if (!b.opt.noChip)
+            b.chip.powerUp(SocketPins(b.type->socket(), b.boardSignals()), now);
+    }
+    b.log.event(now, "chip " + std::to_string(b.chipNumber) + ": " +
+                         (b.opt.noChip ? std::string("the socket is empty")
+                                       : b.chipName + " in the socket" + (b.opt.file.empty() ? "" : " (" + b.opt.file + ")")));
+    return b.log.flush();
 }
 
 const std::string& SimulatedBoard::chipName() const { return impl_->chipName; }

@@ -14,6 +14,8 @@
 
 #include "BoardSequences.h"
 #include "sim/ChipFile.h"
+#include "sim/SimulatedBoard.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace simtest;
 
@@ -252,3 +254,40 @@ TEST_F(ChipFile, FailedSaveIsReported)
 }
 
 } // namespace
+
+// The simulated board between the chips of a production run: each chip
+// comes from the file of its number (file=...%n...) and is kept there, a
+// board without file= gets an erased chip, and fault=nochip@N empties the
+// socket for chip N only.
+
+TEST(ChipRounds, EachChipItsOwnFileAndSocket)
+{
+    ztest::ScratchFolder dir;
+    std::string error;
+    auto board = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,fault=nochip@2,file=" + dir.file("c%n.chip"), &error);
+    ASSERT_TRUE(board) << error;
+    EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
+    std::vector<uint8_t> first(2048, 0xFF);
+    first[0] = 0x12;
+    board->setMemory(first);
+
+    EXPECT_EQ(board->nextChip(), "");
+    EXPECT_EQ(board->describe(), "simulated board, empty socket");
+    zandor::sim::ChipImage kept;
+    ASSERT_EQ(zandor::sim::LoadChipFile(dir.file("c1.chip"), &kept, &error), zandor::sim::ChipFileStatus::Loaded);
+    EXPECT_EQ(kept.memory, first) << "chip 1 is kept in its own file";
+
+    EXPECT_EQ(board->nextChip(), "");
+    EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
+    EXPECT_EQ(board->memory(), std::vector<uint8_t>(2048, 0xFF)) << "chip 3 starts erased";
+    EXPECT_FALSE(std::ifstream(dir.file("c2.chip")).good()) << "the empty socket kept no chip";
+    board.reset();
+    EXPECT_TRUE(std::ifstream(dir.file("c3.chip")).good());
+
+    // Without file= each chip is a fresh, erased one.
+    auto plain = zandor::SimulatedBoard::create("time=virtual", &error);
+    ASSERT_TRUE(plain) << error;
+    plain->setMemory(first);
+    EXPECT_EQ(plain->nextChip(), "");
+    EXPECT_EQ(plain->memory(), std::vector<uint8_t>(2048, 0xFF));
+}

@@ -96,6 +96,11 @@ Outcome RunOnce(std::wstring commandLine, DWORD firstLookMs)
     Outcome o;
     STARTUPINFOW start{};
     start.cb = sizeof start;
+    // A console of 80 columns that keeps 1000 lines, as a Windows console
+    // window keeps thousands (the whole help stays on it).
+    start.dwFlags = STARTF_USECOUNTCHARS;
+    start.dwXCountChars = 80;
+    start.dwYCountChars = 1000;
     PROCESS_INFORMATION child{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
                         &start, &child))
