@@ -19,24 +19,11 @@
 
 #include <string>
 
+#include "TestProgram.h"
+
+using namespace ztw;
+
 namespace {
-
-std::wstring Quoted(const wchar_t* arg)
-{
-    std::wstring out = L"\"";
-    for (const wchar_t* p = arg; *p; ++p) {
-        if (*p == L'"')
-            out += L'\\';
-        out += *p;
-    }
-    return out + L"\"";
-}
-
-void Say(HANDLE to, const std::string& text)
-{
-    DWORD written = 0;
-    WriteFile(to, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
 
 // The screen of the console this process is attached to, one "line " row
 // for each line up to the cursor; empty when it cannot be read.
@@ -48,20 +35,8 @@ std::string ScreenText()
         return "";
     CONSOLE_SCREEN_BUFFER_INFO info{};
     std::string text;
-    if (GetConsoleScreenBufferInfo(screen, &info)) {
-        for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
-            std::wstring line(static_cast<size_t>(info.dwSize.X), L' ');
-            DWORD got = 0;
-            ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()), COORD{0, y}, &got);
-            line.resize(got);
-            while (!line.empty() && line.back() == L' ')
-                line.pop_back();
-            std::string narrow;
-            for (wchar_t c : line)
-                narrow += c < 0x80 ? static_cast<char>(c) : '?';
-            text += "line " + narrow + "\n";
-        }
-    }
+    if (GetConsoleScreenBufferInfo(screen, &info))
+        text = ScreenLines(screen, info);
     CloseHandle(screen);
     return text;
 }
@@ -143,9 +118,7 @@ int main()
         Say(report, "usage: new-console.exe PROGRAM [ARGS...]\n");
         return 2;
     }
-    std::wstring commandLine = Quoted(argv[1]);
-    for (int i = 2; i < argc; ++i)
-        commandLine += L" " + Quoted(argv[i]);
+    std::wstring commandLine = CommandLineFrom(argv, 1, argc);
     // This process's own console (if any) would be shared: leave it.
     FreeConsole();
     Outcome o;
