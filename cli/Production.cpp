@@ -91,7 +91,7 @@ public:
             else if (stage < 0)
                 line += "starting";
             else {
-                line += ProductionStageName(static_cast<Stage>(stage));
+                line += StageName(static_cast<Stage>(stage));
                 const uint32_t total = p.total, done = p.done;
                 if (total > 0)
                     line += " " + std::to_string(done * 100ull / total) + "%";

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "cli/ChipJobs.h"
 #include "cli/Console.h"
 #include "cli/SetUp.h"
 #include "platform/SelfStop.h"
@@ -28,7 +29,7 @@ public:
         p_.done = 0;
         p_.total = 0;
         p_.stage = static_cast<int>(stage);
-        stop_.at(chip_, ProductionStageName(stage));
+        stop_.at(chip_, StageName(stage));
         firstRecord_ = stage == Stage::Write;
     }
     void progress(Stage, uint32_t done, uint32_t total) override
@@ -59,25 +60,7 @@ private:
     bool firstRecord_ = false;
 };
 
-std::string Count(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 } // namespace
-
-const char* ProductionStageName(Stage stage)
-{
-    switch (stage) {
-    case Stage::Erase: return "erase";
-    case Stage::Write: return "write";
-    case Stage::Verify: return "verify";
-    case Stage::Read: return "read";
-    case Stage::Lock: return "lock";
-    case Stage::Signature: return "signature";
-    }
-    return "";
-}
 
 void TestStop::at(uint32_t chipNumber, const char* here) const
 {
@@ -156,7 +139,7 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
             } else if (o.verify.differs) {
                 out.result = "differences";
                 out.address = view.first;
-                out.why = (view.differing ? Count(view.differing, "byte differs", "bytes differ")
+                out.why = (view.differing ? Plural(view.differing, "byte differs", "bytes differ")
                                           : std::string("the chip differs from the image")) +
                           (view.first ? ", first at " + Hex(*view.first, 4) : std::string());
             } else if (job.lock) {

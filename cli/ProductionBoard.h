@@ -90,7 +90,4 @@ private:
     BoardProgress progress_;
 };
 
-// Stage names as the progress lines and the test stops use them.
-const char* ProductionStageName(Stage stage);
-
 } // namespace zandor::cli
