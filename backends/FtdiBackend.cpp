@@ -55,6 +55,11 @@ public:
     {
         board_.onKeepFailure(std::move(handler));
     }
+    std::string nextChip() override
+    {
+        adapter_->flush();
+        return board_.nextChip();
+    }
     std::string describe() const override { return adapter_->describe(); }
     std::string traceNote() const override { return adapter_->traceNote(); }
     bool timesDelays() const override { return adapter_->timesDelays(); }

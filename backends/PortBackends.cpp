@@ -5,7 +5,7 @@
 #include "backends/FtdiBackend.h"
 #include "port/FtdiOptions.h"
 #include "base/HelpText.h"
-#include "port/Ieee1284Port.h"
+#include "port/ParallelPort.h"
 #include "sim/SimulatedBoard.h"
 
 namespace zandor {
@@ -42,7 +42,7 @@ bool OpenSim(const std::string& spec, const std::string& vcdPath, bool, PortChoi
 bool OpenReal(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
               std::string* error)
 {
-    OpenResult r = OpenIeee1284Port(spec);
+    OpenResult r = OpenParallelPort(spec);
     if (r.port) {
         out.io = std::move(r.port);
         if (!vcdPath.empty()) {

@@ -13,4 +13,9 @@ std::string UpperHex(uint32_t v, int digits)
     return s;
 }
 
+std::string CliHex(uint32_t v, int digits)
+{
+    return "0x" + UpperHex(v, digits);
+}
+
 } // namespace zandor

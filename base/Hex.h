@@ -8,4 +8,9 @@ namespace zandor {
 // Upper-case hex, at least `digits` digits (more when v needs them).
 std::string UpperHex(uint32_t v, int digits);
 
+// An address or a byte as zandor-cli writes it in its lines and in --json:
+// 0x01A3, 0xFF (`digits` at least). The window's texts write 0FFF (with
+// UpperHex), d51 its listing's 01A3H.
+std::string CliHex(uint32_t v, int digits);
+
 } // namespace zandor

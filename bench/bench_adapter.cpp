@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
 #include "image/HexWalk.h"
@@ -73,55 +74,6 @@ struct NoUi : CommandUi {
     bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
 };
 
-// The nominal waits of a stretch of trace, in ns; and its register
-// accesses as a parallel port makes them (SetControl and SetControlDrive
-// read the control register and write it back).
-struct Budget {
-    int64_t waitNs = 0;
-    int64_t accesses = 0;
-};
-
-Budget CountBudget(const std::vector<std::string>& lines, int64_t unitNs)
-{
-    Budget b;
-    for (const auto& l : lines) {
-        if (l.rfind("DELAY ", 0) == 0)
-            b.waitNs += std::stoll(l.substr(6)) * unitNs;
-        else if (l.rfind("SLEEP ", 0) == 0)
-            b.waitNs += std::stoll(l.substr(6)) * 1000000;
-        else if (l.rfind("W ", 0) == 0 || l.rfind("R ", 0) == 0)
-            b.accesses += 1;
-        else if (l.rfind("C ", 0) == 0 || l.rfind("D ", 0) == 0)
-            b.accesses += 2;
-    }
-    return b;
-}
-
-std::vector<std::string> Image2k()
-{
-    std::vector<std::string> lines;
-    uint32_t seed = 11;
-    for (unsigned a = 0; a < 2048; a += 16) {
-        unsigned sum = 16 + (a >> 8) + (a & 0xFF);
-        char head[16];
-        std::snprintf(head, sizeof head, ":10%04X00", a);
-        std::string line = head;
-        for (int i = 0; i < 16; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            const unsigned b = (seed >> 16) & 0xFF;
-            char h[4];
-            std::snprintf(h, sizeof h, "%02X", b);
-            line += h;
-            sum += b;
-        }
-        char c[4];
-        std::snprintf(c, sizeof c, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-        lines.push_back(line + c);
-    }
-    lines.push_back(":00000001FF");
-    return lines;
-}
-
 // `paced`: transfers reach the model no earlier than this PC makes them;
 // otherwise the PC is never late and only the adapter and the round trips
 // count. `packetLateNs`: the model takes 64-byte packets, each after a
@@ -150,7 +102,7 @@ void RunProfile(const TimingProfile& profile, int64_t commandNs, const char* loa
     NoUi ui;
     session.startUp(2000.0, false);
     ImageText text;
-    text.setLines(Image2k());
+    text.setLines(zbench::Image2k());
     const ByteSegments plan = WalkHexText(text).bytes;
     session.erase(*FindDevicePart("AT89C2051"), ui);
 
@@ -174,9 +126,12 @@ void RunProfile(const TimingProfile& profile, int64_t commandNs, const char* loa
         s.run();
         encoder.flush();
         const int64_t took = m.nowNs() - t0;
-        const Budget b = CountBudget(trace.lines, profile.unit.nominalNs);
-        const int64_t budget = b.waitNs;
-        const int64_t port = budget + b.accesses * sim::kRealPortAccessNs;
+        // The nominal waits of the command, and what a parallel port adds
+        // for its register accesses.
+        const zbench::TraceWaits w = zbench::CountWaits(trace.lines);
+        const int64_t budget = static_cast<int64_t>(w.delayUnits) * profile.unit.nominalNs +
+                               static_cast<int64_t>(w.sleepMs) * 1000000;
+        const int64_t port = budget + static_cast<int64_t>(w.accesses) * sim::kRealPortAccessNs;
         const uint64_t trips = m.roundTrips() - r0;
         std::printf("%-8s %4lld ns %-10s %5lld us %-12s %9.1f ms %9.1f ms %7.4f %7.4f %9llu %8llu", profile.name,
                     static_cast<long long>(commandNs), load, static_cast<long long>(roundTripNs / 1000), s.name,

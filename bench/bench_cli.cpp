@@ -14,7 +14,19 @@
 //
 // The simulated board spends one bus cycle (1 us) on every register access,
 // as a real port does; that time is in no wait. The last column adds it to
-// the budget, which shows what is left for zandor-cli itself.
+// the budget, which shows what is left for zandor-cli itself. Timed by the
+// host's clock, an access of the board takes a little more (about 1.04 us
+// where a clock reading costs 30 ns; bench_verify measures it).
+//
+// The unit is measured by a long count-down in this bench's process. Inside
+// zandor-cli's walks the same loop can run faster, by where the code lies
+// (seen on an AMD EPYC virtual machine: a 2 KB standard read-out, 1.34 s of
+// Delays, took 1.12 s in one build and 1.40 s in another of nearly the same
+// code), which makes a command look cheaper than it is: a read-out below
+// 1.0 in the last column shows it. Each command's fixed costs (the
+// process start, about 1.5 ms, and one stretch of real-time scheduling and
+// locked memory, about 1 ms) weigh most in the shortest command, the 1 KB
+// and 2 KB short verifications.
 //
 //   bench_cli [--cli PATH] [--sizes 1024,2048,4096] [--timings standard,short] [--40pin] [--repeat N]
 //             [--cpu N]
@@ -35,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/RunAndWait.h"
 #include "port/Timing.h"
 #include "chip/TimingProfile.h"
@@ -124,47 +137,13 @@ double RunCli(const std::string& cli, const std::vector<std::string>& args)
     return status == 0 ? wall : -1;
 }
 
-// The waits of a trace: Sleep milliseconds and Delay units; and the
-// register accesses (SetControl and SetControlDrive read the control
-// register and write it back).
-struct Waits {
-    uint64_t sleepMs = 0;
-    uint64_t delayUnits = 0;
-    uint64_t accesses = 0;
-};
-
-Waits CountWaits(const std::string& tracePath)
-{
-    Waits w;
-    std::ifstream in(tracePath);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("SLEEP ", 0) == 0)
-            w.sleepMs += std::stoull(line.substr(6));
-        else if (line.rfind("DELAY ", 0) == 0)
-            w.delayUnits += std::stoull(line.substr(6));
-        else if (line.rfind("W ", 0) == 0 || line.rfind("R ", 0) == 0)
-            w.accesses += 1;
-        else if (line.rfind("C ", 0) == 0 || line.rfind("D ", 0) == 0)
-            w.accesses += 2;
-    }
-    return w;
-}
-
-// One Delay unit of a profile at this clock, in seconds: the median of
-// several long busy-waits with the same DelayBase as zandor-cli's.
+// One Delay unit of a profile at this clock, in seconds, with the same
+// DelayBase as zandor-cli's.
 double DelayUnitSeconds(double mhz, const TimingProfile& profile)
 {
     Timing t;
     t.setFromMhz(mhz, profile.unit);
-    const uint32_t units = profile.unit.delayBaseScale == 10 ? 10000 : 100000;
-    std::vector<double> per;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = Clock::now();
-        t.busyWait(units);
-        per.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / units);
-    }
-    std::sort(per.begin(), per.end());
-    return per[per.size() / 2];
+    return zbench::DelayUnitSeconds(t, profile);
 }
 
 // `size` random bytes from address 0, 16 a record.
@@ -256,7 +235,7 @@ int main(int argc, char** argv)
                     return a;
                 };
                 RunCli(s.cli, args("virtual", twin, run({"--trace", trace, command, target})));
-                const Waits w = CountWaits(trace);
+                const zbench::TraceWaits w = zbench::CountWaitsInFile(trace);
                 double wall = -1, budget = 0;
                 for (int r = 0; r < s.repeat; ++r) {
                     const double before = DelayUnitSeconds(mhz, *p);

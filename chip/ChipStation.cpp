@@ -24,14 +24,29 @@ ProbeDecision ChipStation::startUp(double mhz, bool readingSwitchedOff)
     return probe_;
 }
 
+ChipStation::RealtimeHold::RealtimeHold(ChipStation& station)
+    : station_(station), section_(station.held_ == nullptr && station.port.waitsForReal())
+{
+    if (station_.held_ == nullptr)
+        station_.held_ = &section_;
+}
+
+ChipStation::RealtimeHold::~RealtimeHold()
+{
+    if (station_.held_ == &section_)
+        station_.held_ = nullptr;
+}
+
 // A command's stretch of real-time scheduling, on ports where the program
-// really waits. When it ends (the closing sequence has run, on every way
-// out) the trace and the board's records are written out.
+// really waits (or the hold's, while one lives). When it ends (the closing
+// sequence has run, on every way out) the trace and the board's records
+// are written out.
 class ChipStation::Run {
 public:
-    explicit Run(ChipStation& s) : port_(s.port), section_(s.port.waitsForReal())
+    explicit Run(ChipStation& s) : port_(s.port), section_(s.held_ == nullptr && s.port.waitsForReal())
     {
-        if (section_.wanted() && !section_.granted() && s.realtimeNote_.empty())
+        const RealtimeSection& stretch = s.held_ ? *s.held_ : section_;
+        if (stretch.wanted() && !stretch.granted() && s.realtimeNote_.empty())
             s.realtimeNote_ = RealtimeAdvice();
     }
     ~Run() { port_.atStopPoint(); }

@@ -21,6 +21,7 @@
 #include "chip/CommandUi.h"
 #include "chip/DevicePart.h"
 #include "image/ByteSegments.h"
+#include "platform/Realtime.h"
 #include "port/Port.h"
 #include "port/PortProbe.h"
 #include "port/Timing.h"
@@ -82,6 +83,24 @@ public:
     // Set once a command ran without the real-time scheduling it asked for:
     // how to allow it ("" otherwise).
     const std::string& realtimeNote() const { return realtimeNote_; }
+
+    // Each stage asks for real-time scheduling and locked memory and gives
+    // them back at its end; locking the program's memory costs about a
+    // millisecond each time. While a hold lives, the stages run on the
+    // station share the hold's one stretch instead (zandor-cli: the
+    // signature read and the command after it). Taken after startUp, on
+    // the station's port.
+    class RealtimeHold {
+    public:
+        explicit RealtimeHold(ChipStation& station);
+        ~RealtimeHold();
+        RealtimeHold(const RealtimeHold&) = delete;
+        RealtimeHold& operator=(const RealtimeHold&) = delete;
+
+    private:
+        ChipStation& station_;
+        RealtimeSection section_;
+    };
     // What the commands have done to the chip so far.
     const ChipHolding& holding() const { return holding_; }
     const TimingProfile& profile() const { return profile_; }
@@ -104,6 +123,7 @@ private:
     ProbeDecision probe_;
     double mhz_ = 0;
     std::string realtimeNote_;
+    const RealtimeSection* held_ = nullptr;   // the hold's stretch, while one lives
     ChipHolding holding_;
 };
 

@@ -1,6 +1,5 @@
 #include "cli/BlankCheck.h"
 
-#include "base/Hex.h"
 #include "image/ByteMap.h"
 
 namespace zandor::cli {
@@ -12,11 +11,6 @@ std::vector<NonBlankByte> NonBlankBytes(const ByteMap& bytes)
         if (bytes.has(a) && bytes.at(a) != 0xFF)
             out.push_back({a, bytes.at(a)});
     return out;
-}
-
-std::string NonBlankMessage(const NonBlankByte& b)
-{
-    return "Not blank on adress (Hex): " + UpperHex(b.address, 4) + "  On chip =" + UpperHex(b.value, 2);
 }
 
 } // namespace zandor::cli

@@ -1,7 +1,6 @@
 #pragma once
 // The blank check: which bytes of a read-out are not FF.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "image/ByteMap.h"
@@ -15,9 +14,5 @@ struct NonBlankByte {
 
 // The bytes of the read-out that are not FF, by ascending address.
 std::vector<NonBlankByte> NonBlankBytes(const ByteMap& readOut);
-
-// "Not blank on adress (Hex): 0123  On chip =12", one line, in the words of
-// the verification's mismatch message.
-std::string NonBlankMessage(const NonBlankByte& b);
 
 } // namespace zandor::cli

@@ -16,23 +16,6 @@ namespace zandor::cli {
 
 namespace {
 
-const char* StageName(Stage stage)
-{
-    switch (stage) {
-    case Stage::Erase: return "erase";
-    case Stage::Write: return "write";
-    case Stage::Verify: return "verify";
-    case Stage::Read: return "read";
-    case Stage::Lock: return "lock";
-    case Stage::Signature: return "signature";
-    }
-    return "";
-}
-
-std::string Plural(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 
 // After a programming run: the pulses the chip did not take at once.
@@ -107,6 +90,24 @@ int VerifyVerdict(const VerifyOutcome& o, const ByteSegments& image, Console& co
 }
 
 } // namespace
+
+const char* StageName(Stage stage)
+{
+    switch (stage) {
+    case Stage::Erase: return "erase";
+    case Stage::Write: return "write";
+    case Stage::Verify: return "verify";
+    case Stage::Read: return "read";
+    case Stage::Lock: return "lock";
+    case Stage::Signature: return "signature";
+    }
+    return "";
+}
+
+std::string Plural(size_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // Erase and lock bits are one sequence each: their begin and end for -vv,
 // no bar. The signature read has its own -v line.

@@ -18,6 +18,8 @@
 #include "cli/FormatChoice.h"
 #include "image/IntelHexBytes.h"
 #include "cli/ImageFile.h"
+#include "cli/ImageSum.h"
+#include "cli/Production.h"
 #include "cli/SetUp.h"
 #include "base/Errors.h"
 #include "platform/Files.h"
@@ -279,6 +281,9 @@ struct Bench {
     std::unique_ptr<FileTrace> trace;
     PortChoice port;
     std::optional<ChipStation> station;
+    // One stretch of real-time scheduling for the signature read and the
+    // command, ended before the station.
+    std::optional<ChipStation::RealtimeHold> realtime;
 };
 
 // OpenBench's answer when the command may run.
@@ -292,6 +297,8 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
 {
     if (o.command == Command::Disasm)
         return RunDisasm(o, env, console);
+    if (o.command == Command::Production)
+        return RunProduction(o, env, console);
     if (o.command == Command::Read && o.file == "-")
         console.outputCarriesData();
 
@@ -346,6 +353,8 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         console.detail(1, kSimStartsErased);
     }
     StartUp(station, mhz, o.noBidi);
+    if (o.command != Command::Probe)
+        bench.realtime.emplace(station);
     station.setSkipErasedBytes(!o.exact);
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(station, o.mhz.has_value()))
@@ -469,6 +478,14 @@ std::string WithChipInSocket(const std::string& port, const std::string& chipNam
 // it is more than one call), and the end.
 int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
 {
+    if (args.empty() && env.aloneOnOwnConsole) {
+        // A double click on zandor-cli.exe: the help, held on the screen.
+        WriteOut(env.out, CliUsage() + "\nPress any key to close this window.\n");
+        std::fflush(env.out);
+        if (env.waitForKey)
+            env.waitForKey();
+        return kSuccess;
+    }
     CliOptions o;
     if (const std::optional<int> answered = AnsweredWithoutCommand(args, env, o))
         return *answered;
@@ -530,8 +547,11 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
                 break;
             }
             case Command::Disasm:
+            case Command::Production:
                 break;
             }
+            if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv)
+                ReportByteSum(console, *o.chip, image.bytes);
             status = CloseBench(bench, console, status);
         }
     } catch (const ChipFault& fault) {

@@ -2,6 +2,7 @@
 // The whole run of zandor-cli, from the arguments to the exit status, with
 // its streams and its directory handed in, so tests can run it in-process.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,21 @@
 namespace zandor::cli {
 
 struct CliEnvironment {
+    std::FILE* in = stdin;        // production reads the operator's Enter from here
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;   // the progress bar is drawn only on a terminal
     BarTerminal errTerminal;      // its width, and how a line is cleared there
     std::vector<std::string> d51Places;   // where d51.exe is looked for, in order
+    // Started by a double click in Explorer: alone on a console window that
+    // closes when the program ends. A run without arguments then shows the
+    // help and waits for a key (waitForKey) instead of vanishing.
+    bool aloneOnOwnConsole = false;
+    std::function<void()> waitForKey;
 };
 
 // The arguments without the program name. Returns the exit status: 0
-// success, 1 differences found (verify, cwv, blank), 2 usage, file or port
+// success (also the help, shown to a double click until a key is pressed), 1 differences found (verify, cwv, blank), 2 usage, file or port
 // error.
 int RunCli(const std::vector<std::string>& args, const CliEnvironment& env);
 

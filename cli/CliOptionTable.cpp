@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/ChipTypes.h"
 #include "base/HelpText.h"
 
 namespace zandor::cli {
@@ -11,11 +12,14 @@ namespace {
 constexpr CommandSet kChipFile =
     Bit(Command::Write) | Bit(Command::Verify) | Bit(Command::Cwv) | Bit(Command::Update) | Bit(Command::Read);
 
-constexpr std::array<CliOption, 18> kOptions{{
-    {Opt::Chip, "--chip", 'p', "NAME", false, kAllCommands, "", "AT89C51-12V AT89C51-5V AT89C1051 AT89C2051 AT89C4051",
-     "the chip in the socket: AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 or AT89C4051, in any case (needed by "
-     "the chip commands)"},
-    {Opt::Port, "--port", 'P', "SPEC", false, kAllCommands, "", "", nullptr},
+// --chip's values, from the table of types.
+const std::string kChipChoices = ChipTypeList(" ", " ");
+const std::string kChipHelp =
+    "the chip in the socket: " + ChipTypeList(", ", " or ") + ", in any case (needed by the chip commands)";
+
+const std::array<CliOption, 25> kOptions{{
+    {Opt::Chip, "--chip", 'p', "NAME", false, kAllCommands, "", kChipChoices.c_str(), kChipHelp.c_str()},
+    {Opt::Port, "--port", 'P', "SPEC", true, kAllCommands, "", "", nullptr},
     {Opt::Format, "--format", 0, "ihex|srec|bin", false, kChipFile, "write, verify, cwv, update and read",
      "ihex srec bin",
      "the format of FILE: confirms what its contents hold (and --format bin burns any file as bytes); for read, "
@@ -26,14 +30,17 @@ constexpr std::array<CliOption, 18> kOptions{{
     {Opt::Exact, "--exact", 0, nullptr, false, kAllCommands, "", "",
      "send every data byte, FF too, exactly as the window does (by default a data byte of FF gets no programming "
      "pulse: it would change no bit)"},
-    {Opt::CheckId, "--check-id", 0, nullptr, false, kAllCommands, "", "",
+    {Opt::CheckId, "--check-id", 0, nullptr, false, kAllCommands & ~Bit(Command::Production),
+     "the chip commands but production (which always checks)", "",
      "the default: every chip command reads the chip's signature first and stops with status 2 unless it "
      "names the --chip type (another type, no chip, unknown bytes). Given, it also stops a command on a port "
      "that cannot read the signature (output-only, --no-bidi), where it is otherwise skipped"},
-    {Opt::NoCheckId, "--no-check-id", 'F', nullptr, false, kAllCommands, "", "",
+    {Opt::NoCheckId, "--no-check-id", 'F', nullptr, false, kAllCommands & ~Bit(Command::Production),
+     "the chip commands but production (which always checks)", "",
      "do not read the chip's signature before the command: it runs whatever the socket holds (a board without "
      "signature mode, a chip of another type on purpose)"},
-    {Opt::Json, "--json", 0, nullptr, false, kAllCommands & ~Bit(Command::Disasm), "the chip commands", "",
+    {Opt::Json, "--json", 0, nullptr, false, kAllCommands & ~Bit(Command::Disasm) & ~Bit(Command::Production),
+     "the chip commands (production: --log run.jsonl)", "",
      "print one JSON object for the run on standard output: command, chip, port, file, format, result, bytes, "
      "mismatches, signature, disturbed pulses, duration, exit status, messages and errors"},
     {Opt::Trace, "--trace", 0, "FILE", false, kAllCommands, "", "",
@@ -58,6 +65,24 @@ constexpr std::array<CliOption, 18> kOptions{{
     {Opt::Entry, "--entry", 0, "ADDR", true, Bit(Command::Disasm), "disasm only", "",
      "disasm: trace code from ADDR (hex, e.g. 0100 or 0x100) too; may be given more than once. A control file "
      "FILE.ctl beside FILE is used as well"},
+    {Opt::Count, "--count", 0, "N", false, Bit(Command::Production), "production only", "",
+     "production: end after N chips (on each board); without it the run ends at q and Enter, or at the end of "
+     "standard input"},
+    {Opt::Serial, "--serial", 0, "ADDR:WIDTH:FORMAT", false, Bit(Command::Production), "production only", "",
+     "production: write a serial number into every chip, WIDTH bytes at ADDR (hex) where the image leaves FF, as "
+     "le or be binary, bcd or ascii digits, e.g. 07FE:2:be"},
+    {Opt::SerialStart, "--serial-start", 0, "N", false, Bit(Command::Production), "production only", "",
+     "production: the first serial number (1 by default); a counter file that is further on goes on from its own"},
+    {Opt::SerialStep, "--serial-step", 0, "K", false, Bit(Command::Production), "production only", "",
+     "production: the step from one serial number to the next (1 by default)"},
+    {Opt::SerialFile, "--serial-file", 0, "PATH", false, Bit(Command::Production), "production only", "",
+     "production: the counter file of the next serial number, advanced and synced before each chip is written "
+     "(by default serial-counter in the per-user state folder)"},
+    {Opt::Log, "--log", 0, "PATH", false, Bit(Command::Production), "production only", "",
+     "production: append one line a chip to PATH, synced before the next chip: CSV with a header, or JSON lines "
+     "when PATH ends in .jsonl"},
+    {Opt::Lock, "--lock", 0, "BITS", false, Bit(Command::Production), "production only", "",
+     "production: program these lock bits (e.g. 1,2) into every chip that verified"},
 }};
 
 // The help of the rows above that name the window, for a system without it.

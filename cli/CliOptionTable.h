@@ -11,11 +11,12 @@
 
 namespace zandor::cli {
 
-enum class Command { Probe, Erase, Write, Read, Verify, Blank, Lock, Cwv, Disasm, Id, Update };
+enum class Command { Probe, Erase, Write, Read, Verify, Blank, Lock, Cwv, Disasm, Id, Update, Production };
 
 enum class Opt {
     Chip, Port, Format, NoVerify, Exact, CheckId, NoCheckId, Json, Trace, Timing, NoBidi, StopOnMismatch,
     Quiet, Verbose, Help, Version, Mhz, Entry,
+    Count, Serial, SerialStart, SerialStep, SerialFile, Log, Lock,   // production
 };
 
 // A set of commands, one bit each.

@@ -20,7 +20,7 @@ struct CommandInfo {
     bool readsBack;
 };
 
-constexpr std::array<CommandInfo, 11> kCommands{{
+constexpr std::array<CommandInfo, 12> kCommands{{
     {Command::Probe, "probe", false, false, false},
     {Command::Erase, "erase", false, true, false},
     {Command::Write, "write", true, true, false},
@@ -32,6 +32,7 @@ constexpr std::array<CommandInfo, 11> kCommands{{
     {Command::Disasm, "disasm", true, false, false},
     {Command::Id, "id", false, true, false},
     {Command::Update, "update", true, true, true},
+    {Command::Production, "production", true, true, true},
 }};
 
 const CommandInfo& Info(Command c)
@@ -94,6 +95,8 @@ bool ParseCodeAddress(std::string text, std::uint16_t* out)
 
 bool ApplyValue(const CliOption& opt, const std::string& value, CliOptions& out, std::string* error)
 {
+    if (IsProductionOption(opt.id))
+        return ApplyProductionValue(opt.id, value, out.production, error);
     switch (opt.id) {
     case Opt::Chip:
         out.chip = FindDevicePart(value);
@@ -104,6 +107,7 @@ bool ApplyValue(const CliOption& opt, const std::string& value, CliOptions& out,
         if (value.empty())
             return Fail(error, "--port needs a port: auto, a port name such as parport0, or sim[:KEY=VALUE,...]");
         out.port = value;
+        out.production.ports.push_back(value);
         break;
     case Opt::Trace:
         if (value.empty())
@@ -148,6 +152,7 @@ bool ApplyValue(const CliOption& opt, const std::string& value, CliOptions& out,
     case Opt::Verbose: ++out.verbose; break;
     case Opt::Help: out.help = true; break;
     case Opt::Version: out.version = true; break;
+    default: break;
     }
     return true;
 }
@@ -194,6 +199,10 @@ bool CheckCombination(CliOptions& out, const std::vector<const CliOption*>& give
         return Fail(error, "--quiet and --verbose contradict each other");
     if (out.checkId && out.noCheckId)
         return Fail(error, "--check-id and --no-check-id contradict each other");
+    if (std::string e = ProductionCombinationError(out.production, out.chip ? *out.chip : *FindDevicePart("AT89C2051"),
+                                                   info->command == Command::Production);
+        !e.empty())
+        return Fail(error, e);
     return true;
 }
 
@@ -340,6 +349,10 @@ std::string CliUsage(bool window)
            "                 the differing bytes, without an erase, when FILE only clears\n"
            "                 bits; else erase, write and verify. Says which it did\n"
            "  disasm FILE    print the 8051 listing of the Intel HEX FILE, made by d51.exe\n"
+           "  production FILE\n"
+           "                 chip after chip: check the signature, erase, write, verify, a\n"
+           "                 serial number and lock bits if asked, one log line each;\n"
+           "                 --port once for each board, all boards at once\n"
            "\n"
            "FILE is Intel HEX, Motorola S-records or raw binary from address 0, by what it\n"
            "holds; its extension (.hex, .ihx; .s19, .s28, .s37, .srec, .mot; .bin) or\n"
@@ -350,17 +363,19 @@ std::string CliUsage(bool window)
            OptionHelp(PortHelp("when none can be opened, zandor-cli stops with status 2",
                                "without chip= its socket holds the --chip type"),
                       window) +
-           "-v and --entry may be given more than once, every other option once only.\n"
+           "-v, --entry and (for production) --port may be given more than once, every\n"
+           "other option once only.\n"
            "\n"
            "Messages go to standard output (to standard error while read prints the image);\n"
            "errors, -v and the progress bar go to standard error. A run that stops early\n"
            "says what the chip holds.\n"
            "Exit status: 0 success; 1 the verification found differences (also after\n"
-           "write), the chip is not blank, or id found another type than --chip; 2 usage,\n"
-           "file or port error, a signature that does not name --chip (read before every\n"
-           "chip command unless -F; id: one that names no type), a board without\n"
-           "pull-ups for a command that reads back, a run that stopped early; 141\n"
-           "standard output's reader has gone (| head -1): the run ends quietly.\n"
+           "write), the chip is not blank, id found another type than --chip, or a chip\n"
+           "of a production run failed; 2 usage, file or port error, a signature that\n"
+           "does not name --chip (read before every chip command unless -F; id: one that\n"
+           "names no type), a board without pull-ups for a command that reads back, a run\n"
+           "that stopped early; 141 standard output's reader has gone (| head -1): the\n"
+           "run ends quietly.\n"
            "\n"
            "Example: zandor-cli -p AT89C2051 cwv firmware.hex\n";
 }

@@ -8,6 +8,7 @@
 
 #include "chip/DevicePart.h"
 #include "cli/CliOptionTable.h"
+#include "cli/ProductionOptions.h"
 #include "image/ImageFormats.h"
 #include "chip/TimingProfile.h"
 #include "platform/WindowPrograms.h"
@@ -38,6 +39,7 @@ struct CliOptions {
     std::string file;                             // write, read, verify, cwv, disasm
     std::vector<std::uint16_t> entries;           // --entry (disasm): more code entry points
     bool lockBits[3] = {false, false, false};     // lock: bits 1, 2, 3
+    ProductionOptions production;                 // production: its options and every --port
 };
 
 // Reads the arguments (without the program name) by the option table.

@@ -115,7 +115,7 @@ void Console::error(const std::string& text)
 
 std::string Hex(unsigned value, int digits)
 {
-    return "0x" + UpperHex(value, digits);
+    return CliHex(value, digits);
 }
 
 std::string RunReportJson(const RunReport& r, int exitStatus, double seconds)
@@ -132,6 +132,8 @@ std::string RunReportJson(const RunReport& r, int exitStatus, double seconds)
     j["bytes"] = r.bytes < 0 ? nlohmann::json(nullptr) : nlohmann::json(r.bytes);
     if (r.skippedErased >= 0)
         j["skipped_ff_bytes"] = r.skippedErased;
+    if (r.byteSum >= 0)
+        j["byte_sum"] = Hex(static_cast<unsigned>(r.byteSum), 4);
     auto mismatches = nlohmann::json::array();
     for (const auto& m : r.mismatches)
         mismatches.push_back({{"address", Hex(m.address, 4)}, {"chip", Hex(m.chip, 2)}, {"file", Hex(m.file, 2)}});

@@ -23,6 +23,7 @@ struct RunReport {
     std::string result;                 // one word or phrase: "verified", "unchanged", ...
     int64_t bytes = -1;                 // data bytes of the image or the read-out; -1: none
     int64_t skippedErased = -1;         // FF bytes that got no pulse; -1: not a write
+    int32_t byteSum = -1;               // the image's 16-bit byte sum (ImageByteSum); -1: no image
     std::vector<Mismatch> mismatches;
     std::vector<uint8_t> signature;
     bool signatureRead = false;
@@ -106,7 +107,7 @@ private:
 };
 
 // An address or a byte as zandor-cli writes it: 0x01A3, 0xFF (`digits` at
-// least, more when the value needs them).
+// least, more when the value needs them); base/Hex.h's CliHex.
 std::string Hex(unsigned value, int digits);
 
 // The run as one JSON object (one line), with its exit status and duration.

@@ -2,6 +2,7 @@
 #include "cli/CliMain.h"
 #include "platform/ErrorTerminal.h"
 #include "platform/Files.h"
+#include "platform/OwnConsole.h"
 #include "platform/RunAndWait.h"
 #include "platform/StatePaths.h"
 #include "platform/StopSignals.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     env.errTerminal = {terminal.columns, terminal.clearsLine};
     // The disassembler: beside the program, or in libexec/zandor/ when installed.
     env.d51Places = zandor::D51Places(zandor::ExecutableDir());
+    env.aloneOnOwnConsole = zandor::AloneOnOwnConsole();
+    env.waitForKey = zandor::WaitForKeyOnConsole;
     const std::vector<std::string> args = zandor::ProgramArguments(argc, argv);
     const int status = zandor::cli::RunCli(args, env);
     // Ended by a signal: the run stopped at a safe point with the board left

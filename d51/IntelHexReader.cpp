@@ -1,9 +1,11 @@
 #include "IntelHexReader.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "Names.h"
+#include "base/Hex.h"
 
 namespace d51 {
 namespace {
@@ -11,18 +13,13 @@ namespace {
 // A record holds at most 255 data bytes: ':' + 2 * (1 + 2 + 1 + 255 + 1) characters.
 constexpr std::size_t kLongestRecord = 1 + 2 * (5 + 255);
 
-std::string hex2(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02XH", value & 0xFFu);
-    return text;
-}
+// A byte as d51's messages write it: 3CH.
+std::string hex2(unsigned value) { return zandor::UpperHex(value & 0xFFu, 2) + "H"; }
 
 std::string describeChar(char c) {
     auto u = static_cast<unsigned char>(c);
     if (u >= 0x21 && u < 0x7F) return std::string("'") + c + "'";
-    char text[16];
-    std::snprintf(text, sizeof text, "byte %02XH", u);
-    return text;
+    return "byte " + hex2(u);
 }
 
 std::optional<unsigned> hexDigit(char c) {
@@ -114,9 +111,7 @@ Image readIntelHex(std::string_view text) {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const auto address = static_cast<std::uint32_t>(first) + i;
                 if (image.has(address) && image.at(address) != data[i]) {
-                    char where[8];
-                    std::snprintf(where, sizeof where, "%04XH", static_cast<unsigned>(address));
-                    parser.fail(std::string("gives ") + hex2(data[i]) + " for address " + where + ", but line " +
+                    parser.fail(std::string("gives ") + hex2(data[i]) + " for address " + messageAddress(address) + ", but line " +
                                 std::to_string(lineOf[address]) + " gave " + hex2(image.at(address)));
                 }
                 image.set(address, data[i]);

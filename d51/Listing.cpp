@@ -1,6 +1,5 @@
 #include "Listing.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "Decoder.h"
@@ -241,11 +240,7 @@ private:
     // "; 0003: 74 12", the ROM-map half of a line.
     std::string byteComment(std::uint32_t address, std::uint32_t count) const {
         std::string text = "; " + commentAddress(address) + ":";
-        char byte[4];
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::snprintf(byte, sizeof byte, " %02X", static_cast<unsigned>(image_.at(address + i)));
-            text += byte;
-        }
+        for (std::uint32_t i = 0; i < count; ++i) text += " " + zandor::UpperHex(image_.at(address + i), 2);
         return text;
     }
 

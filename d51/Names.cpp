@@ -1,18 +1,17 @@
 #include "Names.h"
 
 #include <array>
-#include <cstdio>
 
 #include "base/Hex.h"
 
 namespace d51 {
 namespace {
 
+// A number as the listing writes it: 01A3H, 0FFH.
 std::string hexNumber(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*XH", digits, value);
+    const std::string text = zandor::UpperHex(value, digits) + "H";
     // A leading letter would read as a symbol.
-    if (text[0] >= 'A' && text[0] <= 'F') return std::string("0") + text;
+    if (text[0] >= 'A' && text[0] <= 'F') return "0" + text;
     return text;
 }
 

@@ -1,12 +1,12 @@
 #include "Tracer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <set>
 #include <utility>
 
 #include "Decoder.h"
+#include "base/Hex.h"
 #include "Names.h"
 #include "Registers.h"
 
@@ -14,9 +14,7 @@ namespace d51 {
 
 std::string CodeMap::labelText(std::uint16_t address) const {
     if (auto found = names.find(address); found != names.end()) return found->second;
-    char text[8];
-    std::snprintf(text, sizeof text, "%c%04X", labels[address] == LabelKind::Data ? 'D' : 'L', static_cast<unsigned>(address));
-    return text;
+    return (labels[address] == LabelKind::Data ? "D" : "L") + zandor::UpperHex(address, 4);
 }
 
 namespace {

@@ -11,33 +11,18 @@
 #include <unistd.h>
 
 #include "base/Errors.h"
+#include "platform/SafeWriteWays.h"
 #include "platform/ReplaceFile_posix.h"
 
 namespace zandor {
 
 namespace {
 
-enum class Way {
-    Create,    // nothing there yet: a new file, created beside and renamed into place
-    Replace,   // a regular file: replaced atomically (or written in place, see below)
-    Direct,    // a pipe, a character device or a descriptor: opened and written
-};
-
 struct Target {
     Way way = Way::Create;
     std::string path;   // the name to write, symbolic links followed
     struct stat st {};  // of an existing target
 };
-
-std::string CreateError(const std::string& path, const std::string& reason)
-{
-    return "Cannot create file \"" + path + "\". " + reason;
-}
-
-std::string WriteError(const std::string& path, const std::string& reason)
-{
-    return "Cannot write file \"" + path + "\". " + reason;
-}
 
 // The entries of /proc/self/fd (and /dev/stdout, /dev/fd/N, which lead
 // there) are links to whatever a descriptor holds, often no path at all

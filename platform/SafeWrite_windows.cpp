@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "platform/SafeWriteWays.h"
 #include "platform/WideText.h"
 
 namespace zandor {
 
 namespace {
-
-enum class Way {
-    Create,    // nothing there yet: a new file, created beside and renamed into place
-    Replace,   // a file on a disk: replaced in one step (or written in place, see below)
-    Direct,    // a device (NUL, COM1, CON) or a pipe: opened and written
-};
 
 struct Target {
     Way way = Way::Create;
@@ -25,16 +20,6 @@ struct Target {
     bool readOnly = false;
     bool manyNames = false; // other hard links: written in place to keep them
 };
-
-std::string CreateError(const std::string& path, const std::string& reason)
-{
-    return "Cannot create file \"" + path + "\". " + reason;
-}
-
-std::string WriteError(const std::string& path, const std::string& reason)
-{
-    return "Cannot write file \"" + path + "\". " + reason;
-}
 
 size_t LastSeparator(const std::wstring& path)
 {

@@ -5,12 +5,17 @@
 // libexec/zandor/, or a folder the user cannot write) keeps the marker files
 // in the user's configuration folder and the scratch files in a private
 // per-user folder, where d51.exe also runs. On Windows d51.exe always lives
-// beside the program; a copy in a folder the user cannot write keeps its
+// beside the program; a copy in a folder the user cannot write, or one the
+// setup program installed (installed.txt beside the programs), keeps its
 // files in %LOCALAPPDATA%\zandor\ and a fresh folder in %TEMP%.
 #include <string>
 #include <vector>
 
 namespace zandor {
+
+// On Windows, the file the setup program puts beside the programs it
+// installs: its copy is never portable.
+inline constexpr const char* kInstalledMarker = "installed.txt";
 
 // The parts of the environment that decide the places; read from the
 // process environment by FromProcess(), handed in by tests.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "base/Errors.h"
+#include "platform/StatePlaces.h"
 
 #ifndef ZANDOR_D51_FROM_BIN
 #define ZANDOR_D51_FROM_BIN "../libexec/zandor/"
@@ -23,19 +24,6 @@ std::string Env(const char* name)
     return v ? v : "";
 }
 
-std::string WithSlash(std::string dir)
-{
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    return dir;
-}
-
-bool Exists(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
 // A folder of our own: a directory (not a link to one elsewhere), owned by
 // this user and closed to others.
 bool PrivateFolder(const std::string& dir)
@@ -45,7 +33,22 @@ bool PrivateFolder(const std::string& dir)
            (st.st_mode & 077) == 0;
 }
 
+// A build folder or a portable copy carries d51.exe beside the program.
+// Writability alone is not enough: for root, /usr/bin is writable too.
+bool PortableCopy(const std::string& programDir, const std::string& d51)
+{
+    return d51 == programDir + "d51.exe" && access(programDir.c_str(), W_OK) == 0;
+}
+
+// Relative values of the XDG variables are to be ignored.
+bool TakesConfigHome(const std::string& configHome)
+{
+    return configHome[0] == '/';
+}
+
 } // namespace
+
+const SystemPlaces kSystemPlaces{PortableCopy, TakesConfigHome, ".config/zandor/"};
 
 StateEnvironment StateEnvironment::FromProcess()
 {
@@ -56,40 +59,6 @@ std::vector<std::string> D51Places(const std::string& programDir)
 {
     return {programDir + "d51.exe",
             std::filesystem::path(programDir + ZANDOR_D51_FROM_BIN "d51.exe").lexically_normal().string()};
-}
-
-std::string FindD51(const std::string& programDir)
-{
-    const std::vector<std::string> places = D51Places(programDir);
-    for (const std::string& place : places)
-        if (Exists(place))
-            return place;
-    return places.front();
-}
-
-StatePaths ResolveStatePaths(const std::string& programDir, const StateEnvironment& env)
-{
-    StatePaths p;
-    p.programDir = programDir;
-    p.env = env;
-    p.d51 = FindD51(programDir);
-    // A build folder or a portable copy carries d51.exe beside the program.
-    // Writability alone is not enough: for root, /usr/bin is writable too.
-    const bool besideUs = p.d51 == programDir + "d51.exe";
-    p.portable = besideUs && access(programDir.c_str(), W_OK) == 0;
-    if (p.portable) {
-        p.markerDir = programDir;
-        p.scratchDir = programDir;
-        return p;
-    }
-    // Relative values of the XDG variables are to be ignored.
-    if (!env.configHome.empty() && env.configHome[0] == '/')
-        p.markerDir = WithSlash(env.configHome) + "zandor/";
-    else if (!env.home.empty())
-        p.markerDir = WithSlash(env.home) + ".config/zandor/";
-    else
-        p.markerDir = programDir;   // nowhere better: writing will say why it failed
-    return p;
 }
 
 const std::string& EnsureScratchDir(StatePaths& p)
@@ -110,14 +79,6 @@ const std::string& EnsureScratchDir(StatePaths& p)
     p.scratchDir = pattern + "/";
     p.scratchIsTemporary = true;
     return p.scratchDir;
-}
-
-void EnsureMarkerDir(const StatePaths& p)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(p.markerDir, ec);
-    if (ec)
-        throw FileError("Cannot create folder \"" + p.markerDir + "\". " + ec.message());
 }
 
 } // namespace zandor

@@ -9,6 +9,7 @@
 
 #include "base/Errors.h"
 #include "platform/Files.h"
+#include "platform/StatePlaces.h"
 #include "platform/WideText.h"
 
 namespace zandor {
@@ -21,20 +22,29 @@ std::string Env(const wchar_t* name)
     return v ? Utf8(v) : "";
 }
 
-std::string WithSlash(std::string dir)
-{
-    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
-        dir += '/';
-    return dir;
-}
-
 bool Exists(const std::string& path)
 {
     std::error_code ec;
     return std::filesystem::exists(PathOf(path), ec);
 }
 
+// A folder the user cannot write (C:\Program Files) keeps the programs'
+// files in the user's own folders instead; so does a copy the setup
+// program installed (it leaves its marker beside the programs), even where
+// its folder is writable (an administrator, Wine).
+bool PortableCopy(const std::string& programDir, const std::string& d51)
+{
+    return Exists(d51) && !Exists(programDir + kInstalledMarker) && FolderTakesFiles(programDir);
+}
+
+bool TakesConfigHome(const std::string&)
+{
+    return true;
+}
+
 } // namespace
+
+const SystemPlaces kSystemPlaces{PortableCopy, TakesConfigHome, "AppData/Local/zandor/"};
 
 // On Windows: home is %USERPROFILE%, the configuration folder
 // %LOCALAPPDATA% (the user's own, not roaming), the temporary folder %TEMP%;
@@ -50,34 +60,6 @@ std::vector<std::string> D51Places(const std::string& programDir)
     return {programDir + "d51.exe"};
 }
 
-std::string FindD51(const std::string& programDir)
-{
-    return D51Places(programDir).front();
-}
-
-StatePaths ResolveStatePaths(const std::string& programDir, const StateEnvironment& env)
-{
-    StatePaths p;
-    p.programDir = programDir;
-    p.env = env;
-    p.d51 = FindD51(programDir);
-    // A folder the user cannot write (C:\Program Files) keeps the programs'
-    // files in the user's own folders instead.
-    p.portable = Exists(p.d51) && FolderTakesFiles(programDir);
-    if (p.portable) {
-        p.markerDir = programDir;
-        p.scratchDir = programDir;
-        return p;
-    }
-    if (!env.configHome.empty())
-        p.markerDir = WithSlash(env.configHome) + "zandor/";
-    else if (!env.home.empty())
-        p.markerDir = WithSlash(env.home) + "AppData/Local/zandor/";
-    else
-        p.markerDir = programDir;   // nowhere better: writing will say why it failed
-    return p;
-}
-
 const std::string& EnsureScratchDir(StatePaths& p)
 {
     if (!p.scratchDir.empty())
@@ -89,14 +71,6 @@ const std::string& EnsureScratchDir(StatePaths& p)
     p.scratchDir = dir + "/";
     p.scratchIsTemporary = true;
     return p.scratchDir;
-}
-
-void EnsureMarkerDir(const StatePaths& p)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(PathOf(p.markerDir), ec);
-    if (ec)
-        throw FileError("Cannot create folder \"" + p.markerDir + "\". " + ec.message());
 }
 
 } // namespace zandor

@@ -1,5 +1,6 @@
 #include "platform/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
@@ -9,7 +10,10 @@ namespace zandor {
 
 namespace {
 
-volatile std::sig_atomic_t gSignal = 0;
+// Set by the handler, read by every thread that runs a chip (one a board in
+// a production run): an atomic that needs no lock is safe for both.
+std::atomic<int> gSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int gPipe[2] = {-1, -1};
 
 void OnSignal(int sig)

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "base/KeyOptions.h"
 #include "port/MpsseEncoder.h"
 
 namespace zandor {
@@ -18,11 +19,9 @@ struct FtdiOptions {
     uint32_t unplugAt = 0;       // unplug=N: the model leaves the bus at its N-th transfer (0: never)
 };
 
-struct FtdiKey {
-    const char* key;
-    const char* values;
-    const char* help;
-};
+// The adapter's options as one table (base/KeyOptions.h), as the simulated
+// board's are.
+using FtdiKey = KeyRule<FtdiOptions>;
 
 std::span<const FtdiKey> FtdiKeys();
 std::string FtdiKeyNames();

@@ -1,12 +1,13 @@
 #include "port/Ieee1284Port.h"
+#include "port/ParallelPort.h"
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <ieee1284.h>
 #include <unistd.h>
 
 #include "base/Hex.h"
+#include "platform/Clock.h"
 
 namespace zandor {
 
@@ -21,9 +22,7 @@ Ieee1284Port::Ieee1284Port(std::unique_ptr<Ieee1284Calls> calls, std::string des
 
 int64_t Ieee1284Port::clockNs()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return MonotonicNs();
 }
 
 void Ieee1284Port::holdUntilNs(int64_t ns)
@@ -169,7 +168,7 @@ void ExplainMissing(OpenResult& out, const std::string& name, const SystemRoots&
 
 } // namespace
 
-OpenResult OpenIeee1284Port(const std::string& name, const SystemRoots& roots)
+OpenResult OpenParallelPort(const std::string& name, const SystemRoots& roots)
 {
     OpenResult out;
     parport_list list{};

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "port/PortDiagnosis.h"
 #include "port/PortIo.h"
 
 struct parport;
@@ -59,22 +58,5 @@ private:
     // that is not FF: -1 not yet seen, 0 it read FF (nothing there), 1 it did.
     int dataEchoes_ = -1;
 };
-
-// A claimed libieee1284 port, released and closed on destruction.
-struct OpenResult {
-    std::unique_ptr<PortIo> port;   // nullptr when no port could be opened
-    std::string problem;            // why not, with the fix (DiagnosePort), e.g. "/dev/parport0: permission denied; ..."
-    bool portsExist = false;        // a port exists but could not be opened (permission, busy)
-};
-
-// The --port help of "auto" and of a port name, for this system's backend
-// (libieee1284 on Linux, the port I/O DLL on Windows).
-extern const char* const kAutoPortHelp;
-extern const char* const kNamedPortHelp;
-
-// "auto": the port at base 0x378, else the first port found; or a port name
-// such as "parport0".
-// `roots` says where the system's view is read when telling why no port opened.
-OpenResult OpenIeee1284Port(const std::string& name, const SystemRoots& roots = {});
 
 } // namespace zandor

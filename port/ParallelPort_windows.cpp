@@ -1,10 +1,10 @@
-#include "port/Ieee1284Port.h"
+#include "port/ParallelPort.h"
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "base/Hex.h"
 #include "platform/Clock.h"
 
 namespace zandor {
@@ -123,7 +123,7 @@ const char* const kNamedPortHelp =
     "lpt1, lpt2 or lpt3, or the port's base address in hex, such as 0x378 or 0xE010 for a PCIe card, through "
     "inpoutx64.dll";
 
-OpenResult OpenIeee1284Port(const std::string& name, const SystemRoots&)
+OpenResult OpenParallelPort(const std::string& name, const SystemRoots&)
 {
     OpenResult r;
     const uint16_t base = BaseOf(name);
@@ -132,8 +132,7 @@ OpenResult OpenIeee1284Port(const std::string& name, const SystemRoots&)
                            "such as 0x378 or 0xE010 (Device Manager, the port's Resources tab)";
         return r;
     }
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(base));
+    const std::string hex = CliHex(base, 1);
     auto dll = std::make_unique<PortDll>();
     dll->dll = LoadLibraryW(L"inpoutx64.dll");
     if (!dll->dll) {

@@ -7,7 +7,8 @@ namespace zandor {
 
 void Port::WriteData(uint8_t v)
 {
-    traceLine(traceByte('W', v));
+    if (trace_)
+        traceLine(traceByte('W', v));
     io_->writeData(v);
 }
 
@@ -16,7 +17,8 @@ uint8_t Port::ReadData()
     if (unanswered_ > 0)
         takeAnswers(unanswered_);
     const uint8_t v = io_->readData();
-    traceLine(traceByte('R', v));
+    if (trace_)
+        traceLine(traceByte('R', v));
     return v;
 }
 
@@ -24,7 +26,8 @@ void Port::ReadAhead()
 {
     if (!io_->queueRead()) {
         const uint8_t v = io_->readData();
-        traceLine(traceByte('R', v));
+        if (trace_)
+            traceLine(traceByte('R', v));
         answers_.push_back(v);
         return;
     }
@@ -80,6 +83,9 @@ void Port::takeAnswers(size_t n)
         at -= upTo;
 }
 
+// The primitives make their line only when a trace is attached: between
+// the waits of a short-timing byte, the text of two dozen lines would
+// otherwise cost about as long as a Delay unit.
 void Port::traceLine(const std::string& s)
 {
     if (!trace_)
@@ -92,21 +98,24 @@ void Port::traceLine(const std::string& s)
 
 void Port::SetControl(uint8_t v)
 {
-    traceLine(traceByte('C', v));
+    if (trace_)
+        traceLine(traceByte('C', v));
     const uint8_t c = io_->readControl();
     io_->writeControl(static_cast<uint8_t>((c & 0xF0) | v));
 }
 
 void Port::SetControlDrive(uint8_t v)
 {
-    traceLine(traceByte('D', v));
+    if (trace_)
+        traceLine(traceByte('D', v));
     const uint8_t c = io_->readControl();
     io_->writeControl(static_cast<uint8_t>((c & 0xD0) | v));
 }
 
 void Port::Delay(uint32_t n)
 {
-    traceLine("DELAY " + std::to_string(n));
+    if (trace_)
+        traceLine("DELAY " + std::to_string(n));
     const uint32_t steps = n * static_cast<uint32_t>(timing_->DelayBase);
     const int64_t nominalNs = static_cast<int64_t>(n) * timing_->UnitNs;
     if (!io_->takeTimedDelay(n, steps, nominalNs))
@@ -115,7 +124,8 @@ void Port::Delay(uint32_t n)
 
 void Port::Sleep(uint32_t ms)
 {
-    traceLine("SLEEP " + std::to_string(ms));
+    if (trace_)
+        traceLine("SLEEP " + std::to_string(ms));
     if (!io_->takeSleep(ms))
         SleepMs(ms);
 }

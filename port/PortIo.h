@@ -90,6 +90,12 @@ public:
     // command to end before it shows it. Backends that keep nothing never call it.
     virtual void onKeepFailure(std::function<void(const std::string&)> /*handler*/) {}
 
+    // A production run between two chips, the board idle: the operator has
+    // put the next chip into the socket. A simulated board takes its next
+    // chip here; a real board has nothing to do. Returns what failed ("" when
+    // all went well).
+    virtual std::string nextChip() { return ""; }
+
     // One line for the information box, e.g. "parport0 at 0x378" or
     // "simulated board, AT89C2051 in the socket".
     virtual std::string describe() const = 0;

@@ -16,7 +16,12 @@ echo "== lintian"
 lintian --fail-on error --display-info "$deb"
 # Built with the hardening flags, without the compiler's .comment note.
 echo "== lintian -EI --pedantic: hardening"
-hardening=$(lintian -EI --pedantic "$deb" | grep -E 'hardening-|binary-has-unneeded-section' || true)
+# d51.exe is compiled with _FORTIFY_SOURCE like the rest, but the
+# compiler proves each of its memcpy and read calls safe or cannot size
+# the buffer, so none becomes its checked form; lintian takes a binary
+# without any checked call for one built without the flag.
+hardening=$(lintian -EI --pedantic "$deb" | grep -E 'hardening-|binary-has-unneeded-section' |
+    grep -v 'hardening-no-fortify-functions \[usr/libexec/zandor/d51.exe\]' || true)
 if [ -n "$hardening" ]; then
     echo "$hardening"
     exit 1

@@ -20,11 +20,11 @@ libieee1284-3-dev libftdi1-dev nlohmann-json3-dev"
 # completion test. clang builds the sanitizer build and the fuzzers
 # (libclang-rt-14-dev holds its sanitizer runtimes). The package check:
 # dpkg-dev, lintian, desktop-file-utils, appstream, man-db. The Windows
-# build and its tests: mingw-w64 and Wine.
+# build and its tests: mingw-w64 and Wine; nsis makes the setup program.
 TEST_PACKAGES="libgtest-dev googletest as31 sdcc srecord sigrok-cli xvfb xauth xdotool bash-completion
 clang libclang-rt-14-dev libfuzzer-14-dev
 dpkg-dev lintian desktop-file-utils appstream man-db
-mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine"
+mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine nsis"
 
 case "$1" in
 "") PACKAGES="$PROGRAM_PACKAGES" ;;

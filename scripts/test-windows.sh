@@ -5,8 +5,10 @@
 # simulated board, the USB adapter and the parallel port through stand-ins
 # for their DLLs, d51.exe's listings, the safe file writer, file names beyond
 # the code page and Ctrl-C during a write. Wine gets a fresh prefix of its
-# own in the Linux build folder and no display. Then makes the release zip
-# (cpack -G ZIP) and runs its zandor-cli.exe.
+# own in the Linux build folder and no display. The release zip (cpack -G
+# ZIP) and the setup program (cpack -G NSIS) are made first: the tests run
+# the zip's README.txt examples from the unpacked zip, and install, run and
+# uninstall the setup program silently in a Wine prefix of their own.
 #
 #   scripts/test-windows.sh [--build-only | --tests-only] [LINUX_BUILD [WIN_BUILD]]
 #
@@ -38,21 +40,19 @@ if [ "$part" != tests ]; then
 fi
 [ "$part" = build ] && exit 0
 
+# The release zip (the programs, the README for Windows, the licence and
+# the sample program) and the setup program.
+(cd "$WIN_BUILD" && rm -f zandor-*-win64.zip zandor-*-win64-setup.exe && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+zip=$(ls "$WIN_BUILD"/zandor-*-win64.zip)
+setup=$(ls "$WIN_BUILD"/zandor-*-win64-setup.exe)
+listing=$(cmake -E tar tf "$zip")
+for f in zandor-cli.exe d51.exe README.txt LICENSE.txt blink.hex blink.asm; do
+    echo "$listing" | grep -q "/$f\$" || { echo "$zip lacks $f" >&2; exit 1; }
+done
+
 cmake -S . -B "$LINUX_BUILD" -DZANDOR_WINDOWS_BIN="$WIN_BUILD/bin" >/dev/null
 cmake --build "$LINUX_BUILD" -j"$JOBS" --target test_wine
 (cd "$LINUX_BUILD" && env -u DISPLAY ctest -L wine --output-on-failure -j4)
 
-# The release zip: the two programs, the README for Windows and the licence;
-# its zandor-cli.exe runs from the unpacked folder.
-(cd "$WIN_BUILD" && rm -f zandor-*-win64.zip && cpack -G ZIP >/dev/null)
-zip=$(ls "$WIN_BUILD"/zandor-*-win64.zip)
-listing=$(cmake -E tar tf "$zip")
-for f in zandor-cli.exe d51.exe README.txt LICENSE.txt; do
-    echo "$listing" | grep -q "/$f\$" || { echo "$zip lacks $f" >&2; exit 1; }
-done
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
-(cd "$unpacked" && cmake -E tar xf "$zip")
-version=$(env -u DISPLAY WINEPREFIX="$LINUX_BUILD/wine-prefix" WINEDEBUG=-all \
-    wine "$unpacked"/zandor-*-win64/zandor-cli.exe --version)
-echo "$(basename "$zip"): $(echo "$listing" | wc -l) files; $version"
+echo "$(basename "$zip"): $(echo "$listing" | wc -l) files, $(wc -c < "$zip") bytes;" \
+    "$(basename "$setup"): $(wc -c < "$setup") bytes"

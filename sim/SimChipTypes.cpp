@@ -5,8 +5,10 @@ namespace zandor::sim {
 
 const SimChipType* FindSimChipType(std::string_view name)
 {
-    const int i = ChipTypeIndex(name);
-    return i < 0 ? nullptr : &kSimChipTypes[static_cast<size_t>(i)];
+    for (const SimChipType& t : kSimChipTypes)
+        if (SameChipName(t.name, name))
+            return &t;
+    return nullptr;
 }
 
 } // namespace zandor::sim

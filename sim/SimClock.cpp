@@ -20,17 +20,18 @@ void SimClock::holdUntil(int64_t ns)
     }
 }
 
-void SimClock::stall(int64_t ns)
+int64_t SimClock::accessBegins() const
 {
-    holdUntil(nowNs() + ns);
+    if (mode_ != TimeMode::Real)
+        return virtualNs_;
+    return nowNs() + kRealPortAccessNs;
 }
 
-void SimClock::portAccess() const
+void SimClock::accessEnds(int64_t end) const
 {
     if (mode_ != TimeMode::Real)
         return;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kRealPortAccessNs);
-    while (std::chrono::steady_clock::now() < end) {
+    while (nowNs() < end) {
     }
 }
 

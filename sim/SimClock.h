@@ -36,12 +36,16 @@ public:
 
     // Until the clock reads `ns`: virtual time jumps there, real time spins.
     void holdUntil(int64_t ns);
-    // Time passes while the board stands still (the program was preempted).
-    void stall(int64_t ns);
     bool real() const { return mode_ == TimeMode::Real; }
 
-    // One register access: in real time, waits the length of a port's I/O cycle.
-    void portAccess() const;
+    // One register access, a port's I/O cycle: in real time it begins now
+    // and lasts 1 us. accessBegins() gives the time the access takes effect,
+    // the cycle's end (in virtual time: now); the board works out what the
+    // access does within the cycle, as a real board's logic does, and
+    // accessEnds() holds the program there until the cycle is over. The
+    // model's own work thus costs the program no time a real port would not.
+    int64_t accessBegins() const;
+    void accessEnds(int64_t end) const;
 
 private:
     TimeMode mode_;

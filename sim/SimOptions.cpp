@@ -1,9 +1,9 @@
 #include "sim/SimOptions.h"
 
+#include <array>
 #include <charconv>
 #include <string_view>
 
-#include "base/KeyValueList.h"
 #include "sim/SimKeys.h"
 #include "sim/SimChipTypes.h"
 
@@ -21,10 +21,10 @@ bool ParseNumber(std::string_view s, T* out)
     return ec == std::errc() && p == end;
 }
 
-bool Fail(std::string* error, const std::string& text)
+bool Fail(std::string* why, const std::string& text)
 {
-    if (error)
-        *error = "sim: " + text;
+    if (why)
+        *why = text;
     return false;
 }
 
@@ -32,6 +32,15 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
 {
     if (v == "nochip") {
         o->noChip = true;
+        return true;
+    }
+    if (v.substr(0, 7) == "nochip@") {
+        // nochip@<n>: the socket is empty when chip n of a production run
+        // is due (the chips counted from 1), and holds a chip otherwise.
+        uint32_t number = 0;
+        if (!ParseNumber(v.substr(7), &number) || number == 0)
+            return Fail(error, "bad fault '" + std::string(v) + "': use nochip@<chip number, from 1>");
+        o->noChipNumbers.push_back(number);
         return true;
     }
     if (v.substr(0, 7) == "stuck:D") {
@@ -77,62 +86,107 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
         return true;
     }
     return Fail(error, "unknown fault '" + std::string(v) +
-                           "' (known: stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed>, stall:<first>:<count>)");
+                           "' (known: stuck:D<n>=<0|1>, nochip, nochip@<n>, droppulse:<percent>:<seed>, "
+                           "stall:<first>:<count>)");
 }
 
-bool ParseOne(std::string_view key, std::string_view v, SimOptions* o, std::string* error)
+bool TakeChip(std::string_view v, SimOptions& o, std::string* why)
 {
-    if (key == "chip") {
-        const SimChipType* type = FindSimChipType(v);
-        if (!type)
-            return Fail(error, "unknown chip '" + std::string(v) + "' (known: " + ChipTypeNames() + ")");
-        o->chip = type->name;   // as the datasheet spells it, whatever case was typed
-        return true;
-    }
-    if (key == "file" || key == "log" || key == "vcd") {
-        if (v.empty())
-            return Fail(error, "option '" + std::string(key) + "' needs a path");
-        (key == "file" ? o->file : key == "log" ? o->log : o->vcd) = v;
-        return true;
-    }
-    if (key == "probe") {
-        if (v == "bidi")
-            o->probe = ProbeKind::Bidi;
-        else if (v == "spp")
-            o->probe = ProbeKind::Spp;
-        else if (v == "nopullup")
-            o->probe = ProbeKind::NoPullup;
-        else
-            return Fail(error, "bad probe '" + std::string(v) + "' (known: bidi, spp, nopullup)");
-        return true;
-    }
-    if (key == "time") {
-        if (v == "real")
-            o->time = TimeMode::Real;
-        else if (v == "virtual")
-            o->time = TimeMode::Virtual;
-        else
-            return Fail(error, "bad time '" + std::string(v) + "' (known: real, virtual)");
-        return true;
-    }
-    if (key == "fault")
-        return ParseFault(v, o, error);
-    return Fail(error, "unknown option '" + std::string(key) + "' (known: " + SimKeyNames() + ")");
+    const SimChipType* type = FindSimChipType(v);
+    if (!type)
+        return Fail(why, "unknown chip '" + std::string(v) + "' (known: " + ChipTypeNames() + ")");
+    o.chip = type->name;   // as the datasheet spells it, whatever case was typed
+    return true;
+}
+
+// file=, log=, vcd=: a path.
+bool TakePath(const char* key, std::string& field, std::string_view v, std::string* why)
+{
+    if (v.empty())
+        return Fail(why, "option '" + std::string(key) + "' needs a path");
+    field = v;
+    return true;
+}
+
+bool TakeFile(std::string_view v, SimOptions& o, std::string* why) { return TakePath("file", o.file, v, why); }
+bool TakeLog(std::string_view v, SimOptions& o, std::string* why) { return TakePath("log", o.log, v, why); }
+bool TakeVcd(std::string_view v, SimOptions& o, std::string* why) { return TakePath("vcd", o.vcd, v, why); }
+
+bool TakeProbe(std::string_view v, SimOptions& o, std::string* why)
+{
+    if (v == "bidi")
+        o.probe = ProbeKind::Bidi;
+    else if (v == "spp")
+        o.probe = ProbeKind::Spp;
+    else if (v == "nopullup")
+        o.probe = ProbeKind::NoPullup;
+    else
+        return Fail(why, "bad probe '" + std::string(v) + "' (known: bidi, spp, nopullup)");
+    return true;
+}
+
+bool TakeTime(std::string_view v, SimOptions& o, std::string* why)
+{
+    if (v == "real")
+        o.time = TimeMode::Real;
+    else if (v == "virtual")
+        o.time = TimeMode::Virtual;
+    else
+        return Fail(why, "bad time '" + std::string(v) + "' (known: real, virtual)");
+    return true;
+}
+
+bool TakeFault(std::string_view v, SimOptions& o, std::string* why)
+{
+    return ParseFault(v, &o, why);
 }
 
 } // namespace
 
+} // namespace zandor::sim
+
+namespace zandor {
+
+std::span<const SimKey> SimKeys()
+{
+    using namespace sim;
+    static const std::string chipHelp =
+        "the chip in the socket: " + ChipTypeList(", ", " or ", kDefaultSimChip, " (default)");
+    static const std::array<SimKey, 7> keys{{
+        {{"chip", "NAME", chipHelp.c_str()}, TakeChip},
+        {{"file", "PATH",
+          "keep the chip's memory and lock bits in PATH between runs (no file or an empty one: an erased chip; %n "
+          "in PATH: the chip's number in a production run, a new chip each)"},
+         TakeFile},
+        {{"time", "real|virtual", "real: the program really waits (default); virtual: no wall time passes"}, TakeTime},
+        {{"probe", "bidi|spp|nopullup",
+          "what the port reads back: bidirectional (default), output-only, or no pull-up resistors"},
+         TakeProbe},
+        {{"log", "PATH", "write a readable log of what the chip did to PATH"}, TakeLog},
+        {{"vcd", "PATH", "write a value-change dump of the port lines to PATH (GTKWave, PulseView)"},
+         TakeVcd},
+        {{"fault", "stuck:D<n>=<0|1>|nochip|nochip@<n>|droppulse:<percent>:<seed>|stall:<first>:<count>",
+          "a data line held at a level, an empty socket (for chip n of a production run only), a share of "
+          "programming pulses lost, or pulses stretched to 2 ms as by a preempted program"},
+         TakeFault},
+    }};
+    return keys;
+}
+
+std::string SimKeyNames()
+{
+    return KeyNames(SimKeys());
+}
+
+} // namespace zandor
+
+namespace zandor::sim {
+
 bool ParseSimOptions(const std::string& text, SimOptions* options, std::string* error)
 {
     SimOptions o;
-    for (const ListItem& item : SplitList(text)) {
-        if (!item.problem.empty())
-            return Fail(error, item.problem);
-        if (!item.isKeyValue())
-            return Fail(error, "option '" + std::string(item.text) + "' is not KEY=VALUE");
-        if (!ParseOne(item.key, item.value, &o, error))
-            return false;
-    }
+    if (!ReadKeyOptions(text, SimKeys(), "sim: ", o, error))
+        return false;
     *options = o;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sim/SimClock.h"
 
@@ -26,6 +27,7 @@ struct SimOptions {
     uint8_t stuckMask = 0;       // fault=stuck:D<n>=<0|1>: data lines held at a level
     uint8_t stuckValue = 0;
     bool noChip = false;         // fault=nochip: the socket is empty
+    std::vector<uint32_t> noChipNumbers;   // fault=nochip@<n>: empty for chip n only (from 1)
     uint32_t dropPercent = 0;    // fault=droppulse:<percent>:<seed>
     uint64_t dropSeed = 0;
     uint32_t stallFirst = 0;     // fault=stall:<first>:<count>

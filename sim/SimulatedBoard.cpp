@@ -13,6 +13,7 @@
 #include "base/Hex.h"
 #include "platform/Files.h"
 #include "sim/ChipFile.h"
+#include "sim/ChipRounds.h"
 #include "sim/SimChip.h"
 #include "sim/SimClock.h"
 #include "sim/SimFaults.h"
@@ -61,6 +62,7 @@ struct SimulatedBoard::Impl {
     PulseDropper dropper;
     std::unique_ptr<ChipFileLock> fileLock;
     std::string saveError;   // why the last save failed, "" after one that worked
+    bool fileHoldsChip = false;   // the chip file holds the chip as it stands (loaded or saved since)
     std::function<void(const std::string&)> saveFailed;
 
     uint8_t data = kPowerUpData;        // the PC's data register
@@ -73,6 +75,18 @@ struct SimulatedBoard::Impl {
     bool vpp12 = false;
     bool latched = false;               // a latch took a byte since power-up
     bool leftOnPurpose = false;         // a test leaves the board in the middle of a sequence
+    uint32_t chipNumber = 1;            // the chip in the socket, counted from 1 (nextChip)
+    std::string filePattern;            // file= as given, when it names the chip's number (%n)
+    bool alwaysEmpty = false;           // fault=nochip: empty for every chip
+
+    // The socket for the chip in hand: empty for every chip, or for this
+    // one (fault=nochip@<n>).
+    void placeChip()
+    {
+        opt.noChip = alwaysEmpty;
+        for (uint32_t n : opt.noChipNumbers)
+            opt.noChip = opt.noChip || n == chipNumber;
+    }
 
     struct {
         int d, nStrobe, nAutoFd, nInit, nSelectIn, dir, latchA, latchB, vpp12;
@@ -159,9 +173,9 @@ struct SimulatedBoard::Impl {
         }
     }
 
-    void writeControl(uint8_t value)
+    // A write of the control register that takes effect at `now`.
+    void writeControl(uint8_t value, int64_t now)
     {
-        const int64_t now = clock.nowNs();
         const ControlPins before = PinsOfControl(control);
         const uint8_t standing = lines();   // the byte on the lines when the clock edge comes
         control = value;
@@ -186,7 +200,7 @@ struct SimulatedBoard::Impl {
             ++pulses;
             if (pulses >= opt.stallFirst && pulses - opt.stallFirst < opt.stallCount) {
                 log.event(now, "fault: the program stalls for 2 ms inside this PROG pulse");
-                clock.stall(kStallNs);
+                clock.holdUntil(now + kStallNs);
             }
         }
         if (after.nSelectIn)
@@ -208,8 +222,13 @@ struct SimulatedBoard::Impl {
         }
         saveError.clear();
         chip.clearDirty();
+        fileHoldsChip = true;
         return true;
     }
+
+    // The chip file lags behind the chip: it was missing, the chip changed
+    // since, or the last save failed.
+    bool fileBehind() const { return !opt.file.empty() && (chip.dirty() || !fileHoldsChip || !saveError.empty()); }
 
     // After a command the program switches the 12 V off: a good moment to
     // keep what the chip now holds.
@@ -236,6 +255,11 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     if (!ParseSimOptions(options, &opt, &message))
         return fail();
 
+    std::string filePattern;
+    if (NamesChipNumber(opt.file)) {
+        filePattern = opt.file;
+        opt.file = ChipFileOfNumber(filePattern, 1);
+    }
     // Locked before it is read, so that no other program saves between
     // this program's reading and its own saving.
     auto lock = std::make_unique<ChipFileLock>();
@@ -263,6 +287,9 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
 
     auto impl = std::make_unique<Impl>(opt, *type);
     impl->fileLock = std::move(lock);
+    impl->filePattern = filePattern;
+    impl->alwaysEmpty = opt.noChip;
+    impl->placeChip();
     if (!opt.log.empty() && !impl->log.open(opt.log, &message))
         return fail();
     if (!opt.vcd.empty() && !impl->vcd.open(opt.vcd, &message))
@@ -271,6 +298,7 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
         impl->chip.setMemory(image.memory);
         impl->chip.setLockBits(image.lockBits);
         impl->chip.clearDirty();
+        impl->fileHoldsChip = true;
     }
     impl->start();
     // The board's first lines reach the log before any command runs.
@@ -287,8 +315,10 @@ SimulatedBoard::~SimulatedBoard()
 {
     const int64_t now = impl_->clock.nowNs();
     impl_->saveFailed = nullptr;   // whoever listened may be gone already
+    // A chip only read is left in its file as it was: no write and no sync
+    // of the disk (about 1.5 ms) for a read-out or a verification.
     std::string error;
-    if (!impl_->saveChip(&error))
+    if (impl_->fileBehind() && !impl_->saveChip(&error))
         impl_->log.event(now, error);
     // The last word of the log: how the program left the board. With
     // ZANDOR_BOARD_AUDIT set (the test runs set it), a board left otherwise
@@ -305,34 +335,39 @@ SimulatedBoard::~SimulatedBoard()
     impl_->vcd.finish(now);
 }
 
+// Each access takes effect at the end of its bus cycle; the lines the chip
+// drives change only with the pins, so a read samples them as they stand.
 uint8_t SimulatedBoard::readData()
 {
-    impl_->clock.portAccess();
+    const int64_t at = impl_->clock.accessBegins();
     // An output-only port reads back its own register.
     const uint8_t value = impl_->opt.probe == ProbeKind::Spp ? impl_->data : impl_->lines();
     if (impl_->log.active())
-        impl_->log.event(impl_->clock.nowNs(), "PC reads " + UpperHex(value, 2) + " from the data lines ("
-                                                   + ((impl_->control & 0x20) ? "released" : "driven by the PC") + ")");
+        impl_->log.event(at, "PC reads " + UpperHex(value, 2) + " from the data lines ("
+                                 + ((impl_->control & 0x20) ? "released" : "driven by the PC") + ")");
+    impl_->clock.accessEnds(at);
     return value;
 }
 
 void SimulatedBoard::writeData(uint8_t value)
 {
-    impl_->clock.portAccess();
+    const int64_t at = impl_->clock.accessBegins();
     impl_->data = value;
-    impl_->settle(impl_->clock.nowNs());
+    impl_->settle(at);
+    impl_->clock.accessEnds(at);
 }
 
 uint8_t SimulatedBoard::readControl()
 {
-    impl_->clock.portAccess();
+    impl_->clock.accessEnds(impl_->clock.accessBegins());
     return impl_->control;
 }
 
 void SimulatedBoard::writeControl(uint8_t value)
 {
-    impl_->clock.portAccess();
-    impl_->writeControl(value);
+    const int64_t at = impl_->clock.accessBegins();
+    impl_->writeControl(value, at);
+    impl_->clock.accessEnds(at);
 }
 
 std::string SimulatedBoard::atStopPoint()
@@ -366,6 +401,49 @@ std::string SimulatedBoard::describe() const
     if (impl_->opt.noChip)
         return "simulated board, empty socket";
     return "simulated board, " + impl_->chipName + " in the socket";
+}
+
+std::string SimulatedBoard::nextChip()
+{
+    Impl& b = *impl_;
+    const int64_t now = b.clock.nowNs();
+    std::string failure;
+    // The chip that leaves is kept when its file lags behind it; an empty
+    // socket had no chip to keep.
+    if (!b.opt.noChip && b.fileBehind() && !b.saveChip(&failure))
+        return failure;
+    ChipImage image{b.chipName, 0, std::vector<uint8_t>(b.type->memory, 0xFF)};
+    bool fresh = b.opt.file.empty();
+    if (!b.filePattern.empty()) {
+        // The next chip's own file, locked before it is read as at the start.
+        const std::string path = ChipFileOfNumber(b.filePattern, b.chipNumber + 1);
+        auto lock = std::make_unique<ChipFileLock>();
+        if (!lock->acquire(path, &failure))
+            return failure;
+        const ChipFileStatus status = LoadChipFile(path, &image, &failure);
+        if (status == ChipFileStatus::Bad)
+            return failure;
+        if (status == ChipFileStatus::Loaded && image.chip != b.chipName)
+            return "sim: the chip file " + path + " holds an " + image.chip + ", not an " + b.chipName;
+        b.fileLock = std::move(lock);
+        b.opt.file = path;
+        b.fileHoldsChip = status == ChipFileStatus::Loaded;
+        fresh = true;
+    }
+    ++b.chipNumber;
+    b.placeChip();
+    if (fresh) {
+        b.chip = SimChip(*b.type, b.log);
+        b.chip.setMemory(image.memory);
+        b.chip.setLockBits(image.lockBits);
+        b.chip.clearDirty();
+        if (!b.opt.noChip)
+            b.chip.powerUp(SocketPins(b.type->socket(), b.boardSignals()), now);
+    }
+    b.log.event(now, "chip " + std::to_string(b.chipNumber) + ": " +
+                         (b.opt.noChip ? std::string("the socket is empty")
+                                       : b.chipName + " in the socket" + (b.opt.file.empty() ? "" : " (" + b.opt.file + ")")));
+    return b.log.flush();
 }
 
 const std::string& SimulatedBoard::chipName() const { return impl_->chipName; }

@@ -16,7 +16,8 @@ namespace zandor {
 // Options (the part after "sim:", comma-separated KEY=VALUE):
 //   chip=NAME      AT89C51-12V, AT89C51-5V, AT89C1051, AT89C2051 (default), AT89C4051, in any case
 //   file=PATH      keep the chip's memory and lock bits between runs (missing: an erased chip);
-//                  one program at a time: another one using the file is refused
+//                  one program at a time: another one using the file is refused; %n in PATH
+//                  stands for the chip's number in a production run (nextChip), from 1
 //   probe=KIND     bidi (default), spp (output-only port), nopullup (no pull-ups on the data lines)
 //   time=KIND      real (default): the model clock is the host's, the program really waits and
 //                  every register access takes a real port's 1 us; virtual: the program's
@@ -24,7 +25,8 @@ namespace zandor {
 //   log=PATH       readable log of what the chip did
 //   vcd=PATH       value-change dump of the data lines, the control pins, the direction bit,
 //                  both latches and the 12 V, one 1-bit wire each
-//   fault=KIND     stuck:D<n>=<0|1>, nochip, droppulse:<percent>:<seed>, stall:<first>:<count>
+//   fault=KIND     stuck:D<n>=<0|1>, nochip, nochip@<n> (chip n only), droppulse:<percent>:<seed>,
+//                  stall:<first>:<count>
 //                  (may be given more than once)
 class SimulatedBoard : public PortIo {
 public:
@@ -47,6 +49,11 @@ public:
     std::string atStopPoint() override;       // writes out the log and the dump
     std::string finish() override;            // the log, the dump and the chip file (keepChipFile)
     void onKeepFailure(std::function<void(const std::string&)> handler) override { onSaveFailure(std::move(handler)); }
+    // The next chip in the socket: the one before is kept in its file, and
+    // the new one comes from the file of its number (file=...%n...), from
+    // the same file (file= without %n: the same chip put back), or erased
+    // (no file=); fault=nochip@<n> leaves the socket empty for chip n.
+    std::string nextChip() override;
 
     // For tests and tools.
     const std::string& chipName() const;

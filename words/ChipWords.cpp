@@ -1,7 +1,6 @@
 #include "words/ChipWords.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -50,12 +49,9 @@ std::string PortFailedText(const ChipFault& f)
 
 std::string PulseText(const ChipFault& f)
 {
-    char buf[200];
-    std::snprintf(buf, sizeof buf,
-                  "the programming pulse of the byte at %04X could not be kept within 110 us (the last lasted %lld "
-                  "us): the computer is too busy; the chip is not completely programmed",
-                  static_cast<unsigned>(f.address), static_cast<long long>(f.pulseNs / 1000));
-    return buf;
+    return "the programming pulse of the byte at " + UpperHex(f.address, 4) +
+           " could not be kept within 110 us (the last lasted " + std::to_string(f.pulseNs / 1000) +
+           " us): the computer is too busy; the chip is not completely programmed";
 }
 
 // How far the image got: "the chip was erased and holds the image up to
@@ -74,7 +70,7 @@ std::string HoldingText(const ChipHolding& h)
         return state + "holds the whole image, not verified" + again;
     if (!h.lastAddress)
         return state + "holds none of the image" + again;
-    return state + "holds the image up to 0x" + UpperHex(*h.lastAddress, 4) + again;
+    return state + "holds the image up to " + CliHex(*h.lastAddress, 4) + again;
 }
 
 } // namespace
@@ -90,31 +86,25 @@ ByteSegments PlanForChip(const ImageText& text, const ChipIdentity& chip)
 std::string AddressRefusal(const HexWalk& walk, const ChipIdentity& chip)
 {
     const AddressFault f = FindAddressFault(walk, chip.memory);
+    const std::string line = "Line " + std::to_string(f.line + 1) + ": ";
     const std::string name(chip.name);
-    char text[200];
+    // The record type as the file writes it: 02, 04.
+    const std::string type = (f.type >= 0 && f.type < 10 ? "0" : "") + std::to_string(f.type);
+    const std::string nothingSent = "; nothing was sent to the chip.";
     switch (f.kind) {
     case AddressFault::None: return "";
     case AddressFault::BaseCount:
-        std::snprintf(text, sizeof text,
-                      "Line %zu: an extended address record (type %02d) must hold 2 data bytes, this one holds "
-                      "%u; nothing was sent to the chip.",
-                      f.line + 1, f.type, static_cast<unsigned>(f.length));
-        break;
+        return line + "an extended address record (type " + type + ") must hold 2 data bytes, this one holds " +
+               std::to_string(f.length) + nothingSent;
     case AddressFault::BaseNotZero:
-        std::snprintf(text, sizeof text,
-                      "Line %zu: an extended address record (type %02d) with a base other than 0 moves the data "
-                      "after it to addresses the %s does not have; nothing was sent to the chip.",
-                      f.line + 1, f.type, name.c_str());
-        break;
+        return line + "an extended address record (type " + type +
+               ") with a base other than 0 moves the data after it to addresses the " + name + " does not have" +
+               nothingSent;
     case AddressFault::BeyondMemory:
-        std::snprintf(text, sizeof text,
-                      "Line %zu: address %04X is beyond the %u bytes of the %s (0000 to %04X); nothing was sent "
-                      "to the chip.",
-                      f.line + 1, static_cast<unsigned>(f.address), static_cast<unsigned>(chip.memory), name.c_str(),
-                      static_cast<unsigned>(chip.memory - 1));
-        break;
+        return line + "address " + UpperHex(f.address, 4) + " is beyond the " + std::to_string(chip.memory) +
+               " bytes of the " + name + " (0000 to " + UpperHex(chip.memory - 1u, 4) + ")" + nothingSent;
     }
-    return text;
+    return "";
 }
 
 std::string FaultText(const ChipFault& fault, FaultReader reader)
@@ -150,7 +140,7 @@ SignatureMatch IdentifySignature(std::span<const uint8_t> bytes)
         return {nullptr, std::string(kNoChipAnswers)};
     if (const DevicePart* part = PartOfSignature(bytes))
         return {part, std::string(part->name)};
-    return {nullptr, "unknown signature " + SignatureText(bytes) + " (not one of the five types)"};
+    return {nullptr, "unknown signature " + SignatureText(bytes) + " (not one of the " + ChipTypeCount() + " types)"};
 }
 
 } // namespace zandor

@@ -46,7 +46,8 @@ struct SignatureMatch {
 
 // Names the type whose signature equals `bytes`. All FF: "no chip answers
 // (all FF): empty socket or chip not seated". Anything else: "unknown
-// signature 1E 99 (not one of the five types)".
+// signature 1E 99 (not one of the five types)" (the number of types of
+// the table, in words).
 SignatureMatch IdentifySignature(std::span<const uint8_t> bytes);
 
 // "1E 21": the bytes as upper-case hex pairs, one blank between.

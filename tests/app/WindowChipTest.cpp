@@ -309,6 +309,44 @@ TEST(WindowChip, BytesBeyondTheChipAreRefused)
     EXPECT_EQ(s.board->memory()[0], 0xFF);
 }
 
+// While Write and Verify walk the file, the view loses the line of each
+// record as it is done; the end line stays, and what follows it (never
+// walked) with it; afterwards the view shows the file again.
+TEST(WindowChip, TheViewLosesEachRecordUpToTheEndLine)
+{
+    SimWindow s("AT89C4051");
+    TForm1& f = s.f();
+    const std::vector<std::string> file{":0200000001A05D", ":01001000FFF0", ":00000001FF", ":0100200011CE"};
+    std::string text;
+    for (const auto& l : file)
+        text += l + "\n";
+    s.open("a.hex", text);
+    s.choose(f.AT89C40511);
+    f.clear->click();
+    s.take();
+    const std::vector<std::string> walked{":01001000FFF0\n:00000001FF\n:0100200011CE", ":00000001FF\n:0100200011CE"};
+    for (QToolButton* button : {f.write, f.verify}) {
+        SCOPED_TRACE(button->text().toStdString());
+        // What the view shows each time the walk lets the window repaint,
+        // when it shows less than the whole file.
+        std::vector<std::string> views;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, &f, [&] {
+            const std::string v = f.RichEdit1->toPlainText().toStdString();
+            if (v + "\n" != text && (views.empty() || views.back() != v))
+                views.push_back(v);
+        });
+        look.start();
+        button->click();
+        look.stop();
+        EXPECT_EQ(s.take().size(), 1u);
+        EXPECT_EQ(views, walked);
+        EXPECT_EQ(f.RichEdit1->toPlainText().toStdString() + "\n", text);   // the file again
+    }
+    EXPECT_EQ(s.board->memory()[0x20], 0xFF);   // the record after the end line was not written
+}
+
 TEST(WindowChip, CloseIsRefusedWhileAWriteRuns)
 {
     SimWindow s("AT89C2051");

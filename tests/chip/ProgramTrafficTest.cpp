@@ -37,15 +37,6 @@ TEST_P(Program, EndLineFirstGivesOnlyTheFrame)
     expectProgram("AT89C2051", {":00001000F0", ":0200000001A05D", ":00000001FF"}, {});
 }
 
-TEST_P(Program, EndLineStaysAndRecordsAreRemoved)
-{
-    Bench b(profile());
-    ImageText image = Text({":0200000001A05D", ":01001000FFF0", ":00000001FF", ":0100200011CE"});
-    ProgramImage(b.ctx, ChipType("AT89C4051"), image, {});
-    EXPECT_EQ(image.lineCount(), 2u);
-    EXPECT_EQ(image.lines().front(), ":00000001FF");
-}
-
 TEST_P(Program, Pin20StepsTheCounterToEachRecordAndReversesBits)
 {
     // 0x01 goes out as 0x80 and 0xA0 as 0x05.

@@ -4,6 +4,8 @@
 // holds; words/ChipWords.cpp words that value for the window and zandor-cli.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include "tests/chip/SimStation.h"
 #include "words/ChipWords.h"
 
@@ -110,6 +112,53 @@ TEST(Station, AFaultNamesItsStageAndWhatTheChipHolds)
         std::string why;
         EXPECT_TRUE(s.board->idleAndSafe(&why)) << why;
     }
+}
+
+// Notes the scheduling policy as each stage closes (its own stretch of
+// real-time scheduling has ended by then).
+class PolicyUi : public CommandUi {
+public:
+    bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
+    void stageClosed(Stage, bool) override { policies.push_back(sched_getscheduler(0)); }
+    std::vector<int> policies;
+};
+
+// On a board in real time each stage takes real-time scheduling and gives
+// it back; under a hold the stages share the hold's stretch, which ends with
+// the hold. Where the system refuses it, nothing may change either way.
+TEST(Station, ARealtimeHoldKeepsOneStretchAcrossStages)
+{
+    std::string error;
+    auto board = SimulatedBoard::create("chip=AT89C2051,time=real", &error);
+    ASSERT_TRUE(board) << error;
+    ChipStation station(*board, nullptr, kShortTiming);
+    station.startUp(2394.9, false);
+    const DevicePart& part = *FindDevicePart("AT89C2051");
+    const int before = sched_getscheduler(0);
+    bool granted = false;
+    {
+        const RealtimeSection probe(true);
+        granted = probe.granted();
+    }
+    PolicyUi alone;
+    station.readSignature(part, alone);
+    station.readSignature(part, alone);
+    EXPECT_EQ(alone.policies, (std::vector<int>{before, before})) << "each stage gives its stretch back";
+    PolicyUi held;
+    {
+        const ChipStation::RealtimeHold hold(station);
+        station.readSignature(part, held);
+        station.readSignature(part, held);
+    }
+    const int during = granted ? SCHED_FIFO : before;
+    EXPECT_EQ(held.policies, (std::vector<int>{during, during})) << "the stages share the hold's stretch";
+    EXPECT_EQ(sched_getscheduler(0), before) << "the hold gives it back";
+    EXPECT_EQ(station.realtimeNote().empty(), granted) << "a refused stretch is noted under a hold too";
+    std::string why;
+    EXPECT_TRUE(board->idleAndSafe(&why)) << why;
+    if (!granted)
+        GTEST_SKIP() << "this system does not grant real-time scheduling to the test (not root, no rtprio limit): "
+                        "only checked that nothing changed";
 }
 
 TEST(FaultWords, EachFaultForBothReaders)

@@ -49,8 +49,3 @@ TEST(CliBlankCheck, FindsEveryByteThatIsNotFF)
         }
     }
 }
-
-TEST(CliBlankCheck, MessageNamesAddressAndByte)
-{
-    EXPECT_EQ(NonBlankMessage({0x07AB, 0x3C}), "Not blank on adress (Hex): 07AB  On chip =3C");
-}

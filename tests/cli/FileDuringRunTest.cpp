@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "tests/cli/ByteSumLine.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/cli/TracePipe.h"
 
@@ -42,7 +43,8 @@ TEST(CliFileDuringRun, ReplacedThenDeletedFileChangesNothing)
 
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("cwv: erased; ", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(" bytes match\n"), std::string::npos) << r.out;
+    // The sum is of the image that was checked, not of the file that replaced it.
+    EXPECT_NE(r.out.find(" bytes match\n" + zt::ByteSumLine(2048, image)), std::string::npos) << r.out;
     const auto memory = zt::LoadChip(chip).memory;
     for (const auto& [a, v] : image)
         ASSERT_EQ(memory[a], v) << a;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "cli/CliOptions.h"
@@ -37,7 +38,115 @@ std::string Sample(const std::string& key)
     return "/tmp/x";
 }
 
+// Man page markup without its font changes: "\\fBftdi\\fR[\\fB:" is "ftdi[:".
+std::string Plain(std::string line)
+{
+    if (line.rfind(".B ", 0) == 0 || line.rfind(".I ", 0) == 0)
+        line = line.substr(3);
+    return std::regex_replace(line, std::regex(R"(\\f[BIRP])"), "");
+}
+
+// The forms a man page lists under --port: the tags of the first level of
+// the indented list that follows the option.
+std::vector<std::string> ManPageForms(const std::string& page)
+{
+    std::vector<std::string> forms;
+    const size_t option = page.find(".BI \\-\\-port \" SPEC\"");
+    if (option == std::string::npos)
+        return forms;
+    std::istringstream in(page.substr(option));
+    std::string line, before;
+    int depth = 0;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        if (line == ".RS")
+            ++depth;
+        else if (line == ".RE" && --depth == 0)
+            break;
+        else if (depth == 1 && before == ".TP")
+            forms.push_back(Plain(line));
+        before = line;
+    }
+    return forms;
+}
+
+// The first column of the README's table of --port forms.
+std::vector<std::string> ReadmeForms(const std::string& readme)
+{
+    std::vector<std::string> forms;
+    const size_t table = readme.find("`--port` takes one of:");
+    if (table == std::string::npos)
+        return forms;
+    std::istringstream in(readme.substr(table));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);   // the blank line before the table
+    const std::regex row(R"(^\| `([^`]+)` \|)");
+    while (std::getline(in, line) && !line.empty()) {
+        std::smatch m;
+        if (std::regex_search(line, m, row))
+            forms.push_back(m[1]);
+    }
+    return forms;
+}
+
+std::vector<std::string> TableForms()
+{
+    std::vector<std::string> forms;
+    for (const auto& b : PortBackends())
+        forms.push_back(b.spec);
+    return forms;
+}
+
+const PortBackend* BackendOf(const std::string& spec)
+{
+    for (const auto& b : PortBackends())
+        if (b.matches(spec))
+            return &b;
+    return nullptr;
+}
+
 } // namespace
+
+// Each text that lists the forms --port takes lists those of the table of
+// backends, no more and no fewer, in its order.
+TEST(PortDocs, EveryListOfFormsIsTheTableOfBackends)
+{
+    EXPECT_EQ(ReadmeForms(ReadSource("README.md")), TableForms()) << "README.md";
+    EXPECT_EQ(ManPageForms(ReadSource("cli/zandor-cli.1")), TableForms()) << "cli/zandor-cli.1";
+    EXPECT_EQ(ManPageForms(ReadSource("data/man/zandor.1")), TableForms()) << "data/man/zandor.1";
+}
+
+// Every --port value the texts give as an example goes to a backend of the
+// table, and the simulated board's and the adapter's take its options.
+TEST(PortDocs, EveryExampleOpensThroughTheTable)
+{
+    const std::regex example(R"(-\\?-port[ =]([A-Za-z0-9_/:=,.\-]+))");
+    int seen = 0;
+    for (const char* file : {"README.md", "cli/zandor-cli.1", "data/man/zandor.1"}) {
+        const std::string text = ReadSource(file);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), example); it != std::sregex_iterator(); ++it) {
+            std::string spec = (*it)[1];
+            while (!spec.empty() && (spec.back() == '.' || spec.back() == ':' || spec.back() == ','))
+                spec.pop_back();
+            if (spec.empty() || spec == "SPEC" || spec.find("KEY=VALUE") != std::string::npos)
+                continue;   // the placeholder, not an example
+            SCOPED_TRACE(std::string(file) + ": --port " + spec);
+            ++seen;
+            const PortBackend* b = BackendOf(spec);
+            ASSERT_NE(b, nullptr);
+            std::string error;
+            if (std::string(b->spec).rfind("sim", 0) == 0) {
+                sim::SimOptions o;
+                EXPECT_TRUE(sim::ParseSimOptions(spec.size() > 4 ? spec.substr(4) : "", &o, &error)) << error;
+            } else if (std::string(b->spec).rfind("ftdi", 0) == 0) {
+                FtdiOptions o;
+                EXPECT_TRUE(ParseFtdiOptions(spec.size() > 5 ? spec.substr(5) : "", &o, &error)) << error;
+            }
+        }
+    }
+    EXPECT_GT(seen, 5);
+}
 
 TEST(PortDocs, EveryTextNamesEveryBackendAndKey)
 {
@@ -49,8 +158,6 @@ TEST(PortDocs, EveryTextNamesEveryBackendAndKey)
     };
     for (const auto& [name, text] : texts) {
         ASSERT_FALSE(text.empty()) << name;
-        for (const char* word : {"auto", "NAME", "parport0", "sim", "ftdi"})
-            EXPECT_NE(text.find(word), std::string::npos) << name << " lacks " << word;
         for (const auto& k : SimKeys())
             EXPECT_NE(text.find(std::string(k.key) + "="), std::string::npos) << name << " lacks " << k.key << "=";
         for (const auto& k : FtdiKeys())

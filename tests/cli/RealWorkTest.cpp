@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "cli/ChipJobs.h"
+#include "tests/cli/ByteSumLine.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -161,6 +162,7 @@ TEST(CliSpeed, ErasedBytesGetNoPulseUnlessExact)
             const auto j = Json(r);
             EXPECT_EQ(j["skipped_ff_bytes"], exact ? 0 : 3896);
             EXPECT_EQ(j["result"], "written");
+            EXPECT_EQ(j["byte_sum"], zt::ByteSum(4096, bytes));
             EXPECT_EQ(zt::LoadChip(chip).memory, Expected(bytes, 4096));
             lines[exact] = TraceLines(dir.file("t.txt"));
         }
@@ -172,7 +174,8 @@ TEST(CliSpeed, ErasedBytesGetNoPulseUnlessExact)
     zt::WriteText(dir.file("image.hex"), zt::HexImage(bytes));
     const auto cwv = RunCliProgram(dir, Join(SimArgs("AT89C4051", dir.file("board.chip")), {"cwv", dir.file("image.hex")}));
     EXPECT_EQ(cwv.status, 0) << cwv.err;
-    EXPECT_EQ(cwv.out, "cwv: erased; 4096 bytes written (3896 bytes of FF needed no pulse)\ncwv: all 4096 bytes match\n");
+    EXPECT_EQ(cwv.out, "cwv: erased; 4096 bytes written (3896 bytes of FF needed no pulse)\ncwv: all 4096 bytes match\n" +
+                           zt::ByteSumLine(4096, bytes));
 }
 
 TEST(CliUpdate, SaysWhichOfTheThreeItDid)

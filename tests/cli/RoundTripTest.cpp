@@ -6,6 +6,7 @@
 
 #include "image/ImageText.h"
 #include "cli/ChipJobs.h"
+#include "tests/cli/ByteSumLine.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -62,7 +63,8 @@ TEST(CliRoundTrip, CwvThenReadGivesTheImageBack)
             EXPECT_EQ(cwv.status, 0) << cwv.err;
             const std::string n = std::to_string(bytes.size());
             EXPECT_EQ(cwv.out.rfind("cwv: erased; " + n + " bytes written", 0), 0u) << cwv.out;
-            EXPECT_NE(cwv.out.find("\ncwv: all " + n + " bytes match\n"), std::string::npos) << cwv.out;
+            const std::string sum = zt::ByteSumLine(c.memory, bytes);
+            EXPECT_NE(cwv.out.find("\ncwv: all " + n + " bytes match\n" + sum), std::string::npos) << cwv.out;
             EXPECT_EQ(cwv.out.find("Task complete"), std::string::npos);
 
             const auto read = RunCliProgram(dir, Join(args, {"read", dir.file("out.hex")}));
@@ -78,7 +80,8 @@ TEST(CliRoundTrip, CwvThenReadGivesTheImageBack)
             // The read-out is an image the window (and this program) opens.
             const auto verify = RunCliProgram(dir, Join(args, {"verify", dir.file("out.hex")}));
             EXPECT_EQ(verify.status, 0) << verify.err;
-            EXPECT_EQ(verify.out, "verify: all " + std::to_string(c.memory) + " bytes match\n");
+            // The read-out holds every byte of the chip: its sum is the image's.
+            EXPECT_EQ(verify.out, "verify: all " + std::to_string(c.memory) + " bytes match\n" + sum);
         }
     }
 }
@@ -94,6 +97,7 @@ TEST(CliRoundTrip, WriteWithoutEraseShowsInVerify)
         zt::WriteText(dir.file("first.hex"), zt::HexImage(first));
         zt::WriteText(dir.file("second.hex"), zt::HexImage(second));
         const auto args = SimArgs(chipName, chip);
+        const std::string sum = zt::ByteSumLine(std::string(chipName) == "AT89C2051" ? 2048 : 4096, second);
 
         ASSERT_EQ(RunCliProgram(dir, Join(args, {"cwv", dir.file("first.hex")})).status, 0);
         const auto write = RunCliProgram(dir, Join(args, {"--no-verify", "write", dir.file("second.hex")}));
@@ -121,7 +125,7 @@ TEST(CliRoundTrip, WriteWithoutEraseShowsInVerify)
         EXPECT_EQ(verify.status, 1);
         char summary[80];
         std::snprintf(summary, sizeof summary, "verify: %zu bytes differ, first at 0x%04X\n", differing, firstAt);
-        EXPECT_EQ(verify.out, expected + summary);
+        EXPECT_EQ(verify.out, expected + summary + sum);
 
         // write verifies unless told not to: the same bytes, and why.
         const auto checked = RunCliProgram(dir, Join(args, {"-v", "write", dir.file("second.hex")}));
@@ -129,14 +133,14 @@ TEST(CliRoundTrip, WriteWithoutEraseShowsInVerify)
         std::snprintf(summary, sizeof summary, "write: %zu bytes differ, first at 0x%04X\n", differing, firstAt);
         EXPECT_EQ(checked.out, "write: 64 bytes written\n" + expected + summary + "write: the chip was not erased: " +
                                    std::to_string(differing) + " bytes need bits set that only an erase sets; cwv "
-                                   "or update erases it first\n");
+                                   "or update erases it first\n" + sum);
 
         // Stopping at the first difference lists only that one.
         const auto stop = RunCliProgram(dir, Join(args, {"--stop-on-mismatch", "verify", dir.file("second.hex")}));
         EXPECT_EQ(stop.status, 1);
         std::snprintf(summary, sizeof summary, "verify: 1 byte differs, first at 0x%04X", firstAt);
         EXPECT_EQ(stop.out, expected.substr(0, expected.find('\n') + 1) + summary +
-                                " (stopped there: --stop-on-mismatch)\n");
+                                " (stopped there: --stop-on-mismatch)\n" + sum);
     }
 }
 
@@ -209,7 +213,7 @@ TEST(CliRoundTrip, OutputOnlyModeWritesWithoutVerifying)
                                {"--exact", "--trace", dir.file("t.txt"), "cwv", dir.file("image.hex")});
         const auto cwv = RunCliProgram(dir, args);
         EXPECT_EQ(cwv.status, 0) << cwv.err;
-        EXPECT_EQ(cwv.out, written + why + "\n");
+        EXPECT_EQ(cwv.out, written + why + "\n" + zt::ByteSumLine(2048, bytes));
         const auto trace = zt::ReadLines(dir.file("t.txt"));
         // No read after the probe: erase and write only, with one more 1 ms sleep a byte.
         EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l[0] == 'R'; }), 1);

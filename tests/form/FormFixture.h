@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "form/Dialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "form/FormView.h"
 #include "form/TForm1.h"
 #include "port/Trace.h"
@@ -77,57 +77,7 @@ struct RecordingView : zandor::form::FormView {
     const Control& operator[](ControlId id) const { return shown.at(id); }
 };
 
-struct ScriptedDialogs : zandor::Dialogs {
-    std::vector<std::string> shown;   // every message, question and error, in order
-    std::vector<std::string> errors;
-    std::deque<bool> answers;
-    std::deque<std::string> inputs;
-    std::deque<std::optional<std::string>> openFiles, saveFiles;
-    std::function<void(const std::string&)> whileMessageOpen;
-
-    void ShowMessage(const std::string& text) override
-    {
-        shown.push_back(text);
-        if (whileMessageOpen)
-            whileMessageOpen(text);
-    }
-    bool MessageDlg(const std::string& text, DlgType) override
-    {
-        shown.push_back(text);
-        if (whileMessageOpen)
-            whileMessageOpen(text);
-        if (answers.empty())
-            return true;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::string InputBox(const std::string&, const std::string&, const std::string& initial) override
-    {
-        if (inputs.empty())
-            return initial;
-        std::string s = inputs.front();
-        inputs.pop_front();
-        return s;
-    }
-    std::optional<std::string> OpenFile(const FileDialogSetup&) override { return take(openFiles); }
-    std::optional<std::string> SaveFile(const FileDialogSetup&) override { return take(saveFiles); }
-    void ErrorBox(const std::string& text) override
-    {
-        shown.push_back(text);
-        errors.push_back(text);
-    }
-
-private:
-    static std::optional<std::string> take(std::deque<std::optional<std::string>>& q)
-    {
-        if (q.empty())
-            return std::nullopt;
-        auto f = q.front();
-        q.pop_front();
-        return f;
-    }
-};
+using ScriptedDialogs = ztest::ScriptedDialogs;
 
 // The model on a simulated board (virtual time) in a folder of its own.
 struct Model {

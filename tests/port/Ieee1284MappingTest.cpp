@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "port/Ieee1284Port.h"
+#include "port/ParallelPort.h"
 #include "port/Port.h"
 
 using namespace zandor;
@@ -64,7 +65,7 @@ TEST(Ieee1284Mapping, NoPortHereGivesAReason)
 {
     // This machine has no parallel port: the open fails with a reason that
     // names what failed, and leaves nothing behind.
-    const OpenResult r = OpenIeee1284Port("parport7");
+    const OpenResult r = OpenParallelPort("parport7");
     if (r.port)
         GTEST_SKIP() << "a parport7 exists here";
     EXPECT_FALSE(r.problem.empty());

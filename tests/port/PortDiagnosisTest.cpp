@@ -10,7 +10,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "port/Ieee1284Port.h"
+#include "port/ParallelPort.h"
 #include "port/PortDiagnosis.h"
 
 using namespace zandor;
@@ -156,14 +156,14 @@ TEST(PortDiagnosis, TheRealOpenExplainsWithTheSystemsView)
     // Whatever libieee1284 finds on this machine, with an empty fake system
     // the answer is the missing driver, and no box at start-up.
     FakeSystem sys;
-    const OpenResult r = OpenIeee1284Port("auto", sys.roots);
+    const OpenResult r = OpenParallelPort("auto", sys.roots);
     if (r.port)
         GTEST_SKIP() << "a port opens here";
     EXPECT_EQ(r.problem, "no parallel port driver is loaded; if this PC has a parallel port, load the drivers "
                          "(sudo modprobe parport_pc ppdev)");
     EXPECT_FALSE(r.portsExist);
 
-    const OpenResult named = OpenIeee1284Port("parport7", sys.roots);
+    const OpenResult named = OpenParallelPort("parport7", sys.roots);
     ASSERT_FALSE(named.port);
     EXPECT_EQ(named.problem.rfind("parport7: no such parallel port; no parallel port driver is loaded", 0), 0u)
         << named.problem;

@@ -238,14 +238,3 @@ __attribute__((constructor)) void ReadConfigAtLoad()
 
 } // namespace ppdouble
 
-namespace zandor {
-
-// The simulated board's option parser names its keys in its messages; the
-// list lives with the program's port backends, which the double must not
-// carry (they hold the libieee1284 backend it checks). Its own copy:
-std::string SimKeyNames()
-{
-    return "chip, file, time, probe, log, vcd, fault";
-}
-
-} // namespace zandor

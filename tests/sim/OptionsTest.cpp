@@ -67,6 +67,9 @@ const BadCase kBad[] = {
     {"fault=droppulse:10", "droppulse:10"},
     {"fault=droppulse:10:", "droppulse:10:"},
     {"fault=droppulse:10:99999999999999999999999", "droppulse"},
+    {"fault=nochip@0", "nochip@<chip number, from 1>"},
+    {"fault=nochip@two", "nochip@two"},
+    {"fault=nochip@", "nochip@"},
     {"log=/nonexistent-dir/x.log", "/nonexistent-dir/x.log"},
     {"vcd=/nonexistent-dir/x.vcd", "/nonexistent-dir/x.vcd"},
 };

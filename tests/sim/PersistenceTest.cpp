@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 
 #include "BoardSequences.h"
 #include "sim/ChipFile.h"
+#include "sim/SimulatedBoard.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace simtest;
 
@@ -50,6 +53,38 @@ TEST_F(ChipFile, SeparateRunsSeeTheSameChip)
     EXPECT_TRUE(std::equal(image.begin(), image.end(), mem.begin() + 0x0800));
     EXPECT_EQ(mem[0x07FF], 0xFF);
     EXPECT_EQ(VerifyRead(rig.p(), zandor::kStandardTiming, kAT89C4051, 0x0800, image.size()), image);
+}
+
+// A save writes a new file and puts it in the old one's place, so the
+// file's inode tells whether a run wrote it.
+ino_t Inode(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The file is written when it lags behind the chip: missing at the start
+// (it then takes the chip type), or the chip changed. A run that only reads
+// the chip leaves the file as it was.
+TEST_F(ChipFile, AChipOnlyReadLeavesItsFileAsItWas)
+{
+    { Rig rig("time=virtual,chip=AT89C1051,file=" + file.path); }
+    const ino_t first = Inode(file.path);
+    ASSERT_NE(first, 0u) << "a missing file is written at the end";
+    {
+        Rig rig("time=virtual,file=" + file.path);
+        EXPECT_EQ(rig.board->chipName(), "AT89C1051");
+        EXPECT_EQ(VerifyRead(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, 4), std::vector<uint8_t>(4, 0xFF));
+    }
+    EXPECT_EQ(Inode(file.path), first) << "a read-out does not write the file";
+    {
+        Rig rig("time=virtual,file=" + file.path);
+        Program(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, {0x42});
+    }
+    EXPECT_NE(Inode(file.path), first) << "a programmed chip is written";
+    auto board = open("");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->memory()[0], 0x42);
 }
 
 TEST_F(ChipFile, ProgrammedChipIsKeptWhenThe12VoltsGoOff)
@@ -219,3 +254,40 @@ TEST_F(ChipFile, FailedSaveIsReported)
 }
 
 } // namespace
+
+// The simulated board between the chips of a production run: each chip
+// comes from the file of its number (file=...%n...) and is kept there, a
+// board without file= gets an erased chip, and fault=nochip@N empties the
+// socket for chip N only.
+
+TEST(ChipRounds, EachChipItsOwnFileAndSocket)
+{
+    ztest::ScratchFolder dir;
+    std::string error;
+    auto board = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,fault=nochip@2,file=" + dir.file("c%n.chip"), &error);
+    ASSERT_TRUE(board) << error;
+    EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
+    std::vector<uint8_t> first(2048, 0xFF);
+    first[0] = 0x12;
+    board->setMemory(first);
+
+    EXPECT_EQ(board->nextChip(), "");
+    EXPECT_EQ(board->describe(), "simulated board, empty socket");
+    zandor::sim::ChipImage kept;
+    ASSERT_EQ(zandor::sim::LoadChipFile(dir.file("c1.chip"), &kept, &error), zandor::sim::ChipFileStatus::Loaded);
+    EXPECT_EQ(kept.memory, first) << "chip 1 is kept in its own file";
+
+    EXPECT_EQ(board->nextChip(), "");
+    EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
+    EXPECT_EQ(board->memory(), std::vector<uint8_t>(2048, 0xFF)) << "chip 3 starts erased";
+    EXPECT_FALSE(std::ifstream(dir.file("c2.chip")).good()) << "the empty socket kept no chip";
+    board.reset();
+    EXPECT_TRUE(std::ifstream(dir.file("c3.chip")).good());
+
+    // Without file= each chip is a fresh, erased one.
+    auto plain = zandor::SimulatedBoard::create("time=virtual", &error);
+    ASSERT_TRUE(plain) << error;
+    plain->setMemory(first);
+    EXPECT_EQ(plain->nextChip(), "");
+    EXPECT_EQ(plain->memory(), std::vector<uint8_t>(2048, 0xFF));
+}

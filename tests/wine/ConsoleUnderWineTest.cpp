@@ -7,6 +7,11 @@
 // virtual X server (xvfb-run) and a Wine prefix of their own, since a
 // prefix that runs without a display gives every console of it none.
 //
+// A double click on zandor-cli.exe in Explorer (new-console.exe starts it
+// on a console of its own) shows the help and waits for a key; without
+// arguments from a command prompt (a console it shares) it gives the usage
+// error as always.
+//
 // And the help of the Windows build: it names no window program, and /?
 // shows it as --help does.
 #include <gtest/gtest.h>
@@ -82,6 +87,11 @@ void RunOnConsoles(const zt::Scratch& dir)
             script += " '" + a + "'";
         script += " > " + std::string(r.name) + ".screen 2>" + r.name + ".wine; echo $? > " + r.name + ".status\n";
     }
+    const std::string cli = "'" + zw::WinPath(zw::WindowsBin() + "/zandor-cli.exe") + "'";
+    script += "wine '" + zw::WindowsBin() + "/new-console.exe' " + cli +
+              " > double-click.screen 2>double-click.wine; echo $? > double-click.status\n";
+    script += "wine '" + zw::WindowsBin() + "/console-screen.exe' 80 " + cli +
+              " > prompt.screen 2>prompt.wine; echo $? > prompt.status\n";
     script += "wineserver -w\n";
     std::vector<std::string> env;
     for (const std::string& e : zw::WineEnvironment())
@@ -115,8 +125,9 @@ TEST_P(ConsoleUnderWine, TheBarStaysOnOneLineOfTheConsole)
     for (const std::string& line : s.lines) {
         const bool bar = line.find(" bytes ") != std::string::npos && line.find('[') != std::string::npos;
         bars += bar;
-        if (bar)
+        if (bar) {
             EXPECT_LT(line.size(), static_cast<size_t>(run.columns)) << "the last column stays free: " << line;
+        }
     }
     if (run.status == 0) {
         // One line for the write's bar and one for the verify's, however
@@ -137,6 +148,22 @@ TEST_P(ConsoleUnderWine, TheBarStaysOnOneLineOfTheConsole)
 
 INSTANTIATE_TEST_SUITE_P(Runs, ConsoleUnderWine, ::testing::Range<size_t>(0, ConsoleRuns().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return ConsoleRuns()[info.param].name; });
+
+TEST(ConsoleUnderWineDoubleClick, HoldsTheHelpOnItsOwnConsoleOnly)
+{
+    const Screen alone = ReadScreen(Screens().dir(), "double-click");
+    EXPECT_EQ(alone.status, 0) << alone.text << zt::ReadText(Screens().file("double-click.wine"));
+    EXPECT_EQ(alone.text.rfind("waited 1\nline Usage: zandor-cli [OPTIONS] COMMAND [ARGS]\n", 0), 0u) << alone.text;
+    EXPECT_NE(alone.text.find("\nline Press any key to close this window.\n"), std::string::npos) << alone.text;
+    EXPECT_NE(alone.text.find("\nended 1\n"), std::string::npos) << "the key ends it\n" << alone.text;
+
+    const Screen shared = ReadScreen(Screens().dir(), "prompt");
+    EXPECT_EQ(shared.status, 2) << shared.text;
+    ASSERT_GE(shared.lines.size(), 2u) << shared.text;
+    EXPECT_EQ(shared.lines[0], "zandor-cli: no command given");
+    EXPECT_EQ(shared.lines[1], "Try 'zandor-cli --help'.");
+    EXPECT_EQ(shared.text.find("Press any key"), std::string::npos) << shared.text;
+}
 
 // The Windows build's help, asked for as --help or /?, names no window
 // program: the zip has none.

@@ -19,26 +19,9 @@
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
 #endif
 
-namespace {
+#include "TestProgram.h"
 
-std::wstring Quoted(const wchar_t* arg)
-{
-    std::wstring out = L"\"";
-    for (const wchar_t* p = arg; *p; ++p) {
-        if (*p == L'"')
-            out += L'\\';
-        out += *p;
-    }
-    return out + L"\"";
-}
-
-void Say(HANDLE to, const std::string& text)
-{
-    DWORD written = 0;
-    WriteFile(to, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
-
-} // namespace
+using namespace ztw;
 
 int main()
 {
@@ -50,9 +33,7 @@ int main()
         return 2;
     }
     const SHORT columns = static_cast<SHORT>(std::wcstol(argv[1], nullptr, 10));
-    std::wstring commandLine = Quoted(argv[2]);
-    for (int i = 3; i < argc; ++i)
-        commandLine += L" " + Quoted(argv[i]);
+    std::wstring commandLine = CommandLineFrom(argv, 2, argc);
 
     FreeConsole();
     if (!AllocConsole()) {
@@ -99,18 +80,7 @@ int main()
     GetConsoleMode(screen, &mode);
     std::string text = "columns " + std::to_string(info.dwSize.X) + "\nvt " +
                        std::to_string((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ? 1 : 0) + "\n";
-    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
-        std::wstring line(static_cast<size_t>(info.dwSize.X), L' ');
-        DWORD got = 0;
-        ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()), COORD{0, y}, &got);
-        line.resize(got);
-        while (!line.empty() && line.back() == L' ')
-            line.pop_back();
-        std::string narrow;
-        for (wchar_t c : line)
-            narrow += c < 0x80 ? static_cast<char>(c) : '?';
-        text += "line " + narrow + "\n";
-    }
+    text += ScreenLines(screen, info);
     Say(report, text);
     return static_cast<int>(status);
 }

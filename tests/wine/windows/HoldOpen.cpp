@@ -13,39 +13,16 @@
 #include <cwchar>
 #include <string>
 
-namespace {
+#include "TestProgram.h"
 
-std::wstring Quoted(const wchar_t* arg)
-{
-    std::wstring out = L"\"";
-    for (const wchar_t* p = arg; *p; ++p) {
-        if (*p == L'"')
-            out += L'\\';
-        out += *p;
-    }
-    return out + L"\"";
-}
+using namespace ztw;
+
+namespace {
 
 HANDLE Hold(const wchar_t* file)
 {
     return CreateFileW(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Reads up to `limit` bytes more of the pipe (all when 0); false at its end.
-bool ReadTrace(HANDLE pipe, long long& got, long long limit)
-{
-    char buf[4096];
-    while (limit == 0 || got < limit) {
-        DWORD want = sizeof buf;
-        if (limit && limit - got < static_cast<long long>(want))
-            want = static_cast<DWORD>(limit - got);
-        DWORD n = 0;
-        if (!ReadFile(pipe, buf, want, &n, nullptr) || n == 0)
-            return false;
-        got += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -60,9 +37,7 @@ int main()
     }
     const bool fromStart = std::wcscmp(argv[2], L"-") == 0;
     const long long bytes = std::wcstoll(argv[3], nullptr, 10);
-    std::wstring commandLine = Quoted(argv[4]);
-    for (int i = 5; i < argc; ++i)
-        commandLine += L" " + Quoted(argv[i]);
+    std::wstring commandLine = CommandLineFrom(argv, 4, argc);
 
     HANDLE held = INVALID_HANDLE_VALUE;
     HANDLE pipe = INVALID_HANDLE_VALUE;
@@ -96,7 +71,7 @@ int main()
             return 3;
         }
         long long got = 0;
-        if (!ReadTrace(pipe, got, bytes)) {
+        if (!ReadTrace(pipe, nullptr, got, bytes)) {
             std::printf("the program ended before its trace reached %lld bytes\n", bytes);
             return 3;
         }
@@ -108,7 +83,7 @@ int main()
         }
         std::printf("file held from %lld bytes of trace on\n", got);
         std::fflush(stdout);
-        ReadTrace(pipe, got, 0);
+        ReadTrace(pipe, nullptr, got, 0);
     }
     if (WaitForSingleObject(child.hProcess, 60000) != WAIT_OBJECT_0) {
         std::printf("the program did not end within a minute\n");

@@ -13,39 +13,9 @@
 #include <cwchar>
 #include <string>
 
-namespace {
+#include "TestProgram.h"
 
-std::wstring Quoted(const wchar_t* arg)
-{
-    std::wstring out = L"\"";
-    for (const wchar_t* p = arg; *p; ++p) {
-        if (*p == L'"')
-            out += L'\\';
-        out += *p;
-    }
-    return out + L"\"";
-}
-
-// Reads what the pipe has, up to `limit` bytes more (all when 0); false at
-// the end of the trace or when the program ended without one.
-bool ReadTrace(HANDLE pipe, HANDLE out, long long& got, long long limit)
-{
-    char buf[4096];
-    while (limit == 0 || got < limit) {
-        DWORD want = sizeof buf;
-        if (limit && limit - got < static_cast<long long>(want))
-            want = static_cast<DWORD>(limit - got);
-        DWORD n = 0;
-        if (!ReadFile(pipe, buf, want, &n, nullptr) || n == 0)
-            return false;
-        DWORD written = 0;
-        WriteFile(out, buf, n, &written, nullptr);
-        got += n;
-    }
-    return true;
-}
-
-} // namespace
+using namespace ztw;
 
 int main()
 {
@@ -56,9 +26,7 @@ int main()
         return 2;
     }
     const long long bytes = std::wcstoll(argv[2], nullptr, 10);
-    std::wstring commandLine = Quoted(argv[4]);
-    for (int i = 5; i < argc; ++i)
-        commandLine += L" " + Quoted(argv[i]);
+    std::wstring commandLine = CommandLineFrom(argv, 4, argc);
     const HANDLE pipe = CreateNamedPipeW(argv[1], PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0,
                                          nullptr);
     const HANDLE trace = CreateFileW(argv[3], GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/RunAndWait.h"
-#include "TestSupport.h"
+#include "tests/image/TestSupport.h"
 
 namespace zandor {
 namespace {

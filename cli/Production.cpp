@@ -1,0 +1,442 @@
+#include "cli/Production.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "base/KeyValueList.h"
+#include "chip/ChipStation.h"
+#include "cli/ChipJobs.h"
+#include "cli/FormatChoice.h"
+#include "cli/ImageFile.h"
+#include "cli/ImageSum.h"
+#include "cli/ProductionBoard.h"
+#include "cli/RunLog.h"
+#include "cli/SerialCounter.h"
+#include "cli/Sha256.h"
+#include "platform/Files.h"
+#include "platform/StopSignals.h"
+#include "port/Timing.h"
+#include "words/ChipWords.h"
+
+namespace zandor::cli {
+
+namespace {
+
+// The image file's bytes as they are, for its SHA-256; nullopt when it
+// cannot be read.
+std::optional<std::string> FileBytes(const std::string& path)
+{
+    std::ifstream in(PathOf(path), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::stringstream s;
+    s << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return s.str();
+}
+
+bool HasKey(std::string_view options, std::string_view key)
+{
+    for (const ListItem& item : SplitList(options))
+        if ((item.hasValue && item.key == key) || (!item.hasValue && item.text == key))
+            return true;
+    return false;
+}
+
+// A simulated board holds the -p type unless its spec names one, behind
+// the adapter model too.
+std::string PortWithChip(const std::string& spec, const DevicePart& part)
+{
+    if (spec.rfind("ftdi:", 0) == 0) {
+        const std::string_view options = std::string_view(spec).substr(5);
+        if (HasKey(options, "sim") && !HasKey(options, "chip"))
+            return spec + ",chip=" + std::string(part.name);
+        return spec;
+    }
+    return WithChipInSocket(spec, std::string(part.name));
+}
+
+std::string Seconds(double s)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", s);
+    return text;
+}
+
+// Standard error shows one line a board while a round runs, on a terminal.
+class ProgressLines {
+public:
+    ProgressLines(std::FILE* err, bool enabled) : err_(err), enabled_(enabled) {}
+    void draw(std::vector<std::unique_ptr<ProductionBoard>>& boards, const std::vector<bool>& running)
+    {
+        if (!enabled_)
+            return;
+        std::string text;
+        if (drawn_ > 0)
+            text += "\x1b[" + std::to_string(drawn_) + "A";
+        drawn_ = 0;
+        for (size_t i = 0; i < boards.size(); ++i) {
+            BoardProgress& p = boards[i]->progress();
+            const int stage = p.stage;
+            std::string line = "board " + std::to_string(i + 1) + ": ";
+            if (!running[i])
+                line += boards[i]->out.empty() ? "done" : "out";
+            else if (stage < 0)
+                line += "starting";
+            else {
+                line += StageName(static_cast<Stage>(stage));
+                const uint32_t total = p.total, done = p.done;
+                if (total > 0)
+                    line += " " + std::to_string(done * 100ull / total) + "%";
+            }
+            text += "\r\x1b[K" + line + "\n";
+            ++drawn_;
+        }
+        std::fputs(text.c_str(), err_);
+        std::fflush(err_);
+    }
+    void clear()
+    {
+        if (!enabled_ || drawn_ == 0)
+            return;
+        std::fprintf(err_, "\x1b[%dA\x1b[J", drawn_);
+        std::fflush(err_);
+        drawn_ = 0;
+    }
+
+private:
+    std::FILE* err_;
+    bool enabled_;
+    int drawn_ = 0;
+};
+
+// What the run checks once, before any chip.
+struct Plan {
+    OpenedImage image;
+    HexLoaderCells cells;
+    std::string sha256;
+    uint16_t sum = 0;
+    ByteMap bytes;   // the image by address, for the serial number's bytes
+};
+
+std::string PrepareImage(const CliOptions& o, Plan& plan)
+{
+    const std::optional<std::string> before = FileBytes(o.file);
+    if (std::string refusal = OpenImageFile(o.file, plan.cells, plan.image, o.format, o.chip); !refusal.empty())
+        return refusal;
+    if (std::string refusal = PlanImage(plan.image, *o.chip); !refusal.empty())
+        return ShownName(o.file) + ": " + refusal;
+    const std::optional<std::string> after = FileBytes(o.file);
+    if (!before || !after || *before != *after)
+        return ShownName(o.file) + ": the file changed while it was read; nothing was done";
+    plan.sha256 = Sha256Hex(*after);
+    plan.sum = ImageByteSum(plan.image.bytes, *o.chip);
+    plan.bytes = BytesByAddress(plan.image.bytes);
+    return "";
+}
+
+// The image with one chip's serial number.
+ByteSegments WithSerial(const Plan& plan, const SerialLayout& layout, const std::vector<uint8_t>& serial)
+{
+    ByteMap bytes = plan.bytes;
+    for (uint32_t i = 0; i < layout.width; ++i)
+        bytes.set(layout.address + i, serial[i]);
+    return SegmentsOf(bytes);
+}
+
+// Reads the operator's answer at the prompt: false to finish (q, the end of
+// standard input, a stop signal).
+bool NextRound(std::FILE* in)
+{
+    // One line, however long: the rest of a long one is no second Enter.
+    std::string answer;
+    for (char piece[256]; answer.empty() || answer.back() != '\n';) {
+        if (!std::fgets(piece, sizeof piece, in))
+            return false;
+        answer += piece;
+    }
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r' || answer.back() == ' '))
+        answer.pop_back();
+    return answer != "q" && answer != "Q" && StopSignal() == 0;
+}
+
+} // namespace
+
+int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& console)
+{
+    const ProductionOptions& p = o.production;
+    const DevicePart& part = *o.chip;
+    const auto runStart = std::chrono::steady_clock::now();
+
+    // Everything that can refuse the run, before any board is touched: the
+    // image, the serial number's place and start, the counter file, the log.
+    Plan plan;
+    if (const std::string refusal = PrepareImage(o, plan); !refusal.empty()) {
+        console.error(refusal);
+        return kTrouble;
+    }
+    SerialCounter counter;
+    if (p.serial) {
+        const std::string flag = "--serial " + p.serialText;
+        if (const std::string refusal = SerialPlaceRefusal(*p.serial, part, plan.bytes, flag); !refusal.empty()) {
+            console.error(refusal);
+            return kTrouble;
+        }
+        if (!SerialBytes(*p.serial, p.serialStart)) {
+            console.error("--serial-start " + std::to_string(p.serialStart) + " does not fit " + flag + " (0 to " +
+                          std::to_string(LargestSerial(*p.serial)) + ")");
+            return kTrouble;
+        }
+        std::string path = p.serialFile, error;
+        if (path.empty() && (path = DefaultCounterPath(&error)).empty()) {
+            console.error(error);
+            return kTrouble;
+        }
+        if (const std::string refusal = counter.open(path, p.serialStart, p.serialStep, p.serialStartGiven);
+            !refusal.empty()) {
+            console.error(refusal);
+            return kTrouble;
+        }
+        if (!SerialBytes(*p.serial, counter.next())) {
+            console.error("the serial counter file " + path + " names " + std::to_string(counter.next()) +
+                          ", which does not fit " + flag + " (0 to " + std::to_string(LargestSerial(*p.serial)) +
+                          "): the numbers are used up");
+            return kTrouble;
+        }
+        if (counter.startBelowFile())
+            console.message("--serial-start " + std::to_string(p.serialStart) + " lies below the counter file's " +
+                            std::to_string(counter.next()) + ": going on from " + std::to_string(counter.next()) +
+                            ", so no number is given twice");
+        console.detail(1, "serial counter: " + path + ", next " + std::to_string(counter.next()));
+    }
+    RunLog log;
+    if (!p.log.empty())
+        if (const std::string refusal = log.open(p.log); !refusal.empty()) {
+            console.error(refusal);
+            return kTrouble;
+        }
+    const std::vector<std::string> specs = p.ports.empty() ? std::vector<std::string>{o.port} : p.ports;
+    std::unique_ptr<FileTrace> trace;
+    if (!o.trace.empty()) {
+        if (specs.size() > 1) {
+            console.error("--trace takes one board; give --port once to trace it");
+            return kTrouble;
+        }
+        trace = std::make_unique<FileTrace>(o.trace);
+        if (!trace->ok()) {
+            console.error(trace->openError());
+            return kTrouble;
+        }
+    }
+
+    // The boards, each started as a single command starts its board.
+    const double mhz = o.mhz ? *o.mhz : MeasureCpuMhz();
+    std::vector<std::unique_ptr<ProductionBoard>> boards;
+    const bool several = specs.size() > 1;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        auto& board = boards.emplace_back(std::make_unique<ProductionBoard>(i, specs[i]));
+        const std::string refusal = board->open(PortWithChip(specs[i], part), mhz, *o.profile, trace.get(), o.exact);
+        if (!refusal.empty()) {
+            console.error("production: " + refusal + "; no chip was touched");
+            for (auto& b : boards)
+                b->close();
+            return kTrouble;
+        }
+        if (several)
+            console.message("board " + std::to_string(i + 1) + ": " + specs[i] + " (" + board->describe() + ")");
+        else
+            console.detail(1, "port: " + board->describe());
+    }
+
+    console.message(ByteSumLine(part, plan.sum));
+
+    const TestStop stop = TestStopFromEnvironment();
+    ProgressLines lines(env.err, env.errIsTerminal && !o.quiet);
+    size_t passed = 0, failed = 0, halted = 0;
+    int status = kSuccess;
+    bool stopped = false;
+    for (uint32_t round = 1;; ++round) {
+        if (round > 1) {
+            console.message("insert the next chip and press Enter (q and Enter to finish)");
+            std::fflush(console.out());
+            if (!NextRound(env.in))
+                break;
+            for (auto& b : boards) {
+                if (!b->out.empty())
+                    continue;
+                if (const std::string failure = b->nextChip(); !failure.empty()) {
+                    b->out = failure;
+                    console.error("board " + std::to_string(b->index() + 1) + ": " + failure + "; no more chips on it");
+                }
+            }
+        }
+        std::vector<bool> running(boards.size(), false);
+        uint32_t active = 0;
+        for (size_t i = 0; i < boards.size(); ++i)
+            active += (running[i] = boards[i]->out.empty()) ? 1 : 0;
+        if (active == 0) {
+            console.error("production: no board is left to work on");
+            status = kTrouble;
+            break;
+        }
+        // This round's serial numbers, one a board in board order, taken
+        // from the counter file, which is on the disk past them before any
+        // chip is touched.
+        std::vector<std::string> serialText(boards.size());
+        std::vector<ChipJob> jobs(boards.size());
+        uint64_t first = 0;
+        if (p.serial) {
+            const uint64_t last = counter.next() + p.serialStep * (active - 1);
+            if (last < counter.next() || !SerialBytes(*p.serial, last)) {
+                console.error("the serial numbers are used up: " + std::to_string(last) + " does not fit --serial " +
+                              p.serialText);
+                status = kTrouble;
+                break;
+            }
+            if (const std::string failure = counter.take(active, &first); !failure.empty()) {
+                console.error(failure + "; no chip of this round was touched");
+                status = kTrouble;
+                break;
+            }
+            stop.at(round, "counter");
+        }
+        const std::string time = UtcNow();
+        uint64_t serial = first;
+        for (size_t i = 0; i < boards.size(); ++i) {
+            ChipJob& job = jobs[i];
+            job.part = &part;
+            job.number = round;
+            job.lock = p.lock;
+            std::copy(std::begin(p.lockBits), std::end(p.lockBits), job.lockBits);
+            job.stopOnMismatch = o.stopOnMismatch;
+            if (!running[i])
+                continue;
+            if (p.serial) {
+                job.image = WithSerial(plan, *p.serial, *SerialBytes(*p.serial, serial));
+                serialText[i] = SerialText(*p.serial, serial);
+                serial += p.serialStep;
+            } else {
+                job.image = plan.image.bytes;
+            }
+        }
+
+        // Every board's chip at once, each in its own thread.
+        std::vector<ChipOutcome> outcomes(boards.size());
+        std::mutex doneMutex;
+        std::condition_variable doneChanged;
+        uint32_t finished = 0;
+        std::vector<std::thread> threads;
+        // Every thread is joined on every way out of the round.
+        struct Joiner {
+            std::vector<std::thread>& threads;
+            ~Joiner()
+            {
+                for (auto& t : threads)
+                    if (t.joinable())
+                        t.join();
+            }
+        } joiner{threads};
+        for (size_t i = 0; i < boards.size(); ++i) {
+            if (!running[i])
+                continue;
+            threads.emplace_back([&, i] {
+                ChipOutcome outcome = boards[i]->runChip(jobs[i], stop);
+                const std::lock_guard<std::mutex> hold(doneMutex);
+                outcomes[i] = std::move(outcome);
+                ++finished;
+                doneChanged.notify_all();
+            });
+        }
+        {
+            // The progress lines are drawn again every tenth of a second
+            // until every board's chip has ended.
+            std::unique_lock<std::mutex> hold(doneMutex);
+            while (!doneChanged.wait_for(hold, std::chrono::milliseconds(100), [&] { return finished == active; })) {
+                hold.unlock();
+                lines.draw(boards, running);
+                hold.lock();
+            }
+        }
+        for (auto& t : threads)
+            t.join();
+        lines.clear();
+
+        // One line a chip on the terminal and in the log, in board order.
+        stop.at(round, "log");
+        for (size_t i = 0; i < boards.size(); ++i) {
+            if (!running[i])
+                continue;
+            const ChipOutcome& c = outcomes[i];
+            std::string line = (several ? "board " + std::to_string(i + 1) + ", " : std::string()) + "chip " +
+                               std::to_string(round) + ": ";
+            line += c.passed ? c.result : c.stopped ? c.why : "failed (" + c.result + "): " + c.why;
+            if (p.serial)
+                line += ", serial " + serialText[i] + (c.passed ? "" : " (not given again)");
+            line += ", " + Seconds(c.seconds);
+            if (c.passed)
+                console.message(line);
+            else
+                console.verdict(line);
+            c.passed ? ++passed : c.stopped ? ++halted : ++failed;
+            if (c.boardLost)
+                boards[i]->out = c.why;
+            stopped = stopped || c.stopped;
+            if (log.active()) {
+                ChipRecord r;
+                r.time = time;
+                r.board = boards[i]->spec();
+                r.boardDetail = boards[i]->describe();
+                r.chip = std::string(part.name);
+                r.signature = SignatureText(c.signature);
+                r.image = o.file;
+                r.imageSha256 = plan.sha256;
+                r.imageSum = Hex(plan.sum, 4);
+                r.serial = serialText[i];
+                r.result = c.result;
+                r.address = c.address ? Hex(*c.address, 4) : "";
+                r.retries = c.retries;
+                r.seconds = c.seconds;
+                if (const std::string failure = log.append(r); !failure.empty()) {
+                    console.error(failure + "; the run ends here");
+                    status = kTrouble;
+                }
+            }
+        }
+        if (status == kTrouble)
+            break;
+        if (stopped || StopSignal() != 0) {
+            stopped = true;
+            break;
+        }
+        if (p.count && round >= *p.count)
+            break;
+    }
+
+    for (auto& b : boards)
+        if (const std::string failure = b->close(); !failure.empty()) {
+            console.error(failure);
+            status = kTrouble;
+        }
+    if (stopped || StopSignal() != 0)
+        console.message("production: stopped by a signal; every board was left idle");
+    const double hours =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count() / 3600.0;
+    char rate[64] = "";
+    if (passed > 0 && hours > 0)
+        std::snprintf(rate, sizeof rate, ", %.0f chips per hour", static_cast<double>(passed) / hours);
+    console.message("production: " + std::to_string(passed) + " passed, " + std::to_string(failed) + " failed" +
+                    (halted ? ", " + std::to_string(halted) + " stopped" : std::string()) + rate);
+    console.run().result = failed == 0 && status == kSuccess ? "done" : "failures";
+    if (status == kSuccess && failed > 0)
+        status = kDifferences;
+    return status;
+}
+
+} // namespace zandor::cli

@@ -1,0 +1,9 @@
+#include "platform/SelfStop.h"
+
+#include <csignal>
+
+namespace zandor {
+
+void StopHereForTest() { std::raise(SIGSTOP); }
+
+} // namespace zandor

@@ -1,0 +1,7 @@
+#include "platform/SelfStop.h"
+
+namespace zandor {
+
+void StopHereForTest() {}
+
+} // namespace zandor
