@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/WideText.h"
@@ -81,6 +82,19 @@ WinView::~WinView()
 
 void WinView::start(int show)
 {
+    // At the design's place, moved in as far as needed to be whole on its
+    // monitor (a window scaled for a high DPI is larger than the design).
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &mi)) {
+        const RECT& work = mi.rcWork;
+        const LONG dx = std::max(std::min(0L, work.right - r.right), work.left - r.left);
+        const LONG dy = std::max(std::min(0L, work.bottom - r.bottom), work.top - r.top);
+        if (dx || dy)
+            SetWindowPos(hwnd_, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ShowWindow(hwnd_, show);
     UpdateWindow(hwnd_);
     SetFocus(view_);
