@@ -9,6 +9,7 @@
 
 #include "app/SpeedButton.h"
 #include "app/TForm1.h"
+#include "form/Layout.h"
 
 namespace zandor {
 
@@ -42,26 +43,16 @@ QFont fixedFont(int pixelHeight, bool bold)
 
 // The frame around a toolbar picture's text (the outline's pixels: from
 // 0,1 to 15,14).
-const QRect kPictureFrame(0, 1, 15, 13);
+const QRect kPictureFrame(form::kPictureFrame.x, form::kPictureFrame.y, form::kPictureFrame.width,
+                          form::kPictureFrame.height);
 
-// Letters drawn pixel by pixel, 3 wide and 7 high, for a picture whose text
-// would need a font too small to read.
-struct PixelGlyph {
-    char letter;
-    const char* rows[7];
-};
-constexpr PixelGlyph kPixelGlyphs[] = {
-    {'H', {"#.#", "#.#", "#.#", "###", "#.#", "#.#", "#.#"}},
-    {'E', {"###", "#..", "#..", "##.", "#..", "#..", "###"}},
-    {'X', {"#.#", "#.#", "#.#", ".#.", "#.#", "#.#", "#.#"}},
-};
+QColor rgb(unsigned c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
-const PixelGlyph* pixelGlyph(QChar c)
+// Letters drawn pixel by pixel, 3 wide and 7 high (form/Layout.h), for a
+// picture whose text would need a font too small to read.
+const form::PixelGlyph* pixelGlyph(QChar c)
 {
-    for (const PixelGlyph& g : kPixelGlyphs)
-        if (QLatin1Char(g.letter) == c)
-            return &g;
-    return nullptr;
+    return c.unicode() < 128 ? form::FindPixelGlyph(static_cast<char>(c.unicode())) : nullptr;
 }
 
 // The pixels within a picture's outline; its text keeps one pixel free on
@@ -87,7 +78,7 @@ void drawPictureText(QPainter& p, const QString& text)
     const int left = inside.x() + (inside.width() - width) / 2;
     const int top = inside.y() + (inside.height() - 7) / 2;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const PixelGlyph* g = pixelGlyph(text[i]);
+        const form::PixelGlyph* g = pixelGlyph(text[i]);
         if (!g)
             continue;
         for (int y = 0; y < 7; ++y)
@@ -114,54 +105,22 @@ QPixmap embossed(const QPixmap& normal)
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x) {
             if (inked(x, y))
-                out.setPixelColor(x, y, QColor(0x80, 0x80, 0x80));
+                out.setPixelColor(x, y, rgb(form::kEmbossShadow));
             else if (inked(x - 1, y - 1))
-                out.setPixelColor(x, y, QColor(0xFF, 0xFF, 0xFF));
+                out.setPixelColor(x, y, rgb(form::kEmbossLight));
         }
     return QPixmap::fromImage(out);
 }
 
-// The exit picture, pixel by pixel: a door in its frame and an arrow
-// leaving through it, so that it is not taken for a tool (the port test).
-// '#' frame, 'o' door, '*' knob, 'g' arrow, '.' clear.
-constexpr const char* kExitPicture[16] = {
-    "................",
-    ".########.......",
-    ".#oooooo#.......",
-    ".#oooooo#.......",
-    ".#oooooo#...g...",
-    ".#oooooo#...gg..",
-    ".#oooooo#...ggg.",
-    ".#oooo*o#ggggggg",
-    ".#oooo*o#ggggggg",
-    ".#oooooo#...ggg.",
-    ".#oooooo#...gg..",
-    ".#oooooo#...g...",
-    ".#oooooo#.......",
-    ".#oooooo#.......",
-    ".########.......",
-    "................",
-};
-
-struct PictureInk {
-    char key;
-    QColor colour;
-};
-const PictureInk kPictureInks[] = {
-    {'#', QColor(0x00, 0x00, 0x80)},   // navy, as the Exit button's caption
-    {'o', QColor(0x80, 0x40, 0x00)},
-    {'*', QColor(0x00, 0x00, 0x00)},
-    {'g', QColor(0x00, 0x80, 0x00)},
-};
-
+// The exit picture (form/Layout.h), pixel by pixel.
 void drawPixelPicture(QPixmap& normal, const char* const (&rows)[16])
 {
     QPainter p(&normal);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16 && rows[y][x]; ++x)
-            for (const PictureInk& ink : kPictureInks)
+            for (const form::PictureInk& ink : form::PictureInks())
                 if (rows[y][x] == ink.key) {
-                    p.setPen(ink.colour);
+                    p.setPen(rgb(ink.rgb));
                     p.drawPoint(x, y);
                 }
 }
@@ -180,7 +139,7 @@ QIcon twoStateIcon(QStyle* style, QStyle::StandardPixmap fallback, const QString
     } else {
         normal.fill(Qt::transparent);
         QPainter p(&normal);
-        p.setPen(QColor(0x00, 0x00, 0x80));
+        p.setPen(rgb(form::kPictureOutline));
         p.drawRect(kPictureFrame);
         drawPictureText(p, text);
     }
@@ -196,96 +155,92 @@ void TForm1::buildControls()
 {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(536, 426);
+    client->setFixedSize(form::kClientWidth, form::kClientHeight);
     client->setAutoFillBackground(true);
     QPalette silver = client->palette();
-    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    silver.setColor(QPalette::Window, rgb(form::kSilver));
     client->setPalette(silver);
-    client->setFont(sansFont(11, false));
+    client->setFont(sansFont(form::kWindowFontPixels, false));
     setCentralWidget(client);
 
-    auto place = [client](QWidget* w, const char* name, int x, int y, int width, int height) {
+    // Place, size and font from the layout table (form/Layout.h).
+    auto place = [client](QWidget* w, const char* name) {
+        const form::Placement& at = *form::PlacementOf(*form::FindControl(name));
         w->setParent(client);
         w->setObjectName(QString::fromLatin1(name));
-        w->move(x, y);
-        if (width > 0)
-            w->resize(width, height);
+        w->move(at.x, at.y);
+        if (at.width > 0)
+            w->resize(at.width, at.height);
+        if (at.fontPixels > 0)
+            w->setFont(sansFont(at.fontPixels, at.bold));
     };
-    auto toolButton = [&](const char* name, int x, QStyle::StandardPixmap icon, const char* text = "",
-                          const char* const (*pixels)[16] = nullptr) {
+    auto toolButton = [&](const char* name, QStyle::StandardPixmap icon) {
+        const form::Placement& at = *form::PlacementOf(*form::FindControl(name));
         auto* b = new QToolButton;
-        place(b, name, x, 8, 23, 22);
+        place(b, name);
         b->setAutoRaise(true);
-        b->setIcon(twoStateIcon(style(), icon, QString::fromLatin1(text), pixels));
+        b->setIcon(twoStateIcon(style(), icon, at.picture == form::Picture::Text ? QString::fromLatin1(at.pictureText) : QString(),
+                                at.picture == form::Picture::Door ? &form::kExitPicture : nullptr));
         b->setIconSize(QSize(16, 16));
         return b;
     };
-    SpeedButton1 = toolButton("SpeedButton1", 8, QStyle::SP_DialogOpenButton);
-    save = toolButton("save", 48, QStyle::SP_DialogSaveButton);
-    Hex = toolButton("Hex", 104, QStyle::SP_FileDialogDetailedView, "HEX");
-    Disa = toolButton("Disa", 128, QStyle::SP_FileDialogContentsView, "51");
-    SpeedButton6 = toolButton("SpeedButton6", 200, QStyle::SP_DialogCloseButton, "", &kExitPicture);
+    SpeedButton1 = toolButton("SpeedButton1", QStyle::SP_DialogOpenButton);
+    save = toolButton("save", QStyle::SP_DialogSaveButton);
+    Hex = toolButton("Hex", QStyle::SP_FileDialogDetailedView);
+    Disa = toolButton("Disa", QStyle::SP_FileDialogContentsView);
+    SpeedButton6 = toolButton("SpeedButton6", QStyle::SP_DialogCloseButton);
 
-    auto staticText = [&](const char* name, int x, int y, int w, int h) {
+    auto staticText = [&](const char* name) {
         auto* l = new QLabel;
-        place(l, name, x, y, w, h);
+        place(l, name);
         l->setAutoFillBackground(true);   // silver background
         return l;
     };
-    StaticText1 = staticText("StaticText1", 8, 48, 98, 17);
-    StaticText3 = staticText("StaticText3", 192, 48, 40, 17);
+    StaticText1 = staticText("StaticText1");
+    StaticText3 = staticText("StaticText3");
 
-    Label4 = new QLabel;
-    place(Label4, "Label4", 110, 46, 0, 0);
-    Label4->setFont(sansFont(13, true));
-
-    StaticText2 = new QLabel;
-    place(StaticText2, "StaticText2", 232, 45, 0, 0);
-    statusFont_ = sansFont(13, true);
-    StaticText2->setFont(statusFont_);
-
-    Label1 = new QLabel;
-    place(Label1, "Label1", 394, 24, 0, 0);
-
-    cpu = new QLabel;
-    place(cpu, "cpu", 395, 40, 81, 16);
-    cpu->setFont(sansFont(13, true));
-
-    auto bigButton = [&](const char* name, int x, int y, int w, int px) {
-        auto* b = new SpeedButton;
-        place(b, name, x, y, w, 30);
-        b->setAutoRaise(true);
-        b->setFont(sansFont(px, true));
-        return b;
-    };
-    clear = bigButton("clear", 384, 72, 113, 16);
-    write = bigButton("write", 384, 112, 113, 16);
-    verify = bigButton("verify", 384, 152, 113, 16);
-    read = bigButton("read", 384, 192, 113, 16);
-    lock = bigButton("lock", 384, 232, 113, 16);
-    Cwv = bigButton("Cwv", 376, 312, 137, 13);
-    exit = bigButton("exit", 384, 376, 113, 16);
-
-    auto bitLabel = [&](const char* name, int x) {
+    auto label = [&](const char* name) {
         auto* l = new QLabel;
-        place(l, name, x, 272, 23, 13);
-        l->setFont(sansFont(12, true));
+        place(l, name);
         return l;
     };
-    Label6 = bitLabel("Label6", 392);
-    Label7 = bitLabel("Label7", 425);
-    Label8 = bitLabel("Label8", 457);
-    auto box = [&](const char* name, int x) {
+    Label4 = label("Label4");
+    StaticText2 = label("StaticText2");
+    statusFont_ = StaticText2->font();
+    Label1 = label("Label1");
+    cpu = label("cpu");
+
+    auto bigButton = [&](const char* name) {
+        auto* b = new SpeedButton;
+        place(b, name);
+        b->setAutoRaise(true);
+        return b;
+    };
+    clear = bigButton("clear");
+    write = bigButton("write");
+    verify = bigButton("verify");
+    read = bigButton("read");
+    lock = bigButton("lock");
+    Cwv = bigButton("Cwv");
+    exit = bigButton("exit");
+
+    Label6 = label("Label6");
+    Label7 = label("Label7");
+    Label8 = label("Label8");
+    auto box = [&](const char* name) {
         auto* c = new QCheckBox;
-        place(c, name, x, 288, 17, 17);
+        place(c, name);
         return c;
     };
-    l1 = box("l1", 400);
-    l2 = box("l2", 432);
-    l3 = box("l3", 464);
+    l1 = box("l1");
+    l2 = box("l2");
+    l3 = box("l3");
 
     RichEdit1 = new QPlainTextEdit;
-    place(RichEdit1, "RichEdit1", 8, 80, 345, 334);
+    RichEdit1->setParent(client);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->move(form::kView.x, form::kView.y);
+    RichEdit1->resize(form::kView.width, form::kView.height);
     RichEdit1->setReadOnly(true);
     // A stop of the Tab order, as the framework's rich-text view: reached by
     // Tab, it has a caret that the arrow and page keys move (Ctrl+Home and
@@ -296,8 +251,8 @@ void TForm1::buildControls()
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tableFont_ = sansFont(11, true);
-    listingFont_ = fixedFont(11, true);
+    tableFont_ = sansFont(form::kView.fontPixels, form::kView.bold);
+    listingFont_ = fixedFont(form::kView.fontPixels, form::kView.bold);
     RichEdit1->setFont(tableFont_);
     RichEdit1->setUndoRedoEnabled(false);
     QPalette vp = RichEdit1->palette();
@@ -314,7 +269,7 @@ void TForm1::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    bar->setFont(sansFont(11, false));
+    bar->setFont(sansFont(form::kWindowFontPixels, false));
     auto menu = [&](const char* name, const char* caption) {
         QMenu* m = bar->addMenu(QString::fromLatin1(caption));
         m->setObjectName(QString::fromLatin1(name));

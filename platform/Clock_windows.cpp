@@ -34,7 +34,9 @@ HighestPriority::HighestPriority()
     processKnown_ = oldProcess_ != 0;
     oldThreadPriority_ = GetThreadPriority(GetCurrentThread());
     threadKnown_ = oldThreadPriority_ != THREAD_PRIORITY_ERROR_RETURN;
-    SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+    // The real-time class: Windows grants it to an administrator and gives
+    // the high class to anyone else, with no error either way.
+    SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
 }
 

@@ -9,8 +9,17 @@
 // up). An open-file dialog takes the file named in $ZANDOR_DRIVE_OPEN.
 // $ZANDOR_DRIVE_TICK is the pause between two steps in ms (100 unless
 // given); with $ZANDOR_DRIVE_TITLE set, each description ends with the
-// window's caption. The test reads the report.
+// window's caption. With $ZANDOR_DRIVE_STATES set, each description is
+// instead the one the Windows window's driver writes (tests/wine/windows/
+// WindowDriver.cpp): caption, labels, disabled, checked and hidden controls
+// and the view; questions are then answered from $ZANDOR_DRIVE_ANSWERS
+// (yes/no, comma-separated, No when none is left), the input boxes from
+// $ZANDOR_DRIVE_INPUTS (texts, or <cancel>; Cancel when none is left) and
+// the file dialogs from $ZANDOR_DRIVE_FILES in turn. The test reads the report.
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QMainWindow>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,11 +30,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QHash>
 #include <QStringList>
 #include <QTextStream>
 #include <QTimer>
 #include <chrono>
 #include <memory>
+
+#include "form/Controls.h"
 
 namespace {
 
@@ -80,6 +92,65 @@ void Describe(QWidget* form, const QString& when)
                                                              : QString()));
 }
 
+// The description the Windows driver writes, field by field.
+void DescribeStates(QWidget* form, const QString& when)
+{
+    auto text = [form](const char* name) {
+        auto* l = form->findChild<QLabel*>(QString::fromLatin1(name));
+        auto* b = form->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        return l ? l->text() : b ? b->text() : QString();
+    };
+    QString disabled, checked, hidden, bidi;
+    for (const zandor::form::Control& c : zandor::form::DesignControls()) {
+        const QString name = QString::fromLatin1(c.name.data(), static_cast<qsizetype>(c.name.size()));
+        QAction* action = nullptr;
+        for (QAction* a : form->findChildren<QAction*>())
+            if (a->objectName() == name)
+                action = a;
+        if (auto* w = form->findChild<QWidget*>(name); w && !action) {
+            if (!w->isEnabled())
+                disabled += QLatin1Char(' ') + name;
+            if (!w->isVisible())
+                hidden += QLatin1Char(' ') + name;
+            if (auto* box = qobject_cast<QCheckBox*>(w); box && box->isChecked())
+                checked += QLatin1Char(' ') + name;
+        } else if (action) {
+            if (!action->isEnabled())
+                disabled += QLatin1Char(' ') + name;
+            if (action->isChecked())
+                checked += QLatin1Char(' ') + name;
+            if (name == QLatin1String("Disabled1"))
+                bidi = action->text().remove(QLatin1Char('&'));
+        }
+    }
+    auto* view = form->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
+    const QStringList lines = view ? view->toPlainText().split(QLatin1Char('\n')) : QStringList();
+    Report(when + QStringLiteral(": title=") + form->windowTitle() + QStringLiteral("|cpu=") + text("cpu") +
+           QStringLiteral("|size=") + text("Label4") + QStringLiteral("|status=") + text("StaticText2") +
+           QStringLiteral("|cwv=") + text("Cwv") + QStringLiteral("|bidi=") + bidi + QStringLiteral("|disabled=") +
+           disabled + QStringLiteral("|checked=") + checked + QStringLiteral("|hidden=") + hidden +
+           QStringLiteral("|lines=") + QString::number(lines.size()) + QStringLiteral("|first=") + lines.value(0));
+}
+
+void DescribeAny(QWidget* form, const QString& when)
+{
+    if (qEnvironmentVariableIsSet("ZANDOR_DRIVE_STATES"))
+        DescribeStates(form, when);
+    else
+        Describe(form, when);
+}
+
+// The next of a comma-separated list in an environment variable.
+QString TakeNext(const char* variable)
+{
+    static QHash<QString, QStringList> lists;
+    const QString key = QString::fromLatin1(variable);
+    if (!lists.contains(key))
+        lists[key] = qEnvironmentVariable(variable).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList& l = lists[key];
+    return l.isEmpty() ? QString() : l.takeFirst();
+}
+
 bool Fire(QWidget* form, const QString& name)
 {
     for (QAction* a : form->findChildren<QAction*>())
@@ -96,8 +167,21 @@ bool Fire(QWidget* form, const QString& name)
 
 void CloseBoxes()
 {
+    const bool states = qEnvironmentVariableIsSet("ZANDOR_DRIVE_STATES");
+    if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()); input && states) {
+        Report(QStringLiteral("input: ") + input->windowTitle() + QStringLiteral(": ") + input->labelText() +
+               QStringLiteral(" [") + input->textValue() + QStringLiteral("]"));
+        const QString text = TakeNext("ZANDOR_DRIVE_INPUTS");
+        if (text.isEmpty() || text == QLatin1String("<cancel>")) {
+            input->reject();
+        } else {
+            input->setTextValue(text);
+            input->accept();
+        }
+        return;
+    }
     if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        const QString name = qEnvironmentVariable("ZANDOR_DRIVE_OPEN");
+        const QString name = states ? TakeNext("ZANDOR_DRIVE_FILES") : qEnvironmentVariable("ZANDOR_DRIVE_OPEN");
         Report(QStringLiteral("file dialog: ") + name);
         if (name.isEmpty()) {
             files->reject();
@@ -119,6 +203,12 @@ void CloseBoxes()
         if (!held && !hold.isEmpty() && text.contains(hold)) {
             held = box;
             Report(QStringLiteral("held: ") + text);
+            return;
+        }
+        if (states && box->button(QMessageBox::Yes)) {
+            const bool yes = TakeNext("ZANDOR_DRIVE_ANSWERS") == QLatin1String("yes");
+            Report(QStringLiteral("question: ") + text + (yes ? QStringLiteral(" -> Yes") : QStringLiteral(" -> No")));
+            box->done(yes ? QMessageBox::Yes : QMessageBox::No);
             return;
         }
         Report(QStringLiteral("box: ") + text);
@@ -144,7 +234,7 @@ void Run()
         static bool started = false;
         if (!started) {
             started = true;
-            Describe(form, QStringLiteral("start"));
+            DescribeAny(form, QStringLiteral("start"));
         }
         if (steps->isEmpty()) {
             ticker->stop();
@@ -157,7 +247,7 @@ void Run()
             return;
         }
         if (step != QLatin1String("Exit1") && step != QLatin1String("exit"))
-            Describe(form, step);
+            DescribeAny(form, step);
     });
     ticker->start(tick);
 }

@@ -1,0 +1,154 @@
+// zandor.exe and zandor2.exe: the window on Windows, built twice; they
+// differ only in the timing profile given to it.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "backends/PortFactory.h"
+#include "platform/Files.h"
+#include "platform/RunAndWait.h"
+#include "platform/StatePaths.h"
+#include "platform/WideText.h"
+#include "port/Timing.h"
+#include "port/Trace.h"
+#include "win/WinDialogs.h"
+#include "win/WinView.h"
+
+#ifndef ZANDOR_PROGRAM_NAME
+#define ZANDOR_PROGRAM_NAME "zandor"
+#endif
+#ifndef ZANDOR_CONTACT
+#define ZANDOR_CONTACT "zandor@users.noreply.github.com"
+#endif
+
+namespace {
+
+// A window program started from Explorer has no console: what it has to
+// say goes to its standard output or error when they lead somewhere (a
+// command prompt's redirection, a test), else into a box.
+bool Leads(DWORD which)
+{
+    const HANDLE h = GetStdHandle(which);
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+void Tell(const std::string& text, bool error)
+{
+    if (Leads(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE)) {
+        std::fputs(text.c_str(), error ? stderr : stdout);
+        std::fflush(error ? stderr : stdout);
+        return;
+    }
+    MessageBoxW(nullptr, zandor::Wide(text).c_str(), zandor::Wide(ZANDOR_PROGRAM_NAME).c_str(),
+                MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+// One line on standard error, when it leads somewhere (no box: the window
+// or a box of its own tells the user too).
+void Line(const std::string& text)
+{
+    if (Leads(STD_ERROR_HANDLE)) {
+        std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, text.c_str());
+        std::fflush(stderr);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args = zandor::ProgramArguments(argc, argv);
+    zandor::AppOptions options;
+    std::string error;
+    if (!zandor::ParseAppOptions(args, options, &error)) {
+        Tell(std::string(ZANDOR_PROGRAM_NAME) + ": " + error + "\n" + zandor::AppUsage(ZANDOR_PROGRAM_NAME), true);
+        return 2;
+    }
+    if (options.help) {
+        Tell(zandor::AppUsage(ZANDOR_PROGRAM_NAME), false);
+        return 0;
+    }
+    if (options.version) {
+        Tell(std::string(ZANDOR_PROGRAM_NAME) + " " + ZANDOR_VERSION + "\n", false);
+        return 0;
+    }
+
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+
+    // A trace or dump that cannot be written ends the program before the
+    // board is touched.
+    auto refuse = [](const std::string& text) {
+        Line(text);
+        MessageBoxW(nullptr, zandor::Wide(text).c_str(), zandor::Wide(ZANDOR_PROGRAM_NAME).c_str(),
+                    MB_OK | MB_ICONERROR);
+        return 2;
+    };
+    std::unique_ptr<zandor::FileTrace> trace;
+    if (!options.trace.empty()) {
+        trace = std::make_unique<zandor::FileTrace>(options.trace);
+        if (!trace->ok())
+            return refuse(trace->openError());
+    }
+
+    // The clock is measured (half a second, in the real-time priority
+    // class with the thread time-critical) before the port is opened.
+    const double mhz = zandor::MeasureCpuMhz();
+    zandor::PortChoice port;
+    if (!zandor::OpenPortSpec(options.port, options.vcd, true, port, &error))
+        return refuse("--port " + options.port + ": " + error);
+    // No parallel port or driver: the window runs on the simulated board,
+    // and says so once in a box as well.
+    std::string startupProblem;
+    if (!port.problem.empty()) {
+        Line(port.problem + "; running on the simulated board");
+        startupProblem = port.problem + "\rThe program runs on the simulated board.";
+    }
+
+    zandor::win::WinDialogs dialogs(ZANDOR_PROGRAM_NAME);
+    zandor::FormConfig config;
+    config.programDir = zandor::ExecutableDir();
+    config.places = zandor::ResolveStatePaths(config.programDir, zandor::StateEnvironment::FromProcess());
+    config.profile = ZANDOR_SHORT_TIMING ? &zandor::kShortTiming : &zandor::kStandardTiming;
+    config.portIo = port.io.get();
+    config.measureMhz = [mhz] { return mhz; };
+    config.trace = trace.get();
+    config.dialogs = &dialogs;
+    config.contact = ZANDOR_CONTACT;
+    config.startupProblem = startupProblem;
+    config.simulatedBoard = port.simulated;
+    config.programName = ZANDOR_PROGRAM_NAME;
+    config.tellStop = [](const std::string& line) { Line(line); };
+
+    zandor::win::WinView form(config, GetModuleHandleW(nullptr));
+    dialogs.setOwner(form.window());
+    // The simulated board keeps its chip in a file (file=PATH): one that
+    // could not be saved is told once the command that changed it has ended.
+    auto pending = std::make_shared<bool>(false);
+    port.io->onKeepFailure([&form, &dialogs, pending](const std::string& text) {
+        if (*pending)
+            return;
+        *pending = true;
+        form.post([pending, &dialogs, text] {
+            *pending = false;
+            dialogs.ErrorBox(text);
+        });
+    });
+    form.start(SW_SHOWNORMAL);
+    // A file named on the command line is opened as Open opens it, once the
+    // window stands.
+    if (!options.file.empty())
+        form.post([&form, &options] { form.model().openAtStart(options.file); });
+    const int status = form.run();
+    if (const std::string problem = port.io->finish(); !problem.empty()) {
+        Line(problem);
+        return 2;
+    }
+    return status;
+}
