@@ -1,7 +1,8 @@
 #pragma once
 // Whether this system's build has the window programs (zandor, zandor2)
-// beside zandor-cli: the Linux build has them; the Windows build is
-// zandor-cli and d51.exe only, so its help and messages name no window.
+// beside zandor-cli, so that its help and messages may compare zandor-cli
+// with them. Both systems' builds have them now; a build without them
+// names no window.
 namespace zandor {
 
 bool HasWindowPrograms();

@@ -4,7 +4,7 @@ namespace zandor {
 
 bool HasWindowPrograms()
 {
-    return false;   // not built for Windows yet
+    return true;   // zandor.exe and zandor2.exe ship beside zandor-cli.exe
 }
 
 } // namespace zandor

@@ -76,8 +76,9 @@ TEST_F(SharedLayoutFixture, TheQtWindowStandsWhereTheTableSays)
         auto* w = f.findChild<QWidget*>(QString::fromStdString(name));
         ASSERT_TRUE(w) << name;
         EXPECT_EQ(w->pos(), QPoint(at.x, at.y)) << name;
-        if (at.width > 0)
+        if (at.width > 0) {
             EXPECT_EQ(w->size(), QSize(at.width, at.height)) << name;
+        }
     }
     EXPECT_EQ(f.RichEdit1->geometry(), QRect(form::kView.x, form::kView.y, form::kView.width, form::kView.height));
 }

@@ -12,7 +12,7 @@
 // arguments from a command prompt (a console it shares) it gives the usage
 // error as always.
 //
-// And the help of the Windows build: it names no window program, and /?
+// And the help of the Windows build: it names the window programs, and /?
 // shows it as --help does.
 #include <gtest/gtest.h>
 
@@ -165,9 +165,9 @@ TEST(ConsoleUnderWineDoubleClick, HoldsTheHelpOnItsOwnConsoleOnly)
     EXPECT_EQ(shared.text.find("Press any key"), std::string::npos) << shared.text;
 }
 
-// The Windows build's help, asked for as --help or /?, names no window
-// program: the zip has none.
-TEST(ConsoleUnderWineHelp, NamesNoWindowAndAnswersSlashQuestionMark)
+// The Windows build's help, asked for as --help or /?, compares zandor-cli
+// with the window programs the zip carries beside it, as on Linux.
+TEST(ConsoleUnderWineHelp, NamesTheWindowsAndAnswersSlashQuestionMark)
 {
     zt::Scratch dir;
     std::vector<zw::BatchRun> batch{
@@ -178,8 +178,10 @@ TEST(ConsoleUnderWineHelp, NamesNoWindowAndAnswersSlashQuestionMark)
     const zt::Outcome help = zw::BatchOutcome(batch[0]), slash = zw::BatchOutcome(batch[1]);
     EXPECT_EQ(help.status, 0) << help.err;
     EXPECT_EQ(help.out.rfind("Usage: zandor-cli [OPTIONS] COMMAND [ARGS]", 0), 0u) << help.out;
-    for (const char* word : {"window", "zandor2", "zandor (", "waits of zandor"})
-        EXPECT_EQ(help.out.find(word), std::string::npos) << word << "\n" << help.out;
+    ASSERT_TRUE(std::filesystem::exists(zw::WindowsBin() + "/zandor.exe"));
+    ASSERT_TRUE(std::filesystem::exists(zw::WindowsBin() + "/zandor2.exe"));
+    for (const char* word : {"the window", "zandor2"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word << "\n" << help.out;
     EXPECT_EQ(slash.status, 0) << slash.err;
     EXPECT_EQ(slash.out, help.out);
 }
