@@ -17,6 +17,7 @@
 #include "app/QtDialogs.h"
 #include "app/TForm1.h"
 #include "app/WindowGone.h"
+#include "app/WindowStart.h"
 #include "platform/RunAndWait.h"
 #include "platform/StatePaths.h"
 #include "platform/StopSignals.h"
@@ -114,55 +115,25 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral(ZANDOR_PROGRAM_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZANDOR_VERSION));
 
-    // A trace, dump or log that cannot be written ends the program before
-    // the board is touched: on standard error and in a box, since a window
-    // program is often started without a terminal.
-    auto refuse = [](const std::string& text) {
-        std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, text.c_str());
-        QMessageBox::critical(nullptr, QStringLiteral(ZANDOR_PROGRAM_NAME), QString::fromStdString(text));
-        return 2;
-    };
-    std::unique_ptr<zandor::FileTrace> trace;
-    if (!options.trace.empty()) {
-        trace = std::make_unique<zandor::FileTrace>(options.trace);
-        if (!trace->ok())
-            return refuse(trace->openError());
-    }
-
-    // The clock is measured (half a second) before the port is opened: from
-    // its claim until the program's first access a parallel port stands at
-    // the kernel's idle control value 0x0C, on this board PROG low.
-    const double mhz = zandor::MeasureCpuMhz();
-    zandor::PortChoice port;
-    if (!zandor::OpenPortSpec(options.port, options.vcd, true, port, &error))
-        return refuse("--port " + options.port + ": " + error);
-    // A real port that could not be opened: the window runs on the
-    // simulated board, and says so in a box as well (a program started from
-    // the desktop has no terminal), so that nobody takes its "Task complete
-    // !" for a programmed chip.
-    std::string startupProblem;
-    if (!port.problem.empty()) {
-        std::fprintf(stderr, "%s: %s; running on the simulated board\n", ZANDOR_PROGRAM_NAME, port.problem.c_str());
-        startupProblem = port.problem + "\rThe program runs on the simulated board.";
-    }
-
-    zandor::QtDialogs dialogs;
-    zandor::FormConfig config;
-    config.programDir = zandor::ExecutableDir();
-    config.places = zandor::ResolveStatePaths(config.programDir, zandor::StateEnvironment::FromProcess());
-    config.profile = ZANDOR_SHORT_TIMING ? &zandor::kShortTiming : &zandor::kStandardTiming;
-    config.portIo = port.io.get();
-    config.measureMhz = [mhz] { return mhz; };
-    config.trace = trace.get();
-    config.dialogs = &dialogs;
-    config.contact = ZANDOR_CONTACT;
-    config.startupProblem = startupProblem;
-    config.simulatedBoard = port.simulated;
-    config.programName = ZANDOR_PROGRAM_NAME;
-    config.tellStop = [](const std::string& line) {
+    auto say = [](const std::string& line) {
         std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, line.c_str());
         std::fflush(stderr);
     };
+    // A trace, dump or log that cannot be written ends the program before
+    // the board is touched: on standard error and in a box, since a window
+    // program is often started without a terminal.
+    auto refuse = [&say](const std::string& text) {
+        say(text);
+        QMessageBox::critical(nullptr, QStringLiteral(ZANDOR_PROGRAM_NAME), QString::fromStdString(text));
+        return 2;
+    };
+    zandor::QtDialogs dialogs;
+    zandor::WindowStart start =
+        zandor::StartWindow(options, {ZANDOR_PROGRAM_NAME, ZANDOR_SHORT_TIMING != 0, ZANDOR_CONTACT, say}, dialogs);
+    if (!start.refusal.empty())
+        return refuse(start.refusal);
+    zandor::PortChoice& port = start.port;
+    zandor::FormConfig& config = start.config;
 
     // Watched before the window is made: the start-up's own boxes (the
     // pull-up warning, a port that could not be opened) give way to a signal too.

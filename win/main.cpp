@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/WindowStart.h"
 #include "backends/PortFactory.h"
 #include "platform/Files.h"
 #include "platform/RunAndWait.h"
@@ -90,41 +91,15 @@ int main(int argc, char** argv)
                     MB_OK | MB_ICONERROR);
         return 2;
     };
-    std::unique_ptr<zandor::FileTrace> trace;
-    if (!options.trace.empty()) {
-        trace = std::make_unique<zandor::FileTrace>(options.trace);
-        if (!trace->ok())
-            return refuse(trace->openError());
-    }
-
-    // The clock is measured (half a second, in the real-time priority
-    // class with the thread time-critical) before the port is opened.
-    const double mhz = zandor::MeasureCpuMhz();
-    zandor::PortChoice port;
-    if (!zandor::OpenPortSpec(options.port, options.vcd, true, port, &error))
-        return refuse("--port " + options.port + ": " + error);
-    // No parallel port or driver: the window runs on the simulated board,
-    // and says so once in a box as well.
-    std::string startupProblem;
-    if (!port.problem.empty()) {
-        Line(port.problem + "; running on the simulated board");
-        startupProblem = port.problem + "\rThe program runs on the simulated board.";
-    }
-
     zandor::win::WinDialogs dialogs(ZANDOR_PROGRAM_NAME);
-    zandor::FormConfig config;
-    config.programDir = zandor::ExecutableDir();
-    config.places = zandor::ResolveStatePaths(config.programDir, zandor::StateEnvironment::FromProcess());
-    config.profile = ZANDOR_SHORT_TIMING ? &zandor::kShortTiming : &zandor::kStandardTiming;
-    config.portIo = port.io.get();
-    config.measureMhz = [mhz] { return mhz; };
-    config.trace = trace.get();
-    config.dialogs = &dialogs;
-    config.contact = ZANDOR_CONTACT;
-    config.startupProblem = startupProblem;
-    config.simulatedBoard = port.simulated;
-    config.programName = ZANDOR_PROGRAM_NAME;
-    config.tellStop = [](const std::string& line) { Line(line); };
+    // The clock is measured in the real-time priority class with the thread
+    // time-critical, before the port is opened.
+    zandor::WindowStart start = zandor::StartWindow(
+        options, {ZANDOR_PROGRAM_NAME, ZANDOR_SHORT_TIMING != 0, ZANDOR_CONTACT, Line}, dialogs);
+    if (!start.refusal.empty())
+        return refuse(start.refusal);
+    zandor::PortChoice& port = start.port;
+    zandor::FormConfig& config = start.config;
 
     zandor::win::WinView form(config, GetModuleHandleW(nullptr));
     dialogs.setOwner(form.window());
