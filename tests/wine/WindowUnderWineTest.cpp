@@ -206,13 +206,7 @@ private:
 
 std::vector<std::string> WindowWineEnvironment(const std::string& display, const std::string& prefix)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WINEPREFIX=", 0) == 0 || v.rfind("WINEDEBUG=", 0) == 0)
-            continue;
-        env.push_back(v);
-    }
+    std::vector<std::string> env = zw::EnvironmentWithoutWine();
     env.push_back("DISPLAY=" + display);
     env.push_back("WINEPREFIX=" + prefix);
     env.push_back("WINEDEBUG=-all");

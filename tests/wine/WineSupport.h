@@ -50,8 +50,9 @@ inline std::string WithCrLf(const std::string& text)
     return out;
 }
 
-// The environment for Wine: the test step's prefix, no debug output, no display.
-inline std::vector<std::string> WineEnvironment()
+// This process's environment without its display and Wine settings, for
+// an environment of Wine's own.
+inline std::vector<std::string> EnvironmentWithoutWine()
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -60,6 +61,13 @@ inline std::vector<std::string> WineEnvironment()
             continue;
         env.push_back(v);
     }
+    return env;
+}
+
+// The environment for Wine: the test step's prefix, no debug output, no display.
+inline std::vector<std::string> WineEnvironment()
+{
+    std::vector<std::string> env = EnvironmentWithoutWine();
     const char* prefix = std::getenv("ZANDOR_WINEPREFIX");
     env.push_back(std::string("WINEPREFIX=") + (prefix && *prefix ? prefix : ZANDOR_WINEPREFIX));
     env.push_back("WINEDEBUG=-all");
