@@ -11,11 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/support/HexImage.h"
 #include "tests/wine/WineSupport.h"
@@ -149,6 +152,39 @@ std::vector<std::string> Comparable(const std::string& report, const std::string
                 l[i] = l[i] == '\\' ? '/' : l[i];
         out.push_back(l);
     }
+    return out;
+}
+
+// A trace without the pulses a busy machine made the program give again.
+// On a real port (the inpoutx64.dll stand-in times the board in real time)
+// a programming pulse that the scheduler stretched past the chip's limit is
+// given again, after a comment that says so; the Linux window on its
+// virtual clock never needs that. The repeat is the pulse's lines once
+// more: the shortest run after the comment that equals the run before it.
+std::string WithoutPulsesGivenAgain(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (l.rfind("# programming pulse at ", 0) != 0 || l.find("): given again") == std::string::npos) {
+            kept.push_back(l);
+            continue;
+        }
+        for (size_t k = 1; k <= kept.size() && i + k < lines.size(); ++k) {
+            if (std::equal(kept.end() - static_cast<std::ptrdiff_t>(k), kept.end(),
+                           lines.begin() + static_cast<std::ptrdiff_t>(i + 1))) {
+                i += k;
+                break;
+            }
+        }
+    }
+    std::string out;
+    for (const std::string& l : kept)
+        out += l + "\n";
     return out;
 }
 
@@ -336,7 +372,8 @@ TEST(WindowUnderWine, EveryScenarioMatchesTheLinuxWindow)
         ExpectSaidInOrder(zt::ReadLines(r.win + "/report.txt"), r.s->says);
         const std::string trace = zt::ReadText(r.win + "/trace.txt");
         EXPECT_FALSE(trace.empty());
-        EXPECT_TRUE(trace == zt::ReadText(r.linux + "/trace.txt")) << "the port traffic differs";
+        EXPECT_TRUE(WithoutPulsesGivenAgain(trace) == WithoutPulsesGivenAgain(zt::ReadText(r.linux + "/trace.txt")))
+            << "the port traffic differs";
         EXPECT_TRUE(zt::ReadText(r.win + "/chip.sim") == zt::ReadText(r.linux + "/chip.sim")) << "the chips differ";
         // The same files are left (markers, saved files); the scratch files are gone.
         const std::set<std::string> left = FilesIn(r.win, {std::string(r.s->program) + ".exe", "inpoutx64.dll"});
