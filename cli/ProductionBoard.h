@@ -63,9 +63,9 @@ class ProductionBoard {
 public:
     ProductionBoard(size_t index, std::string spec) : index_(index), spec_(std::move(spec)) {}
 
-    // Opens the port (`portArg`: the spec with the chip type for a simulated
-    // board) and starts the command layer on it: "" or why the board
-    // cannot be used (found before any chip).
+    // Opens the port (`portArg`: the --port value, with the chip type
+    // added for a simulated board) and starts the command layer on it: ""
+    // or why the board cannot be used (found before any chip).
     std::string open(const std::string& portArg, double mhz, const TimingProfile& profile, TraceSink* trace,
                      bool exact);
     // Runs one chip (in the board's thread).
