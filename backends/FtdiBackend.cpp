@@ -129,7 +129,6 @@ bool OpenFtdiSpec(const std::string& spec, const std::string& vcdPath, bool fall
         return true;
     }
     out.problem = r.problem;
-    out.tellUser = true;
     if (!fallBack) {
         if (error)
             *error = r.problem;

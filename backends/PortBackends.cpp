@@ -53,7 +53,6 @@ bool OpenReal(const std::string& spec, const std::string& vcdPath, bool fallBack
         return true;
     }
     out.problem = r.problem;
-    out.tellUser = !IsAuto(spec) || r.portsExist;
     if (!IsAuto(spec) && !fallBack) {
         if (error)
             *error = r.problem;

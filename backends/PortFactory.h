@@ -17,9 +17,6 @@ struct PortChoice {
     // Why the real port could not be opened (and how to fix it); empty when
     // it could, or when the simulated board was asked for.
     std::string problem;
-    // True when the problem is worth a message box: a port exists but could
-    // not be opened, or the port named on the command line failed.
-    bool tellUser = false;
 };
 
 // Returns false and sets *error for a spec that makes no sense (a bad

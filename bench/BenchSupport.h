@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "chip/CommandUi.h"
 #include "chip/TimingProfile.h"
 #include "port/Timing.h"
+#include "tests/support/HexImage.h"
 
 namespace zbench {
 
@@ -22,25 +23,22 @@ inline std::vector<std::string> Image2k()
     std::vector<std::string> lines;
     uint32_t seed = 11;
     for (unsigned a = 0; a < 2048; a += 16) {
-        unsigned sum = 16 + (a >> 8) + (a & 0xFF);
-        char head[16];
-        std::snprintf(head, sizeof head, ":10%04X00", a);
-        std::string line = head;
+        std::vector<uint8_t> bytes;
         for (int i = 0; i < 16; ++i) {
             seed = seed * 1103515245u + 12345u;
-            const unsigned b = (seed >> 16) & 0xFF;
-            char h[4];
-            std::snprintf(h, sizeof h, "%02X", b);
-            line += h;
-            sum += b;
+            bytes.push_back(static_cast<uint8_t>((seed >> 16) & 0xFF));
         }
-        char c[4];
-        std::snprintf(c, sizeof c, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-        lines.push_back(line + c);
+        lines.push_back(ztest::HexRecord(0x00, static_cast<uint16_t>(a), bytes));
     }
     lines.push_back(":00000001FF");
     return lines;
 }
+
+// A command's user who answers nothing and lets a verification list every
+// differing byte.
+struct NoUi : zandor::CommandUi {
+    bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
+};
 
 // The waits of a trace: Sleep milliseconds and Delay units; and the
 // register accesses as a parallel port makes them (SetControl and

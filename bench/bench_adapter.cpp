@@ -70,10 +70,6 @@ public:
     int64_t began = 0, longest = 0, shortest = INT64_MAX;
 };
 
-struct NoUi : CommandUi {
-    bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
-};
-
 // `paced`: transfers reach the model no earlier than this PC makes them;
 // otherwise the PC is never late and only the adapter and the round trips
 // count. `packetLateNs`: the model takes 64-byte packets, each after a
@@ -99,7 +95,7 @@ void RunProfile(const TimingProfile& profile, int64_t commandNs, const char* loa
     }
     MemoryTrace trace;
     ChipStation session(encoder, &trace, profile);
-    NoUi ui;
+    zbench::NoUi ui;
     session.startUp(2000.0, false);
     ImageText text;
     text.setLines(zbench::Image2k());

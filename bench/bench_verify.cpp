@@ -53,10 +53,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct NoUi : CommandUi {
-    bool mismatch(uint16_t, uint8_t, uint8_t) override { return true; }
-};
-
 // Answers every read with the byte the board gave at that read; holds the
 // control register. With `accessNs`, each access takes that long by the
 // host's clock, counted from its start; with skipDelays, every Delay is
@@ -137,7 +133,7 @@ double TimeVerify(PortIo& io, double mhz, const TimingProfile& profile, const De
         before();
         ChipStation station(io, nullptr, profile);
         station.startUp(mhz, false);
-        NoUi ui;
+        zbench::NoUi ui;
         const auto t0 = Clock::now();
         const VerifyOutcome out = station.verify(part, image, ui);
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -211,7 +207,7 @@ int main(int argc, char** argv)
         ChipStation station(*virtualBoard, &trace, *profile);
         station.startUp(mhz, false);
         const size_t startUpLines = trace.lines.size();
-        NoUi ui;
+        zbench::NoUi ui;
         station.verify(part, image, ui);
         counts = zbench::CountWaits(std::vector<std::string>(trace.lines.begin() + static_cast<std::ptrdiff_t>(startUpLines), trace.lines.end()));
         for (const auto& l : trace.lines)

@@ -115,15 +115,11 @@ void ConsoleView::stageBegins(Stage stage)
 {
     if (stage == Stage::Signature)
         return;
-    if (!Walks(stage)) {
-        console_.detail(2, std::string(StageName(stage)) + ": begins");
-        return;
-    }
-    if (stage == Stage::Verify) {
-        firstMismatch_ = console_.run().mismatches.size();
-        listed_.reset();
-    }
     console_.detail(2, std::string(StageName(stage)) + ": begins");
+    if (!Walks(stage))
+        return;
+    if (stage == Stage::Verify)
+        firstMismatch_ = console_.run().mismatches.size();
     console_.bar().begin(StageName(stage));
 }
 
@@ -138,11 +134,8 @@ void ConsoleView::progress(Stage, uint32_t done, uint32_t total)
 bool ConsoleView::mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte)
 {
     // Listed when the walk ends: it takes the records in file order, the
-    // user reads them by address. A byte the file gives twice (with the
-    // same value) is compared twice and listed once.
-    if (!listed_.test(address))
-        console_.run().mismatches.push_back({address, chipByte, fileByte});
-    listed_.set(address);
+    // user reads them by address.
+    console_.run().mismatches.push_back({address, chipByte, fileByte});
     return !stopOnMismatch_;
 }
 
@@ -150,9 +143,10 @@ void ConsoleView::stageEnds(Stage stage, const StageEnd& end)
 {
     if (stage == Stage::Signature)
         return;
+    const std::string closing = std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
+                                "; the closing sequence left the board idle";
     if (!Walks(stage)) {
-        console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
-                               "; the closing sequence left the board idle");
+        console_.detail(2, closing);
         return;
     }
     if (end.completed && !console_.outputClosed())
@@ -165,6 +159,13 @@ void ConsoleView::stageEnds(Stage stage, const StageEnd& end)
                          [](const RunReport::Mismatch& a, const RunReport::Mismatch& b) {
                              return a.address < b.address;
                          });
+        // A byte the file gives twice (with the same value) is compared
+        // twice and listed once.
+        found.erase(std::unique(found.begin() + static_cast<std::ptrdiff_t>(firstMismatch_), found.end(),
+                                [](const RunReport::Mismatch& a, const RunReport::Mismatch& b) {
+                                    return a.address == b.address;
+                                }),
+                    found.end());
         // A flood (an empty socket against a 4 KB image) is shown by its
         // first lines and a count; -v lists them all, --json keeps them all.
         const size_t count = found.size() - firstMismatch_;
@@ -174,8 +175,7 @@ void ConsoleView::stageEnds(Stage stage, const StageEnd& end)
         if (shown < count)
             console_.message("... and " + Thousands(static_cast<int64_t>(count - shown)) + " more; -v lists them all");
     }
-    console_.detail(2, std::string(StageName(stage)) + (end.completed ? ": done" : ": stopped") +
-                           "; the closing sequence left the board idle");
+    console_.detail(2, closing);
 }
 
 bool ConsoleView::stopRequested()

@@ -4,7 +4,6 @@
 // did (the window's boxes keep theirs), and each job turns the outcome into
 // the exit status. A command that is one call of the station (cwv) is called
 // by the command line's dispatch itself, with a report of its outcome.
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +37,6 @@ private:
     Console& console_;
     bool stopOnMismatch_;
     size_t firstMismatch_ = 0;   // the verification's first entry in the run's list
-    std::bitset<0x10000> listed_;   // addresses this verification has listed
 };
 
 // How many differing bytes a verification lists (the first, by address)

@@ -89,9 +89,7 @@ constexpr const char* kSimStartsErased =
 
 // The board answers its probe only partly (neither FF nor 03): without
 // pull-ups nothing read back can be trusted.
-constexpr const char* kPartialReadBack =
-    "the port reads back what it writes only partly: the board's pull-up resistors are missing or the port is "
-    "not bidirectional; reads cannot be trusted";
+const std::string kPartialReadBack = std::string(kPartlyReadBack) + "; reads cannot be trusted";
 
 // The read-out as the window saves its view: CR LF after each line.
 std::string HexText(const ByteMap& bytes)
@@ -359,11 +357,8 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(station, o.mhz.has_value()))
             console.detail(1, line);
-    // An address where no port is reads FF, which the probe takes for a
-    // bidirectional port with an empty socket: the commands would blame the chip.
-    if (const std::string nothing = port.io->nothingAnswers(); !nothing.empty()) {
-        console.error("--port " + o.port + ": nothing answers at this address: no parallel port here? (" +
-                      port.io->describe() + ": " + nothing + ")");
+    if (const std::string nothing = NothingAnswersRefusal(o.port, *port.io); !nothing.empty()) {
+        console.error(nothing);
         return kTrouble;
     }
     if (const std::string refusal = RefusalBeforeCommand(o, station, console); !refusal.empty()) {
@@ -467,6 +462,16 @@ int FinishRun(const CliOptions& o, Console& console, int status,
 
 std::string WithChipInSocket(const std::string& port, const std::string& chipName)
 {
+    // The adapter model with the simulated board behind it (ftdi:sim,...)
+    // takes the board's keys among its own.
+    if (port.rfind("ftdi:", 0) == 0) {
+        bool sim = false, chip = false;
+        for (const ListItem& item : SplitList(std::string_view(port).substr(5))) {
+            sim = sim || (!item.hasValue && item.text == "sim") || (item.hasValue && item.key == "sim");
+            chip = chip || (item.hasValue && item.key == "chip");
+        }
+        return sim && !chip ? port + ",chip=" + chipName : port;
+    }
     if ((port != "sim" && port.rfind("sim:", 0) != 0) || SimOption(port, "chip"))
         return port;
     const std::string options = port.size() > 4 ? port.substr(4) : std::string();

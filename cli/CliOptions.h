@@ -11,7 +11,6 @@
 #include "cli/ProductionOptions.h"
 #include "image/ImageFormats.h"
 #include "chip/TimingProfile.h"
-#include "platform/WindowPrograms.h"
 
 namespace zandor::cli {
 
@@ -70,6 +69,6 @@ ImageFormat FileFormat(const CliOptions& o);
 
 // The --help text; without `window` (a build without the window programs)
 // it compares zandor-cli with no window.
-std::string CliUsage(bool window = HasWindowPrograms());
+std::string CliUsage(bool window = true);
 
 } // namespace zandor::cli

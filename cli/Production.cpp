@@ -42,27 +42,6 @@ std::optional<std::string> FileBytes(const std::string& path)
     return s.str();
 }
 
-bool HasKey(std::string_view options, std::string_view key)
-{
-    for (const ListItem& item : SplitList(options))
-        if ((item.hasValue && item.key == key) || (!item.hasValue && item.text == key))
-            return true;
-    return false;
-}
-
-// A simulated board holds the -p type unless its spec names one, behind
-// the adapter model too.
-std::string PortWithChip(const std::string& spec, const DevicePart& part)
-{
-    if (spec.rfind("ftdi:", 0) == 0) {
-        const std::string_view options = std::string_view(spec).substr(5);
-        if (HasKey(options, "sim") && !HasKey(options, "chip"))
-            return spec + ",chip=" + std::string(part.name);
-        return spec;
-    }
-    return WithChipInSocket(spec, std::string(part.name));
-}
-
 std::string Seconds(double s)
 {
     char text[32];
@@ -242,7 +221,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     const bool several = specs.size() > 1;
     for (size_t i = 0; i < specs.size(); ++i) {
         auto& board = boards.emplace_back(std::make_unique<ProductionBoard>(i, specs[i]));
-        const std::string refusal = board->open(PortWithChip(specs[i], part), mhz, *o.profile, trace.get(), o.exact);
+        const std::string refusal = board->open(WithChipInSocket(specs[i], std::string(part.name)), mhz, *o.profile, trace.get(), o.exact);
         if (!refusal.empty()) {
             console.error("production: " + refusal + "; no chip was touched");
             for (auto& b : boards)

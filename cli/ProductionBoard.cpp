@@ -96,10 +96,11 @@ std::string ProductionBoard::open(const std::string& portArg, double mhz, const 
     StartUp(station, mhz, false);
     station.setSkipErasedBytes(!exact);
     // Every chip is verified and its signature read: the board must read
-    // back what the chip drives.
+    // back what the chip drives, and something must answer at its address.
+    if (const std::string nothing = NothingAnswersRefusal(spec_, *port_.io); !nothing.empty())
+        return nothing;
     if (station.probe().pullupWarning)
-        return named + ": the port reads back what it writes only partly: the board's pull-up resistors are missing "
-                       "or the port is not bidirectional; production verifies every chip";
+        return named + ": " + kPartlyReadBack + "; production verifies every chip";
     if (const std::string refusal = ReadBackRefusal(station); !refusal.empty())
         return named + ": " + refusal + "; production verifies every chip";
     return "";

@@ -37,7 +37,6 @@ public:
     // "" when the line is on the disk, else why not.
     std::string append(const ChipRecord& record);
     bool active() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
 
 private:
     std::string path_;

@@ -32,7 +32,6 @@ public:
     // Set when --serial-start was below the file's number: the run goes on
     // from the file's.
     bool startBelowFile() const { return startBelowFile_; }
-    const std::string& path() const { return path_; }
 
 private:
     std::string path_;

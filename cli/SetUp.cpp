@@ -1,7 +1,6 @@
 #include "cli/SetUp.h"
 
 #include "base/Hex.h"
-#include "platform/WindowPrograms.h"
 
 #include <chrono>
 #include <cstdio>
@@ -10,12 +9,9 @@ namespace zandor::cli {
 
 namespace {
 
-// " (the waits of zandor)": the window program whose waits these are, where
-// the window programs are there to compare with.
+// " (the waits of zandor)": the window program whose waits these are.
 std::string WhoseWaits(const ChipStation& s)
 {
-    if (!HasWindowPrograms())
-        return "";
     return std::string(" (the waits of ") + (&s.profile() == &kStandardTiming ? "zandor" : "zandor2") + ")";
 }
 
@@ -76,6 +72,15 @@ std::string ReadBackRefusal(const ChipStation& s)
     if (s.probe().outputOnly)
         return "the port is output-only (the probe read back 03): the chip cannot be read";
     return "reading back is switched off (--no-bidi)";
+}
+
+std::string NothingAnswersRefusal(const std::string& portName, const PortIo& io)
+{
+    const std::string nothing = io.nothingAnswers();
+    if (nothing.empty())
+        return "";
+    return "--port " + portName + ": nothing answers at this address: no parallel port here? (" + io.describe() +
+           ": " + nothing + ")";
 }
 
 } // namespace zandor::cli

@@ -25,4 +25,14 @@ std::string ProbeReport(const ChipStation& s);
 // Why a command that reads the chip back cannot run ("" when it can).
 std::string ReadBackRefusal(const ChipStation& s);
 
+// A board without pull-up resistors on the data lines, as the probe finds it.
+inline constexpr const char* kPartlyReadBack =
+    "the port reads back what it writes only partly: the board's pull-up resistors are missing or the port is "
+    "not bidirectional";
+
+// An address where no port is reads FF, which the probe takes for a
+// bidirectional port with an empty socket, so the commands would blame the
+// chip: why `portName` cannot be used ("" when something answers there).
+std::string NothingAnswersRefusal(const std::string& portName, const PortIo& io);
+
 } // namespace zandor::cli

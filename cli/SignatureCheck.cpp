@@ -9,6 +9,12 @@ namespace zandor::cli {
 
 namespace {
 
+struct OneBitOff {
+    const DevicePart* part;
+    size_t byte;   // which signature byte, from 0
+    int bit;       // which bit of it, 0 (LSB) to 7
+};
+
 constexpr const char* kWayOut = "; nothing was done (-F or --no-check-id goes on without the check)";
 
 // The chip's pin that carries data bit `bit` in programming mode and the
@@ -48,8 +54,9 @@ std::string OtherFamily(const DevicePart& chosen)
            (chosen.is20Pin() ? "20-pin " : "40-pin ") + std::string(chosen.name);
 }
 
-} // namespace
-
+// The types of the family that was read (as many signature bytes as
+// `bytes` holds) whose signature is one bit away from `bytes`, `chosen`
+// first when it is among them.
 std::vector<OneBitOff> OneBitAway(std::span<const uint8_t> bytes, const DevicePart& chosen)
 {
     std::vector<OneBitOff> found;
@@ -76,6 +83,9 @@ std::vector<OneBitOff> OneBitAway(std::span<const uint8_t> bytes, const DevicePa
     }
     return found;
 }
+
+} // namespace
+
 
 std::string UnknownSignatureRefusal(const char* command, std::span<const uint8_t> bytes, const DevicePart& chosen)
 {

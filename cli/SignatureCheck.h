@@ -12,17 +12,6 @@
 namespace zandor::cli {
 
 // A type whose signature differs from the bytes read in exactly one bit.
-struct OneBitOff {
-    const DevicePart* part;
-    size_t byte;   // which signature byte, from 0
-    int bit;       // which bit of it, 0 (LSB) to 7
-};
-
-// The types of the family that was read (as many signature bytes as
-// `bytes` holds) whose signature is one bit away from `bytes`, `chosen`
-// first when it is among them.
-std::vector<OneBitOff> OneBitAway(std::span<const uint8_t> bytes, const DevicePart& chosen);
-
 // Why `command` stops when the signature read for `chosen` names no type:
 // "cwv: the signature at 0x0030 reads FF FF FF, which names no chip type;
 // likely: ...; nothing was done (-F or --no-check-id goes on without the

@@ -27,7 +27,6 @@ public:
 
     void stageBegins(Stage stage) override
     {
-        ++f.running_;
         f.runningStage_ = stage;
         f.stageRun_ = stage;
         if (stage == Stage::Write)
@@ -110,7 +109,6 @@ public:
             f.setCaption(ControlId::verify, "Verify Chip");
         }
         f.runningStage_.reset();
-        --f.running_;
     }
 
 private:

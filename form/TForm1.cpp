@@ -209,12 +209,6 @@ void TForm1::setVisible(ControlId id, bool on)
     show(id);
 }
 
-void TForm1::setColour(ControlId id, Colour colour)
-{
-    controls_[Index(id)].colour = colour;
-    show(id);
-}
-
 void TForm1::apply(FormEvent event)
 {
     const EnablingRow& row = EnablingRule(event);

@@ -92,7 +92,7 @@ public:
     bool readingSwitchedOff() const { return readingOff_; }
     bool defaultDevice() const { return defaultDevice_; }
     std::optional<Stage> running() const { return runningStage_; }
-    bool commandRunning() const { return running_ > 0; }
+    bool commandRunning() const { return runningStage_.has_value(); }
     const StatusText& status() const { return status_; }
     // The window's title as the commands set it, and the caption shown,
     // which adds that the board is the simulated one.
@@ -122,7 +122,6 @@ private:
     void setCaption(ControlId id, std::string caption);
     void setEnabled(ControlId id, bool on);
     void setVisible(ControlId id, bool on);
-    void setColour(ControlId id, Colour colour);
     void show(ControlId id);
     void apply(FormEvent event);
     void setTitle(std::string title);
@@ -170,7 +169,6 @@ private:
     std::string title_;
     StatePaths places_;
     DialogStart dialogStart_{true, {}, {}};   // where Open and Save start
-    int running_ = 0;
     std::optional<Stage> runningStage_;
     // The last stage of the chip command in hand (none outside one), and
     // whether the stop was told.

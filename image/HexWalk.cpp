@@ -108,7 +108,7 @@ AddressRepeats FindAddressRepeats(const HexWalk& walk)
             const ByteSegment& before = walk.bytes.segments[recordOf[a]];
             const uint8_t was = before.bytes[a - before.start];
             const bool differs = was != s.bytes[k];
-            if (differs || (found.sameValue == 0 && !found.conflict))
+            if (differs || found.sameValue == 0)
                 found.first = {static_cast<uint32_t>(a), walk.records[recordOf[a]].line, walk.records[i].line, was,
                                s.bytes[k]};
             if (differs) {

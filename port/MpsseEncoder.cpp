@@ -66,13 +66,13 @@ bool MpsseEncoder::start(std::string* error)
         return false;
     }
     for (uint8_t op : {kDivideBy5Off, kAdaptiveOff, kThreePhaseOff, kLoopbackOff})
-        emitSetting({op});
-    emitSetting({kSetDivisor, static_cast<uint8_t>(kClockDivisor & 0xFF), static_cast<uint8_t>(kClockDivisor >> 8)});
+        emit({op});
+    emit({kSetDivisor, static_cast<uint8_t>(kClockDivisor & 0xFF), static_cast<uint8_t>(kClockDivisor >> 8)});
     if (pins_.openDrain) {
         uint8_t low = 0;
         for (uint8_t pin : pins_.control)
             low = static_cast<uint8_t>(low | (1u << pin));
-        emitSetting({kOpenDrain, low, 0xFF});
+        emit({kOpenDrain, low, 0xFF});
     }
     // The control lines at rest, the data lines inputs: the board stands as
     // a parallel port leaves it between commands (control 0x27) until the
@@ -215,7 +215,7 @@ void MpsseEncoder::takeQueuedReads(uint8_t* answers, size_t n)
     // Everything queued goes now, so that the adapter runs on while the
     // oldest answers come back; it sends them at once.
     if (!answersAsked_)
-        emitSetting({kSendImmediate});
+        emit({kSendImmediate});
     answersAsked_ = true;
     flush();
     queuedReads_ -= n;
@@ -303,13 +303,6 @@ void MpsseEncoder::clocks(int64_t count)
         bytes(count / 8);
     if (count % 8 != 0)
         bits(count % 8);
-}
-
-void MpsseEncoder::emitSetting(std::initializer_list<uint8_t> bytes)
-{
-    // A command that changes no pin: its own time passes in the state it
-    // stands in and only lengthens it.
-    emit(bytes);
 }
 
 void MpsseEncoder::emitAction(std::initializer_list<uint8_t> bytes)

@@ -120,7 +120,6 @@ private:
     void settle();
     void clocks(int64_t count);
     void emit(std::initializer_list<uint8_t> bytes);
-    void emitSetting(std::initializer_list<uint8_t> bytes);
     void emitAction(std::initializer_list<uint8_t> bytes);
     void emitControlPins();
     void emitDataPins();

@@ -193,6 +193,11 @@ TEST(CliOptions, SimulatedSocketHoldsTheChosenChip)
         {"auto", "auto"},
         {"parport0", "parport0"},
         {"simulator", "simulator"},
+        // The simulated board behind the adapter model too.
+        {"ftdi:sim", "ftdi:sim,chip=AT89C4051"},
+        {"ftdi:sim,time=virtual", "ftdi:sim,time=virtual,chip=AT89C4051"},
+        {"ftdi:sim,chip=AT89C2051", "ftdi:sim,chip=AT89C2051"},
+        {"ftdi:serial=FT1234", "ftdi:serial=FT1234"},
     };
     for (const auto& [port, expected] : cases)
         EXPECT_EQ(WithChipInSocket(port, "AT89C4051"), expected) << port;

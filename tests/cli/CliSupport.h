@@ -121,6 +121,21 @@ inline zandor::sim::ChipImage LoadChip(const std::string& path)
     return image;
 }
 
+// Whether `line` is one whole line of `text`.
+inline bool HasLine(const std::string& text, const std::string& line)
+{
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// `text` with each '@' standing for the folder `dir` (with its '/').
+inline std::string InFolder(const std::string& text, const std::string& dir)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '@' ? dir : std::string(1, c);
+    return out;
+}
+
 inline size_t CountOf(const std::string& text, const std::string& what)
 {
     size_t n = 0;

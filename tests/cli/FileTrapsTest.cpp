@@ -103,14 +103,11 @@ zt::Outcome RunHere(const std::string& dir, const std::vector<std::string>& args
     return o;
 }
 
-bool HasLine(const std::string& text, const std::string& line)
-{
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
+using zt::HasLine;
 
 std::vector<std::string> Board(const std::string& chip)
 {
-    return {"--chip", chip, "--port", "sim:time=virtual,file=board.chip", "--mhz", "2394.9"};
+    return zt::SimArgs(chip, "board.chip");
 }
 
 void Check(const Row& row)

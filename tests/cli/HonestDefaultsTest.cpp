@@ -57,10 +57,7 @@ struct Case {
 
 std::string InFolder(const std::string& arg, const Files& f)
 {
-    std::string s = arg;
-    for (size_t p = s.find('@'); p != std::string::npos; p = s.find('@'))
-        s.replace(p, 1, f.dir.file(""));
-    return s;
+    return zt::InFolder(arg, f.dir.file(""));
 }
 
 TEST(CliHonestDefaults, EachCaseSaysWhatHappenedAndLeavesTheChipAsItSays)

@@ -17,14 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "@" in a row stands for the row's own scratch folder (with its '/').
-std::string InFolder(const std::string& text, const std::string& dir)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '@' ? dir : std::string(1, c);
-    return out;
-}
+// "@" in a row stands for the row's own scratch folder (zt::InFolder).
+using zt::InFolder;
 
 struct Row {
     const char* name;
@@ -91,10 +85,7 @@ const std::vector<Row>& Rows()
     return rows;
 }
 
-bool HasLine(const std::string& text, const std::string& line)
-{
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
+using zt::HasLine;
 
 class CliSmallTraps : public ::testing::TestWithParam<size_t> {};
 

@@ -46,10 +46,7 @@ constexpr const char* kWayOut = "; nothing was done (-F or --no-check-id goes on
 
 std::string InFolder(const std::string& arg, const zt::Scratch& dir)
 {
-    std::string s = arg;
-    for (size_t p = s.find('@'); p != std::string::npos; p = s.find('@'))
-        s.replace(p, 1, dir.file(""));
-    return s;
+    return zt::InFolder(arg, dir.file(""));
 }
 
 // Runs zandor-cli as the row says: through the double for parport0, with
@@ -229,6 +226,10 @@ std::vector<Trap> Traps()
          "zandor-cli: --port parport0: nothing answers at this address: no parallel port here? (parport0 at 0x378: "
          "its data register reads FF whatever is written)",
          Reach::Probe, Chip::Unchanged},
+        {"nothing at the address: production", {"-p", "AT89C2051", "production", "@f.hex", "--count", "1"},
+         "parport0", "nothing", 2,
+         "zandor-cli: production: --port parport0: nothing answers at this address: no parallel port here?",
+         Reach::Probe, Chip::Unchanged, Out::File, -1, "failed"},
         {"nothing at the address: probe", {"probe"}, "parport0", "nothing", 2,
          "zandor-cli: --port parport0: nothing answers at this address: no parallel port here?", Reach::Probe,
          Chip::Unchanged, Out::File, -1, "LPT mode is"},
