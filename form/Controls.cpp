@@ -1,5 +1,7 @@
 #include "form/Controls.h"
 
+#include "form/Messages.h"
+
 namespace zandor::form {
 
 namespace {
@@ -36,7 +38,7 @@ constexpr Design kDesign[] = {
     {ControlId::StaticText3, "StaticText3", Kind::Label, "Status :", "", Ink::Standard},
     {ControlId::StaticText2, "StaticText2", Kind::Label, "", "", Ink::Green},
     {ControlId::Label1, "Label1", Kind::Label, "Processor in socket:", "", Ink::Standard},
-    {ControlId::cpu, "cpu", Kind::Label, "   No Select", "", Ink::Standard},
+    {ControlId::cpu, "cpu", Kind::Label, kNoSelect.data(), "", Ink::Standard},
     {ControlId::Label6, "Label6", Kind::Label, "Bit1", "", Ink::Green},
     {ControlId::Label7, "Label7", Kind::Label, "Bit2", "", Ink::Green},
     {ControlId::Label8, "Label8", Kind::Label, "Bit3", "", Ink::Green},

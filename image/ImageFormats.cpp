@@ -126,8 +126,8 @@ struct SReader {
                 const uint32_t a = address + static_cast<uint32_t>(i);
                 const uint8_t value = bytes[first + i];
                 if (map.has(a) && map.at(a) != value)
-                    return "address 0x" + UpperHex(a, 4) + " given again with another value, 0x" + UpperHex(value, 2)
-                           + " (line " + std::to_string(lineOf[a]) + " gave it 0x" + UpperHex(map.at(a), 2) + ")";
+                    return "address " + CliHex(a, 4) + " given again with another value, " + CliHex(value, 2) +
+                           " (line " + std::to_string(lineOf[a]) + " gave it " + CliHex(map.at(a), 2) + ")";
                 if (!map.has(a))
                     lineOf[a] = static_cast<uint32_t>(std::min<size_t>(lineNo, UINT32_MAX));
                 map.set(a, value);
