@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Hex.h"
+#include "words/FailureWords.h"
 
 namespace zandor::cli {
 
@@ -113,10 +114,58 @@ void Console::error(const std::string& text)
     print(err_, "zandor-cli: " + Lines(text), true);
 }
 
+void Console::error(const Failure& failure)
+{
+    const std::string text = FailureText(failure, FaultReader::Cli);
+    if (json_)
+        run_.failures.push_back({failure, Lines(text)});
+    error(text);
+}
+
 std::string Hex(unsigned value, int digits)
 {
     return CliHex(value, digits);
 }
+
+namespace {
+
+// A failure as --json gives it: its kind's stable name, its words, and the
+// fields it has (addresses as 0x01A3).
+nlohmann::json FailureJson(const Failure& f, const std::string& text)
+{
+    nlohmann::json j;
+    j["kind"] = KindName(f.kind);
+    j["text"] = text;
+    if (!f.path.empty())
+        j["path"] = f.path;
+    if (f.line)
+        j["line"] = *f.line;
+    if (f.column)
+        j["column"] = *f.column;
+    if (f.otherLine)
+        j["other_line"] = *f.otherLine;
+    if (f.address)
+        j["address"] = Hex(*f.address, 4);
+    if (f.expected)
+        j["expected"] = *f.expected;
+    if (f.actual)
+        j["actual"] = *f.actual;
+    if (f.count)
+        j["count"] = *f.count;
+    if (!f.port.empty())
+        j["port"] = f.port;
+    if (!f.option.empty())
+        j["option"] = f.option;
+    if (!f.found.empty())
+        j["found"] = f.found;
+    if (f.systemError != 0)
+        j["system_error"] = f.systemError;
+    if (!f.detail.empty())
+        j["detail"] = f.detail;
+    return j;
+}
+
+} // namespace
 
 std::string RunReportJson(const RunReport& r, int exitStatus, double seconds)
 {
@@ -150,6 +199,10 @@ std::string RunReportJson(const RunReport& r, int exitStatus, double seconds)
     j["exit_status"] = exitStatus;
     j["messages"] = r.messages;
     j["errors"] = r.errors;
+    auto failures = nlohmann::json::array();
+    for (const RunReport::Said& said : r.failures)
+        failures.push_back(FailureJson(said.failure, said.text));
+    j["failures"] = failures;
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Failure.h"
 #include "cli/Progress.h"
 
 namespace zandor::cli {
@@ -29,6 +30,12 @@ struct RunReport {
     bool signatureRead = false;
     uint32_t disturbedPulses = 0, pulseRetries = 0;
     std::vector<std::string> messages, errors;
+    // Each error said as a failure value, with its words: --json's "failures".
+    struct Said {
+        Failure failure;
+        std::string text;
+    };
+    std::vector<Said> failures;
 };
 
 class Console {
@@ -43,6 +50,9 @@ public:
     // An error or a warning: "zandor-cli: TEXT" on standard error, shown
     // also with --quiet.
     void error(const std::string& text);
+    // A failure, worded for zandor-cli (words/FailureWords.h) and said as
+    // error() says it; --json keeps its kind and fields too.
+    void error(const Failure& failure);
     // A warning: "zandor-cli: warning: TEXT" on standard error, shown also
     // with --quiet; the run goes on, and a failure later still gets its
     // one line with --quiet. With --json it is one of the messages too.

@@ -1,0 +1,61 @@
+#include "base/Failure.h"
+
+#include <array>
+
+namespace zandor {
+namespace {
+
+struct KindRow {
+    FailureKind kind;
+    FailureArea area;
+    std::string_view name;   // --json's "kind"
+    int exitStatus;          // zandor-cli's exit status
+};
+
+// 1: the chip answered, and not as hoped (differences, not blank, another
+// type); 2: the run could not do what was asked; 141: standard output's
+// reader went away, as SIGPIPE would end the run.
+constexpr KindRow kKinds[] = {
+    // Usage
+    {FailureKind::BadUsage, FailureArea::Usage, "bad-usage", 2},
+
+    // File
+    {FailureKind::FileUnreadable, FailureArea::File, "file-unreadable", 2},
+    {FailureKind::FileUnwritable, FailureArea::File, "file-unwritable", 2},
+
+    // Image
+    {FailureKind::ImageCorrupt, FailureArea::Image, "image-corrupt", 2},
+
+    // Port
+    {FailureKind::PortUnavailable, FailureArea::Port, "port-unavailable", 2},
+
+    // Chip
+    {FailureKind::VerifyDifferences, FailureArea::Chip, "verify-differences", 1},
+
+    // Output
+    {FailureKind::OutputClosed, FailureArea::Output, "output-closed", 141},
+    {FailureKind::OutputFailed, FailureArea::Output, "output-failed", 2},
+
+    // Disassembler
+    {FailureKind::DisassemblerFailed, FailureArea::Disassembler, "disassembler-failed", 2},
+
+    // Program
+    {FailureKind::OutOfMemory, FailureArea::Program, "out-of-memory", 2},
+    {FailureKind::Internal, FailureArea::Program, "internal", 2},
+};
+
+const KindRow& RowOf(FailureKind kind)
+{
+    for (const KindRow& row : kKinds)
+        if (row.kind == kind)
+            return row;
+    return kKinds[std::size(kKinds) - 1];   // Internal; a test checks every kind has its row
+}
+
+} // namespace
+
+FailureArea AreaOf(FailureKind kind) { return RowOf(kind).area; }
+std::string_view KindName(FailureKind kind) { return RowOf(kind).name; }
+int ExitStatusOf(FailureKind kind) { return RowOf(kind).exitStatus; }
+
+} // namespace zandor

@@ -1,0 +1,86 @@
+#pragma once
+// How anything the programs do fails, as one value: a kind from the one list
+// below, and the facts of that failure (the file, its line and column, the
+// address, the port, the system's error). The layer that fails fills in what
+// it knows and says nothing; words/FailureWords.h words it, once for the
+// window (its own texts) and once for zandor-cli. zandor-cli's exit status and
+// the stable name --json gives each failure follow from the kind through the
+// one table in base/Failure.cpp. No caller takes a message apart again: what
+// it needs to know is a field here.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zandor {
+
+// Which part of the programs a kind belongs to: words/ words each area in a
+// file of its own.
+enum class FailureArea { Usage, File, Image, Port, Chip, Output, Disassembler, Program };
+
+// Every way a run can fail. Each kind's comment says which fields it fills.
+enum class FailureKind {
+    // ---- Usage: the command line, --port's KEY=VALUE lists, the window's options
+    BadUsage,            // detail: the complaint as the parser words it
+
+    // ---- File: reading, writing, locking, replacing files
+    FileUnreadable,      // path, systemError
+    FileUnwritable,      // path, systemError
+
+    // ---- Image: the text of an Intel HEX (or S-record, binary) file
+    ImageCorrupt,        // path, line, column, found
+
+    // ---- Port: finding, opening and keeping a board
+    PortUnavailable,     // port, systemError, detail: the library's account
+
+    // ---- Chip: what the chip or its signature says
+    VerifyDifferences,   // address: the first differing byte, expected (file), actual (chip), count: how many
+
+    // ---- Output: standard output and the run's own records
+    OutputClosed,        // nothing: the reader of standard output went away
+    OutputFailed,        // path ("" for standard output), systemError
+
+    // ---- Disassembler: d51's control file and listing
+    DisassemblerFailed,  // path, line, detail
+
+    // ---- Program: what is nobody's input
+    OutOfMemory,         // nothing
+    Internal,            // detail: what() of an exception no layer turned into a kind
+};
+
+struct Failure {
+    FailureKind kind = FailureKind::Internal;
+    std::string path;                     // the file it concerns ("-": standard input or output)
+    std::optional<size_t> line;           // 1-based line of that file
+    std::optional<size_t> column;         // 1-based column of that line
+    std::optional<size_t> otherLine;      // the other line a kind names (the first to give an address)
+    std::optional<uint32_t> address;      // the chip or image address
+    std::optional<int64_t> expected;      // the value it should have had (a checksum, the file's byte, a size)
+    std::optional<int64_t> actual;        // the value it had
+    std::optional<int64_t> count;         // how many (bytes, records, differing bytes)
+    std::string port;                     // the --port value or the port's name
+    std::string option;                   // the option or KEY it concerns ("--chip", "file")
+    std::string found;                    // what stood there, as the user wrote it ("Z", "$G0")
+    int systemError = 0;                  // errno on POSIX, GetLastError() on Windows; 0: none
+    std::string detail;                   // an account from outside the programs (a library's message)
+};
+
+// A failure thrown through layers that cannot return it.
+class FailureError : public std::exception {
+public:
+    explicit FailureError(Failure f) : failure(std::move(f)) {}
+    Failure failure;
+    // A front-end words the failure (words/FailureWords.h); this is only for
+    // a catch that knows nothing of kinds.
+    const char* what() const noexcept override { return "zandor failure"; }
+};
+
+// The one table: each kind's area, its stable name (--json's "kind", never
+// changed once given) and zandor-cli's exit status for it.
+FailureArea AreaOf(FailureKind kind);
+std::string_view KindName(FailureKind kind);
+int ExitStatusOf(FailureKind kind);
+
+} // namespace zandor
