@@ -30,7 +30,19 @@ constexpr KindRow kKinds[] = {
     {FailureKind::PortUnavailable, FailureArea::Port, "port-unavailable", 2},
 
     // Chip
+    {FailureKind::ChipStopped, FailureArea::Chip, "chip-stopped", 2},
+    {FailureKind::ChipPortFailed, FailureArea::Chip, "chip-port-failed", 2},
+    {FailureKind::PulseOverran, FailureArea::Chip, "pulse-overran", 2},
     {FailureKind::VerifyDifferences, FailureArea::Chip, "verify-differences", 1},
+    {FailureKind::VerifyStoppedAtDifference, FailureArea::Chip, "verify-stopped-at-difference", 1},
+    {FailureKind::NotBlank, FailureArea::Chip, "not-blank", 1},
+    {FailureKind::SignatureNamesNoType, FailureArea::Chip, "signature-names-no-type", 2},
+    {FailureKind::SignatureOtherType, FailureArea::Chip, "signature-other-type", 1},
+    {FailureKind::RefusedNoType, FailureArea::Chip, "refused-signature-names-no-type", 2},
+    {FailureKind::RefusedOtherType, FailureArea::Chip, "refused-signature-other-type", 2},
+    {FailureKind::ReadBackPartial, FailureArea::Chip, "read-back-partial", 2},
+    {FailureKind::ReadBackOutputOnly, FailureArea::Chip, "read-back-output-only", 2},
+    {FailureKind::ReadBackSwitchedOff, FailureArea::Chip, "read-back-switched-off", 2},
 
     // Output
     {FailureKind::OutputClosed, FailureArea::Output, "output-closed", 141},

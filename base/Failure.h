@@ -35,8 +35,28 @@ enum class FailureKind {
     // ---- Port: finding, opening and keeping a board
     PortUnavailable,     // port, systemError, detail: the library's account
 
-    // ---- Chip: what the chip or its signature says
-    VerifyDifferences,   // address: the first differing byte, expected (file), actual (chip), count: how many
+    // ---- Chip: what the chip or its signature says, and the command that ended early
+    // A command that ended early (chip/ChipFault.h, which adds the stage and
+    // what the chip holds):
+    ChipStopped,         // nothing: the user asked the run to end; the closing sequence has run
+    ChipPortFailed,      // detail: the port's own account ("No such device")
+    PulseOverran,        // address: the byte whose pulse overran, actual: how long its last pulse lasted (ns)
+    // The verdicts of zandor-cli's chip commands; option: the command ("verify", "cwv", "update", "write"):
+    VerifyDifferences,   // option, address: the first differing byte, expected (file), actual (chip), count: how
+                         // many ("" count: the verification said so without naming a byte)
+    VerifyStoppedAtDifference,   // option, address, expected, actual: the first differing byte, where
+                                 // --stop-on-mismatch ended the verification
+    NotBlank,            // address: the first byte that is not FF, actual: its value, count: how many are not FF
+    // The signature (bytes packed as SignatureValue in chip/ChipFindings.h: actual, count: how many bytes,
+    // address: where they were read, expected: --chip's signature, packed the same way):
+    SignatureNamesNoType,        // id: the bytes name no type (all FF, unknown bytes, none read)
+    SignatureOtherType,          // id: the bytes name another type than --chip
+    // What stops a chip command before the chip is touched; option: the command (or "--check-id"):
+    RefusedNoType,               // the signature read first names no type: address, actual, count, expected
+    RefusedOtherType,            // the signature read first names another type: actual, count, expected
+    ReadBackPartial,             // the port reads back only partly (no pull-ups): nothing read can be trusted
+    ReadBackOutputOnly,          // the port cannot read back (the probe read back 03)
+    ReadBackSwitchedOff,         // reading back is switched off (--no-bidi)
 
     // ---- Output: standard output and the run's own records
     OutputClosed,        // nothing: the reader of standard output went away

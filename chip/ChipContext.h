@@ -31,7 +31,7 @@ inline void StopPoint(Port& port, CommandUi& ui)
     if (const std::string failure = port.failure(); !failure.empty())
         throw ChipFault::PortFailure(failure);
     if (ui.stopRequested())
-        throw ChipFault(FaultKind::Stopped);
+        throw ChipFault(FailureKind::ChipStopped);
 }
 
 } // namespace zandor

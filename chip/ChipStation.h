@@ -16,6 +16,7 @@
 
 #include "chip/ChipContext.h"
 #include "chip/ChipFault.h"
+#include "chip/ChipFindings.h"
 #include "chip/ChipLock.h"
 #include "chip/ChipState.h"
 #include "chip/CommandUi.h"
@@ -32,6 +33,7 @@ namespace zandor {
 struct VerifyOutcome {
     bool differs = false;    // at least one byte differed
     bool complete = false;   // the walk reached the end line (no No ended it)
+    std::vector<ByteDifference> differences;   // the bytes ui.mismatch was told of, by address, each once
 };
 
 struct CwvOutcome {
