@@ -258,7 +258,7 @@ JobEnd BlankJob(ChipStation& s, const DevicePart& part, Console& console)
     if (!notBlank) {
         console.run().result = "blank";
         console.message("blank: every byte of " + std::string(part.name) + " reads FF");
-        console.message(ReadOutHint(ReadOutLook::AllFF));
+        console.message(ReadOutHint(o.look));
         return std::nullopt;
     }
     console.run().result = "not blank";
