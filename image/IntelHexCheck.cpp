@@ -36,6 +36,9 @@ int32_t SaturatingPlus(int32_t total, int32_t count)
 
 enum class LineEnd { Checked, EndLine, Failed };
 
+// Whoever is told what the check meets, at the moment it meets it.
+using Teller = std::function<void(const std::string& message, const Failure& failure)>;
+
 // Reads the next pair into PairValue; on an illegal pair records the failure
 // and its message and returns false.
 bool TakePair(ImageText& image, HexLoaderCells& cells, std::string& message, Failure& failure)
@@ -86,7 +89,7 @@ void WalkRecord(ImageText& image, HexLoaderCells& cells, std::string& message, F
 
 // Checks the first line of the view and removes it, unless it is an end line.
 LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& message, Failure& failure,
-                       const CheckTell& tell)
+                       const Teller& tell)
 {
     image.TextPos = 0;
     // A record begins with its colon, which the walk of its pairs passes
@@ -111,7 +114,7 @@ LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& mes
         WalkRecord(image, cells, message, failure);
     }
     if (cells.LoadError != 0 && tell)
-        tell(message);
+        tell(message, failure);
 
     image.removeFirstLine();
     cells.Checksum = kChecksumStart;
@@ -119,9 +122,7 @@ LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& mes
     return cells.LoadError != 0 ? LineEnd::Failed : LineEnd::Checked;
 }
 
-} // namespace
-
-HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTell& tell)
+HexCheckResult Check(ImageText& image, HexLoaderCells& cells, const Teller& tell)
 {
     cells.Checksum = kChecksumStart;
     cells.ByteTotal = 0;
@@ -145,15 +146,31 @@ HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTe
     }
 
     if (cells.ByteTotal > kMaxCodeSize) {
+        const Failure tooLarge{.kind = FailureKind::HexOverWindowLimit, .count = cells.ByteTotal};
         if (tell)
-            tell(std::string(kTooLargeMessage));
+            tell(std::string(kTooLargeMessage), tooLarge);
         image.clear();
-        return {HexOutcome::TooLarge, std::string(kTooLargeMessage), 0,
-                Failure{.kind = FailureKind::HexOverWindowLimit, .count = cells.ByteTotal}};
+        return {HexOutcome::TooLarge, std::string(kTooLargeMessage), 0, tooLarge};
     }
     const int32_t size = cells.ByteTotal;
     cells.ByteTotal = 0;
     return {HexOutcome::Passed, "", size, std::nullopt};
+}
+
+} // namespace
+
+HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTell& tell)
+{
+    if (!tell)
+        return Check(image, cells, {});
+    return Check(image, cells, [&tell](const std::string& message, const Failure&) { tell(message); });
+}
+
+HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckFailureTell& tell)
+{
+    if (!tell)
+        return Check(image, cells, {});
+    return Check(image, cells, [&tell](const std::string&, const Failure& failure) { tell(failure); });
 }
 
 } // namespace zandor

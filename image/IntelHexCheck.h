@@ -53,6 +53,10 @@ constexpr int32_t kMaxCodeSize = 4096;
 // the result.
 using CheckTell = std::function<void(const std::string& message)>;
 HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTell& tell = {});
+// The same, telling the failure value (as in the result; its line is not
+// set yet), which the front-end words (words/FailureWords.h).
+using CheckFailureTell = std::function<void(const Failure& failure)>;
+HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckFailureTell& tell);
 
 // The messages of the check.
 std::string IllegalCharMessage(const std::string& pair);

@@ -96,18 +96,21 @@ TEST(ImageFailureWords, TheWindowsTextsAndZandorClisLines)
     struct Case {
         std::vector<std::string> lines;
         const char* window;
+        const char* path;   // the file zandor-cli read, "-" for standard input
         const char* cli;
     };
     const Case cases[] = {
         {{":0300000002000BF0", ":01080000AA4D", ":00000001FF"},
          "Line 2: address 0800 is beyond the 2048 bytes of the AT89C2051 (0000 to 07FF); nothing was sent to the chip.",
-         "fw.hex: Line 2: address 0800 is beyond the 2048 bytes of the AT89C2051 (0000 to 07FF); nothing was sent to "
+         "fw.hex", "fw.hex: Line 2: address 0800 is beyond the 2048 bytes of the AT89C2051 (0000 to 07FF); nothing was sent to "
          "the chip."},
         {{":020000040001F9", ":00000001FF"},
          "Line 1: an extended address record (type 04) with a base other than 0 moves the data after it to addresses "
          "the AT89C2051 does not have; nothing was sent to the chip.",
-         nullptr},
-        {{":0300000002000BF0", ":0300030002G00BF0", ":00000001FF"}, "'$G0' is not a valid integer value",
+         "fw.hex",
+         "fw.hex: Line 1: an extended address record (type 04) with a base other than 0 moves the data after it to "
+         "addresses the AT89C2051 does not have; nothing was sent to the chip."},
+        {{":0300000002000BF0", ":0300030002G00BF0", ":00000001FF"}, "'$G0' is not a valid integer value", "-",
          "standard input: '$G0' is not a valid integer value"},
     };
     const ChipIdentity& chip = kChipTypes[3];
@@ -122,9 +125,8 @@ TEST(ImageFailureWords, TheWindowsTextsAndZandorClisLines)
         } catch (const FailureError& e) {
             Failure refused = e.failure;
             EXPECT_EQ(FailureText(refused, FaultReader::Window), c.window);
-            refused.path = c.cli && std::string(c.cli).rfind("standard input", 0) == 0 ? "-" : "fw.hex";
-            if (c.cli)
-                EXPECT_EQ(FailureText(refused, FaultReader::Cli), c.cli);
+            refused.path = c.path;
+            EXPECT_EQ(FailureText(refused, FaultReader::Cli), c.cli);
         }
     }
 }
