@@ -11,7 +11,6 @@
 #include "image/ChipPlan.h"
 #include "image/HexRecords.h"
 #include "image/HexWalk.h"
-#include "image/RecordText.h"
 #include "image/Utf16Text.h"
 #include "platform/Files.h"
 
