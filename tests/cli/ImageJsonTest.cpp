@@ -23,7 +23,7 @@ TEST(CliImageJson, EachRefusalWithItsKindAndFields)
          {{"kind", "hex-bad-checksum"}, {"line", 1}, {"actual", 0x86}, {"expected", 0xF0}},
          " line 1: checksum 86, the record's bytes give F0"},
         {"fw.hex", ":0300000002000B\r\n" + end, {},
-         {{"kind", "hex-cut-short"}, {"line", 1}, {"count", 7}, {"expected", 8}}, "line 1: record cut short (7 of 8 bytes)"},
+         {{"kind", "hex-cut-short"}, {"line", 1}, {"count", 7}, {"expected", 8}}, " line 1: record cut short (7 of 8 bytes)"},
         {"fw.hex", ":03000000G2000BF0\r\n" + end, {},
          {{"kind", "hex-bad-digit"}, {"line", 1}, {"column", 10}, {"found", "G"}},
          " line 1: 'G' at column 10 is not a hex digit"},
