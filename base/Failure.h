@@ -30,7 +30,41 @@ enum class FailureKind {
     FileUnwritable,      // path, systemError
 
     // ---- Image: the text of an Intel HEX (or S-record, binary) file
-    ImageCorrupt,        // path, line, column, found
+    // One record line, as the one reader (image/HexRecords.h) finds it:
+    HexNoColon,          // path, line, column (1), found: the first character
+    HexBadDigit,         // path, line, column, found: the character that is no hex digit
+    HexCutShort,         // path, line, count: bytes the line holds, expected: bytes its count asks (unset: the count itself is cut)
+    HexBadChecksum,      // path, line, actual: the record's checksum, expected: what its bytes give
+    HexEmptyLine,        // path, line: a blank line before the end record
+    HexAfterChecksum,    // path, line, column: the first character after a sound record's checksum
+    HexUnknownType,      // path, line, actual: the record type
+    HexBeyondSpace,      // path, line, address: the first address beyond FFFF
+    // The text as a whole:
+    HexNotIntelHex,      // path, line: the first line that is not blank, found: its first character
+    HexNoEndRecord,      // path, line: the text's last line
+    HexDataAfterEnd,     // path, line, otherLine: the end record's line
+    HexEndAfterEnd,      // path, line, otherLine: the first end record's line
+    HexTextAfterEnd,     // path, line, otherLine: the end record's line, found: the text's first character
+    // What the window's Open check (image/IntelHexCheck.h) says, pair by pair:
+    HexIllegalPair,      // path, line, found: the pair as the check read it ("G0", "\r\n", "")
+    HexControlSum,       // path, line: the record's checksum pair is not what its pairs give
+    HexOverWindowLimit,  // path, count: the code bytes of the data records (more than 4096)
+    // The image's bytes against the file and the chip:
+    ImageEmpty,          // path: nothing in the file but blank lines, or nothing at all
+    ImageAddressConflict,// path, line, otherLine: the line that gave it first, address, actual: the value now, expected: the value before
+    ImageTooLarge,       // path, count: bytes the image gives, expected: the chip's memory, detail: the chip type's name ("": no chip named)
+    ImageBeyondChip,     // path, line, address: the first address the chip lacks, expected: its memory, detail: the chip type's name
+    ImageBaseNotZero,    // path, line, actual: the record type (02, 04), detail: the chip type's name
+    ImageBaseCount,      // path, line, actual: the record type, count: its data bytes (a base takes 2)
+    ImageNotNumber,      // path, found: the pair as the walk read it ("$G0"): the walk would stop on it
+    ImageChanged,        // path: the file changed while it was read
+    // Other formats and the reading of the file, as their readers word them:
+    ImageWrongFormat,    // path, detail: what the contents hold against the name or --format, and what to do
+    ImageUnreadableText, // path, detail: why the UTF-16 text does not decode
+    SRecordRefused,      // path, line (unset: the file as a whole), detail: the S-record reader's account
+    BinaryEmpty,         // path
+    BinaryTooLarge,      // path, count: the file's bytes, expected: the most a chip takes
+    ImageFileRefused,    // path, detail: the file layer's account (FileError: "Cannot open file ...")
 
     // ---- Port: finding, opening and keeping a board
     PortUnavailable,     // port, systemError, detail: the library's account

@@ -7,7 +7,7 @@
 // The station owns the order of the steps and the shared cells (CwvRunning,
 // VerifyFailed); it runs the closing sequence on every way out, and tells the
 // front-end what happens through CommandUi and its results. It walks only
-// checked images (PlanForChip, words/ChipWords.h). A command that
+// checked images (PlanForChip, image/ChipPlan.h). A command that
 // ends early throws a ChipFault naming the stage and what the chip holds; the
 // words for all of it are the front-end's.
 #include <cstdint>

@@ -129,22 +129,19 @@ struct Prepared {
     HexLoaderCells cells;
 };
 
-std::string PrepareFile(const CliOptions& o, Prepared& p)
+std::optional<Failure> PrepareFile(const CliOptions& o, Prepared& p)
 {
     switch (o.command) {
     case Command::Write:
     case Command::Verify:
     case Command::Cwv:
     case Command::Update: {
-        if (std::string refusal = OpenImageFile(o.file, p.cells, p.image, o.format, o.chip); !refusal.empty())
-            return refusal;
-        const std::string refusal = PlanImage(p.image, *o.chip);
-        return refusal.empty() ? "" : ShownName(o.file) + ": " + refusal;
+        if (std::optional<Failure> failure = OpenImageFile(o.file, p.cells, p.image, o.format, o.chip))
+            return failure;
+        return PlanImage(p.image, *o.chip);
     }
-    case Command::Read:
-        return o.file == "-" ? "" : TargetRefusal(o.file, o.format);
     default:
-        return "";
+        return std::nullopt;
     }
 }
 
@@ -166,9 +163,8 @@ std::string PlanDetail(const CliOptions& o, const OpenedImage& image)
 int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
 {
     Prepared p;
-    const std::string refusal = OpenImageFile(o.file, p.cells, p.image);
-    if (!refusal.empty()) {
-        console.error(refusal);
+    if (const std::optional<Failure> failure = OpenImageFile(o.file, p.cells, p.image)) {
+        console.error(*failure);
         return kTrouble;
     }
     // Standard output carries the listing: what the reading passed over is for -v.
@@ -303,10 +299,15 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         console.outputCarriesData();
 
     Prepared& prepared = bench.prepared;
-    if (const std::string refusal = PrepareFile(o, prepared); !refusal.empty()) {
-        console.error(refusal);
+    if (const std::optional<Failure> failure = PrepareFile(o, prepared)) {
+        console.error(*failure);
         return kTrouble;
     }
+    if (o.command == Command::Read && o.file != "-")
+        if (const std::string refusal = TargetRefusal(o.file, o.format); !refusal.empty()) {
+            console.error(refusal);
+            return kTrouble;
+        }
     if (!prepared.image.path.empty()) {
         console.run().format = std::string(FormatName(prepared.image.format));
         for (const std::string& line : prepared.image.details)

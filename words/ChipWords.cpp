@@ -75,38 +75,6 @@ std::string HoldingText(const ChipHolding& h)
 
 } // namespace
 
-ByteSegments PlanForChip(const ImageText& text, const ChipIdentity& chip)
-{
-    HexWalk walk = WalkHexText(text);
-    if (const std::string refusal = AddressRefusal(walk, chip); !refusal.empty())
-        throw CommandError(refusal);
-    return std::move(walk.bytes);
-}
-
-std::string AddressRefusal(const HexWalk& walk, const ChipIdentity& chip)
-{
-    const AddressFault f = FindAddressFault(walk, chip.memory);
-    const std::string line = "Line " + std::to_string(f.line + 1) + ": ";
-    const std::string name(chip.name);
-    // The record type as the file writes it: 02, 04.
-    const std::string type = (f.type >= 0 && f.type < 10 ? "0" : "") + std::to_string(f.type);
-    const std::string nothingSent = "; nothing was sent to the chip.";
-    switch (f.kind) {
-    case AddressFault::None: return "";
-    case AddressFault::BaseCount:
-        return line + "an extended address record (type " + type + ") must hold 2 data bytes, this one holds " +
-               std::to_string(f.length) + nothingSent;
-    case AddressFault::BaseNotZero:
-        return line + "an extended address record (type " + type +
-               ") with a base other than 0 moves the data after it to addresses the " + name + " does not have" +
-               nothingSent;
-    case AddressFault::BeyondMemory:
-        return line + "address " + UpperHex(f.address, 4) + " is beyond the " + std::to_string(chip.memory) +
-               " bytes of the " + name + " (0000 to " + UpperHex(chip.memory - 1u, 4) + ")" + nothingSent;
-    }
-    return "";
-}
-
 std::string FaultText(const ChipFault& fault, FaultReader reader)
 {
     std::string text;

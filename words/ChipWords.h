@@ -17,17 +17,6 @@
 
 namespace zandor {
 
-// The checked image: the walk of the text, done once, without a port, and
-// its bytes in the file's order. Throws the error the walk would stop on, or
-// a CommandError with the address refusal when a byte would land at an
-// address the chip does not have.
-ByteSegments PlanForChip(const ImageText& text, const ChipIdentity& chip);
-
-// Why a walked text is refused, naming the line and the address: "Line 3: address
-// 1000 is beyond the 4096 bytes of the AT89C4051 (0000 to 0FFF); nothing was
-// sent to the chip." "" when every byte lands where the file says.
-std::string AddressRefusal(const HexWalk& walk, const ChipIdentity& chip);
-
 // Who reads the words: the window keeps its own texts; zandor-cli adds to
 // them how far the image got, from what the fault says the chip holds.
 enum class FaultReader { Window, Cli };

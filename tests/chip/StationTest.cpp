@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include "tests/chip/SimStation.h"
+#include "image/ChipPlan.h"
 #include "words/ChipWords.h"
 
 namespace zandor::test {

@@ -46,7 +46,7 @@ struct Bench {
         img.path = dir.file("image.hex");
         zt::WriteText(img.path, zt::HexImage(bytes));
         img.text.loadFile(img.path);
-        EXPECT_EQ(PlanImage(img, *part), "");
+        EXPECT_FALSE(PlanImage(img, *part).has_value());
         return img;
     }
 
