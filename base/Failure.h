@@ -106,19 +106,19 @@ enum class FailureKind {
 
 struct Failure {
     FailureKind kind = FailureKind::Internal;
-    std::string path;                     // the file it concerns ("-": standard input or output)
-    std::optional<size_t> line;           // 1-based line of that file
-    std::optional<size_t> column;         // 1-based column of that line
-    std::optional<size_t> otherLine;      // the other line a kind names (the first to give an address)
-    std::optional<uint32_t> address;      // the chip or image address
-    std::optional<int64_t> expected;      // the value it should have had (a checksum, the file's byte, a size)
-    std::optional<int64_t> actual;        // the value it had
-    std::optional<int64_t> count;         // how many (bytes, records, differing bytes)
-    std::string port;                     // the --port value or the port's name
-    std::string option;                   // the option or KEY it concerns ("--chip", "file")
-    std::string found;                    // what stood there, as the user wrote it ("Z", "$G0")
+    std::string path{};                     // the file it concerns ("-": standard input or output)
+    std::optional<size_t> line{};           // 1-based line of that file
+    std::optional<size_t> column{};         // 1-based column of that line
+    std::optional<size_t> otherLine{};      // the other line a kind names (the first to give an address)
+    std::optional<uint32_t> address{};      // the chip or image address
+    std::optional<int64_t> expected{};      // the value it should have had (a checksum, the file's byte, a size)
+    std::optional<int64_t> actual{};        // the value it had
+    std::optional<int64_t> count{};         // how many (bytes, records, differing bytes)
+    std::string port{};                     // the --port value or the port's name
+    std::string option{};                   // the option or KEY it concerns ("--chip", "file")
+    std::string found{};                    // what stood there, as the user wrote it ("Z", "$G0")
     int systemError = 0;                  // errno on POSIX, GetLastError() on Windows; 0: none
-    std::string detail;                   // an account from outside the programs (a library's message)
+    std::string detail{};                   // an account from outside the programs (a library's message)
 };
 
 // A failure thrown through layers that cannot return it.

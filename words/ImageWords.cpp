@@ -14,10 +14,17 @@ namespace zandor {
 
 std::string Thousands(int64_t n)
 {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    for (size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, ",");
-    return (n < 0 ? "-" : "") + digits;
+    // Built forwards, a comma before each group of three digits from the
+    // right; the magnitude taken unsigned, so that the smallest int64 has one.
+    const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    const std::string digits = std::to_string(magnitude);
+    std::string out = n < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 namespace {
