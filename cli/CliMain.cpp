@@ -21,13 +21,14 @@
 #include "cli/ImageSum.h"
 #include "cli/Production.h"
 #include "cli/SetUp.h"
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "platform/Files.h"
 #include "platform/LineEnd.h"
 #include "platform/SafeWrite.h"
 #include "port/PortProbe.h"
 #include "port/Trace.h"
 #include "words/ChipWords.h"
+#include "words/FailureWords.h"
 #include "backends/PortFactory.h"
 
 #ifndef ZANDOR_VERSION
@@ -38,22 +39,31 @@ namespace zandor::cli {
 
 namespace {
 
-// Writes data to standard output; "" or why it could not ("No space left
-// on device"). `closedPipe`, when given, is set when the reader had gone.
-std::string WriteOut(std::FILE* to, std::string_view data, bool* closedPipe = nullptr)
+// Writes data to standard output before there is a console (the help, the
+// version, a refused command line): nullopt, or OutputClosed when the reader
+// had gone, else OutputFailed with the system's error (0: it gave none).
+std::optional<Failure> WriteOut(std::FILE* to, std::string_view data)
 {
     errno = 0;
     const bool written = std::fwrite(data.data(), 1, data.size(), to) == data.size();
     if (written && std::fflush(to) == 0 && !std::ferror(to))
-        return "";
-    if (closedPipe)
-        *closedPipe = errno == EPIPE;
-    return errno != 0 ? std::strerror(errno) : "a write failed";
+        return std::nullopt;
+    Failure f;
+    f.kind = errno == EPIPE ? FailureKind::OutputClosed : FailureKind::OutputFailed;
+    f.path = "-";
+    f.systemError = errno;
+    return f;
 }
 
-// The status a shell gives a program that SIGPIPE ended: `read - | head -1`
-// ends as quietly as cat would, once the board is idle.
-constexpr int kClosedPipe = 128 + 13;
+// A failure of `kind` about `path`, for the few made here.
+Failure FailureOf(FailureKind kind, const std::string& path = "", const std::string& detail = "")
+{
+    Failure f;
+    f.kind = kind;
+    f.path = path;
+    f.detail = detail;
+    return f;
+}
 
 // The value of KEY in a simulated board's port spec ("sim:KEY=VALUE,..."),
 // nullopt when the --port value is no simulated board's or does not give KEY.
@@ -112,16 +122,6 @@ bool AsksForJson(const std::vector<std::string>& args)
     return false;
 }
 
-// Read FILE: the file is written after the whole chip has been read, so a
-// place it cannot be written to, and a --format its name contradicts, are
-// refused before.
-std::string TargetRefusal(const std::string& path, std::optional<ImageFormat> chosen)
-{
-    if (std::string refusal = OutputFormatRefusal(path, chosen); !refusal.empty())
-        return refusal;
-    return UserFileRefusal(path);
-}
-
 // The suffix of the file beside the target that keeps a read-out the
 // target could not take.
 constexpr std::string_view kKeptSuffix = ".zandor-read";
@@ -145,7 +145,10 @@ std::string PrepareFile(const CliOptions& o, Prepared& p)
         return refusal.empty() ? "" : ShownName(o.file) + ": " + refusal;
     }
     case Command::Read:
-        return o.file == "-" ? "" : TargetRefusal(o.file, o.format);
+        // The file is written after the whole chip has been read, so a
+        // --format its name contradicts is refused before (and a place it
+        // cannot be written to, by OpenBench).
+        return o.file == "-" ? "" : OutputFormatRefusal(o.file, o.format);
     default:
         return "";
     }
@@ -181,11 +184,10 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
     std::string listing;
     for (const auto& line : Disassemble(env.d51Places, p.image.text, o.file, o.entries))
         listing += line + kLineEnd;
-    if (const std::string failure = console.writeOut(listing); !failure.empty()) {
-        if (console.outputClosed())
-            return kClosedPipe;
-        console.error("disasm: cannot write to standard output: " + failure);
-        return kTrouble;
+    if (std::optional<Failure> failure = console.writeOut(listing)) {
+        failure->detail = "disasm";
+        console.error(*failure);
+        return ExitStatusOf(failure->kind);
     }
     return kSuccess;
 }
@@ -203,11 +205,10 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
     // Every file goes through the one safe writer; standard output is
     // written as it is, and a failed write names it.
     if (o.file == "-") {
-        if (const std::string failure = console.writeOut(data); !failure.empty()) {
-            if (console.outputClosed())
-                return kClosedPipe;
-            console.error("read: cannot write to standard output: " + failure);
-            return kTrouble;
+        if (std::optional<Failure> failure = console.writeOut(data)) {
+            failure->detail = "read";
+            console.error(*failure);
+            return ExitStatusOf(failure->kind);
         }
         // Standard output carries the image, and the hint must not get
         // lost; it comes once the image is out, so that a reader that went
@@ -217,15 +218,15 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
     } else {
         try {
             WriteUserFile(o.file, data);
-        } catch (const FileError& e) {
+        } catch (const FailureError& e) {
             // The target was checked before the chip was read; what changed
             // since must not cost the read-out.
-            std::string reason;
-            const std::string kept = KeepBeside(o.file, kKeptSuffix, data, &reason);
-            console.error(std::string(e.what()) + (kept.empty() ? "; the read-out could not be kept elsewhere either (" +
-                                                                      reason + ") and is lost"
-                                                                : "; the read-out is kept in " + kept + " instead"));
-            return kTrouble;
+            const KeptCopy kept = KeepBeside(o.file, kKeptSuffix, data);
+            Failure f = kept.failure ? *kept.failure : FailureOf(FailureKind::ReadOutKept, o.file);
+            f.otherPath = kept.path.empty() ? f.otherPath : kept.path;
+            f.cause = std::make_shared<const Failure>(e.failure);
+            console.error(f);
+            return ExitStatusOf(f.kind);
         }
     }
     console.run().result = "read";
@@ -284,14 +285,12 @@ struct Bench {
     std::optional<ChipStation::RealtimeHold> realtime;
 };
 
-// OpenBench's answer when the command may run.
-constexpr int kReady = -1;
-
 // Everything before the command: the file checked, the trace opened, the
 // port opened and the station started on it, and what refuses the command
-// before the chip is touched. kReady, or the run's exit status (disasm has
-// run then).
-int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, Bench& bench)
+// before the chip is touched. nullopt when the command may run, else the
+// status the run ended with (disasm and production have run then); what
+// refused it has been said.
+std::optional<int> OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, Bench& bench)
 {
     if (o.command == Command::Disasm)
         return RunDisasm(o, env, console);
@@ -305,6 +304,11 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         console.error(refusal);
         return kTrouble;
     }
+    if (o.command == Command::Read && o.file != "-")
+        if (const std::optional<Failure> refusal = UserFileRefusal(o.file)) {
+            console.error(*refusal);
+            return ExitStatusOf(refusal->kind);
+        }
     if (!prepared.image.path.empty()) {
         console.run().format = std::string(FormatName(prepared.image.format));
         for (const std::string& line : prepared.image.details)
@@ -317,8 +321,9 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     if (!o.trace.empty()) {
         bench.trace = std::make_unique<FileTrace>(o.trace);
         if (!bench.trace->ok()) {
-            console.error(bench.trace->openError());
-            return kTrouble;
+            const Failure failure = FailureOf(FailureKind::TraceUnwritable, o.trace, bench.trace->openError());
+            console.error(failure);
+            return ExitStatusOf(failure.kind);
         }
     }
 
@@ -365,7 +370,7 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         console.error(refusal);
         return kTrouble;
     }
-    return kReady;
+    return std::nullopt;
 }
 
 // After the command, `status` so far: a trace or board record that could
@@ -402,26 +407,27 @@ struct RealtimeNote {
 std::optional<int> AnsweredWithoutCommand(const std::vector<std::string>& args, const CliEnvironment& env,
                                           CliOptions& o)
 {
-    std::string error;
-    if (!ParseCliOptions(args, o, &error)) {
-        std::fprintf(env.err, "zandor-cli: %s\nTry 'zandor-cli --help'.\n", error.c_str());
+    if (const std::optional<Failure> refused = ParseCliOptions(args, o)) {
+        const std::string text = FailureText(*refused, FaultReader::Cli);
+        const int status = ExitStatusOf(refused->kind);
+        std::fprintf(env.err, "zandor-cli: %s\nTry 'zandor-cli --help'.\n", text.c_str());
         // A script that asked for JSON gets its object for this run too.
         if (AsksForJson(args)) {
             RunReport run;
             run.result = "error";
-            run.errors.push_back(error);
-            WriteOut(env.out, RunReportJson(run, kTrouble, 0.0) + "\n");
+            run.errors.push_back(text);
+            run.failures.push_back({*refused, text});
+            WriteOut(env.out, RunReportJson(run, status, 0.0) + "\n");
         }
-        return kTrouble;
+        return status;
     }
     if (o.help || o.version) {
         const std::string text = o.help ? CliUsage() : std::string("zandor-cli ") + ZANDOR_VERSION + "\n";
-        bool closedPipe = false;
-        if (const std::string failure = WriteOut(env.out, text, &closedPipe); !failure.empty()) {
-            if (closedPipe)
-                return kClosedPipe;   // `--help | head -3`
-            std::fprintf(env.err, "zandor-cli: cannot write to standard output: %s\n", failure.c_str());
-            return kTrouble;
+        if (const std::optional<Failure> failure = WriteOut(env.out, text)) {
+            // `--help | head -3` ends as quietly as cat would.
+            if (failure->kind != FailureKind::OutputClosed)
+                std::fprintf(env.err, "zandor-cli: %s\n", FailureText(*failure, FaultReader::Cli).c_str());
+            return ExitStatusOf(failure->kind);
         }
         return kSuccess;
     }
@@ -429,33 +435,36 @@ std::optional<int> AnsweredWithoutCommand(const std::vector<std::string>& args, 
 }
 
 // The end of a run: the JSON object (--json), and output that did not reach
-// standard output. Returns the exit status.
-int FinishRun(const CliOptions& o, Console& console, int status,
-              std::chrono::steady_clock::time_point start)
+// standard output. Returns the exit status: the gravest of the failures the
+// run met (ExitStatusOf their kinds) and of the statuses its command
+// returned; 0 when it met none.
+int FinishRun(const CliOptions& o, Console& console, std::chrono::steady_clock::time_point start)
 {
     RunReport& run = console.run();
-    if (o.json && status != kClosedPipe && !console.outputClosed()) {
+    if (o.json && !console.outputClosed()) {
+        const int status = console.status();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (run.result.empty())
             run.result = status == kTrouble ? "error" : status == kSuccess ? "done" : "differences";
         console.writeOut(RunReportJson(run, status, took.count()) + "\n");
     }
-    if (status == kClosedPipe || console.outputClosed()) {
+    if (console.outputClosed()) {
         // The reader of standard output went away (`| head -1`, `| true`):
         // nothing more to say to anyone, and the status SIGPIPE gives, as a
         // shell expects. An error met besides was said and keeps its 2.
-        return status == kTrouble ? kTrouble : kClosedPipe;
+        console.error(FailureOf(FailureKind::OutputClosed, "-"));
+        return console.status();
     }
     // Messages or the JSON object that did not reach standard output: the
     // run did not do all it said (a failed write of the data itself has
     // been named already).
-    if (const std::string failure = console.outputFailure(); !failure.empty()) {
-        if (status != kTrouble)
-            console.error("cannot write to standard output: " + failure);
-        status = kTrouble;
+    if (const std::optional<Failure> failure = console.outputFailure()) {
+        if (console.status() != kTrouble)
+            console.error(*failure);
+        console.noteStatus(ExitStatusOf(failure->kind));
     }
-    console.finish(status);
-    return status;
+    console.finish(console.status());
+    return console.status();
 }
 
 } // namespace
@@ -504,15 +513,15 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
         run.format = std::string(FormatName(FileFormat(o)));
     }
     const auto start = std::chrono::steady_clock::now();
-    int status = kTrouble;
     try {
         Bench bench;
-        status = OpenBench(o, env, console, bench);
-        if (status == kReady) {
+        if (const std::optional<int> ended = OpenBench(o, env, console, bench)) {
+            console.noteStatus(*ended);
+        } else {
             ChipStation& station = *bench.station;
             const OpenedImage& image = bench.prepared.image;
             const RealtimeNote note{station, console};
-            status = kTrouble;
+            int status = kTrouble;
             switch (o.command) {
             case Command::Probe:
                 console.report(ProbeReport(station));
@@ -557,17 +566,20 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
             }
             if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv)
                 ReportByteSum(console, *o.chip, image.bytes);
-            status = CloseBench(bench, console, status);
+            console.noteStatus(CloseBench(bench, console, status));
         }
     } catch (const ChipFault& fault) {
         // A run that stopped early says what the chip holds now.
         console.error(FaultText(fault, FaultReader::Cli));
+        console.noteStatus(kTrouble);
+    } catch (const FailureError& e) {
+        console.error(e.failure);
     } catch (const std::bad_alloc&) {
-        console.error("out of memory");
+        console.error(FailureOf(FailureKind::OutOfMemory));
     } catch (const std::exception& e) {
-        console.error(e.what());
+        console.error(FailureOf(FailureKind::Internal, "", e.what()));
     }
-    return FinishRun(o, console, status, start);
+    return FinishRun(o, console, start);
 }
 
 } // namespace zandor::cli

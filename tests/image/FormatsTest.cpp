@@ -7,6 +7,7 @@
 #include <random>
 
 #include "base/Errors.h"
+#include "base/Failure.h"
 #include "image/ImageFormats.h"
 #include "image/IntelHexCheck.h"
 #include "platform/RunAndWait.h"
@@ -380,7 +381,7 @@ TEST(Formats, UnreadableFileThrowsFileError)
 {
     TempDir dir;
     EXPECT_THROW(ReadImageFile(dir.file("missing.s19"), ImageFormat::SRecord), FileError);
-    EXPECT_THROW(SaveImageBytes(dir.file("no/such/dir.bin"), "x"), FileError);
+    EXPECT_THROW(SaveImageBytes(dir.file("no/such/dir.bin"), "x"), FailureError);
 }
 
 } // namespace
