@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cli/ChipJobs.h"
+#include "cli/Console.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -146,4 +148,16 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
         }
         EXPECT_FALSE(j["errors"].empty() && j["mismatches"].empty()) << "a failing run says why";
     }
+}
+
+// A run that met several failures ends with the gravest; the statuses the
+// chip jobs still return are the table's.
+TEST(CliJsonFailures, TheGravestStatusCounts)
+{
+    using zandor::cli::GraverStatus;
+    EXPECT_EQ(zandor::cli::kTrouble, zandor::ExitStatusOf(zandor::FailureKind::Internal));
+    EXPECT_EQ(zandor::ExitStatusOf(zandor::FailureKind::OutputClosed), 141);
+    const int cases[][3] = {{0, 0, 0}, {0, 1, 1}, {1, 2, 2}, {2, 1, 2}, {1, 141, 141}, {141, 1, 141}, {141, 2, 2}, {2, 141, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GraverStatus(c[0], c[1]), c[2]) << c[0] << " and " << c[1];
 }
