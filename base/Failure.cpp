@@ -38,6 +38,7 @@ constexpr KindRow kKinds[] = {
     {FailureKind::PipeWithoutReader, FailureArea::File, "pipe-without-reader", 2},
     {FailureKind::FileNotWritableKind, FailureArea::File, "file-not-writable-kind", 2},
     {FailureKind::FileHeldOpen, FailureArea::File, "file-held-open", 2},
+    {FailureKind::FileUndeletable, FailureArea::File, "file-undeletable", 2},
     {FailureKind::ReadOutKept, FailureArea::File, "read-out-kept", 2},
     {FailureKind::ReadOutLost, FailureArea::File, "read-out-lost", 2},
     {FailureKind::StateFolderUncreatable, FailureArea::File, "state-folder-uncreatable", 2},

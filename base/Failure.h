@@ -46,6 +46,7 @@ enum class FailureKind {
     PipeWithoutReader,   // path: a pipe nobody reads from
     FileNotWritableKind, // path: neither a regular file, a pipe nor a character device
     FileHeldOpen,        // path: another program holds it open and does not let it be replaced (Windows)
+    FileUndeletable,     // path, detail: the system's account (the window's marker files)
     // A long command's read-out that its file could not take at the end:
     ReadOutKept,         // path: the file it was for, otherPath: where it is kept, cause: why the file took it not
     ReadOutLost,         // path, cause: as ReadOutKept; otherPath: the last place tried ("" none), systemError
