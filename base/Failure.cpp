@@ -39,6 +39,8 @@ constexpr KindRow kKinds[] = {
     {FailureKind::FileNotWritableKind, FailureArea::File, "file-not-writable-kind", 2},
     {FailureKind::FileHeldOpen, FailureArea::File, "file-held-open", 2},
     {FailureKind::FileUndeletable, FailureArea::File, "file-undeletable", 2},
+    {FailureKind::ChipFileFolderUnwritable, FailureArea::File, "chip-file-folder-unwritable", 2},
+    {FailureKind::ChipFileNotRegular, FailureArea::File, "chip-file-not-regular", 2},
     {FailureKind::ReadOutKept, FailureArea::File, "read-out-kept", 2},
     {FailureKind::ReadOutLost, FailureArea::File, "read-out-lost", 2},
     {FailureKind::StateFolderUncreatable, FailureArea::File, "state-folder-uncreatable", 2},

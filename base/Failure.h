@@ -47,6 +47,9 @@ enum class FailureKind {
     FileNotWritableKind, // path: neither a regular file, a pipe nor a character device
     FileHeldOpen,        // path: another program holds it open and does not let it be replaced (Windows)
     FileUndeletable,     // path, detail: the system's account (the window's marker files)
+    // The simulated board's chip file (--port sim:file=PATH), before the port is opened:
+    ChipFileFolderUnwritable, // port: the --port value, path, otherPath: its folder, detail: the system's account
+    ChipFileNotRegular,       // port, path: something else than a file stands there
     // A long command's read-out that its file could not take at the end:
     ReadOutKept,         // path: the file it was for, otherPath: where it is kept, cause: why the file took it not
     ReadOutLost,         // path, cause: as ReadOutKept; otherPath: the last place tried ("" none), systemError

@@ -79,18 +79,28 @@ std::optional<std::string> SimOption(const std::string& port, const std::string&
 
 // The simulated board keeps its chip in file= by writing a new file beside
 // it and renaming it over: a folder that takes no new file would let a run
-// program the chip and lose it at the end. "" when it can be kept.
-std::string ChipFileRefusal(const std::string& path)
+// program the chip and lose it at the end. nullopt when it can be kept.
+std::optional<Failure> ChipFileRefusal(const std::string& port, const std::string& path)
 {
     const size_t slash = path.find_last_of(kPathSeparators);
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (!FolderTakesFiles(dir))
-        return "cannot write the chip file " + path + ": " + dir + ": " + std::strerror(errno);
+    Failure f;
+    f.port = port;
+    f.path = path;
+    if (!FolderTakesFiles(dir)) {
+        // FolderTakesFiles sets the C library's errno, on Windows too.
+        f.kind = FailureKind::ChipFileFolderUnwritable;
+        f.otherPath = dir;
+        f.detail = std::strerror(errno);
+        return f;
+    }
     std::error_code ec;
     const auto status = std::filesystem::status(PathOf(path), ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return "cannot write the chip file " + path + ": not a regular file";
-    return "";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        f.kind = FailureKind::ChipFileNotRegular;
+        return f;
+    }
+    return std::nullopt;
 }
 
 // A simulated board without file= starts with an erased chip every run.
@@ -333,9 +343,9 @@ std::optional<int> OpenBench(const CliOptions& o, const CliEnvironment& env, Con
     const double mhz = o.mhz ? *o.mhz : MeasureCpuMhz();
     const std::string portArg = o.chip ? WithChipInSocket(o.port, std::string(o.chip->name)) : o.port;
     if (const auto chipFile = SimOption(portArg, "file"); chipFile && !chipFile->empty())
-        if (const std::string refusal = ChipFileRefusal(*chipFile); !refusal.empty()) {
-            console.error("--port " + o.port + ": " + refusal);
-            return kTrouble;
+        if (const std::optional<Failure> refusal = ChipFileRefusal(o.port, *chipFile)) {
+            console.error(*refusal);
+            return ExitStatusOf(refusal->kind);
         }
     PortChoice& port = bench.port;
     std::string error;

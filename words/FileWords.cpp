@@ -38,6 +38,10 @@ std::string FileFailureText(const Failure& f, FaultReader reader)
     case FailureKind::PipeWithoutReader: return Write(f, "No program reads from the pipe");
     case FailureKind::FileNotWritableKind: return Write(f, "Not a regular file, pipe or character device");
     case FailureKind::FileHeldOpen: return Write(f, kHeldOpen);
+    case FailureKind::ChipFileFolderUnwritable:
+        return "--port " + f.port + ": cannot write the chip file " + f.path + ": " + f.otherPath + ": " + ReasonText(f);
+    case FailureKind::ChipFileNotRegular:
+        return "--port " + f.port + ": cannot write the chip file " + f.path + ": not a regular file";
     case FailureKind::FileUndeletable: return "Cannot delete file \"" + f.path + "\". " + ReasonText(f);
     case FailureKind::ReadOutKept: return CauseText(f, reader) + "; the read-out is kept in " + f.otherPath + " instead";
     case FailureKind::ReadOutLost:

@@ -114,6 +114,12 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
          "The directory @no/such cannot be written: No such file or directory"},
         {"a trace file that cannot be made", Join(sim, {"--trace", "@no/such/trace.txt", "erase"}), Out::Kept, 2,
          R"([{"kind": "trace-unwritable", "path": "@no/such/trace.txt"}])", "cannot write the trace file @no/such/trace.txt"},
+        {"a chip file in no folder",
+         {"--chip", "AT89C2051", "--port", "sim:time=virtual,file=@no/such/board.chip", "--mhz", "2394.9", "erase"},
+         Out::Kept, 2,
+         R"([{"kind": "chip-file-folder-unwritable", "port": "sim:time=virtual,file=@no/such/board.chip",
+              "path": "@no/such/board.chip", "other_path": "@no/such"}])",
+         "cannot write the chip file @no/such/board.chip: @no/such: No such file or directory"},
         {"standard output full", Join(sim, {"erase"}), Out::Full, 2, "", "cannot write to standard output: No space left"},
         {"standard output closed", Join(sim, {"erase"}), Out::Closed, 141, "", ""},
     };
