@@ -57,13 +57,36 @@ zt::Outcome RunIntoClosedPipe(const zt::Scratch& dir, const std::vector<std::str
     return o;
 }
 
-// Whether every key of `expected` is in `actual` with the same value.
+// zandor-cli with standard output to `out` and $TMPDIR in the scratch
+// folder, where a read-out that its file could not take is kept.
+zt::Outcome RunWithTemp(const zt::Scratch& dir, const std::vector<std::string>& args, const std::string& out)
+{
+    std::vector<std::string> argv{zt::CliPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env{"TMPDIR=" + dir.file("tmp")};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+            env.push_back(*e);
+    zt::Outcome o;
+    o.status = zt::WaitStatus(zt::Start(argv, "/dev/null", out, dir.file(".stderr"), &env));
+    o.out = out == "/dev/full" ? "" : zt::ReadText(out);
+    o.err = zt::ReadText(dir.file(".stderr"));
+    return o;
+}
+
+// Whether every key of `expected` is in `actual` with the same value (an
+// object, such as a cause, with at least its fields).
 ::testing::AssertionResult HasFields(const nlohmann::json& actual, const nlohmann::json& expected)
 {
-    for (const auto& [key, value] : expected.items())
-        if (!actual.contains(key) || actual[key] != value)
+    for (const auto& [key, value] : expected.items()) {
+        if (actual.contains(key) && value.is_object() && actual[key].is_object()) {
+            if (::testing::AssertionResult inner = HasFields(actual[key], value); !inner)
+                return inner;
+        } else if (!actual.contains(key) || actual[key] != value) {
             return ::testing::AssertionFailure() << "\"" << key << "\" should be " << value.dump() << " in "
                                                  << actual.dump();
+        }
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -85,6 +108,7 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
     zt::WriteText(dir.file("corrupt.hex"), corrupt);
     zt::WriteText(dir.file("kept.hex"), "keep me\n");
     ASSERT_EQ(chmod(dir.file("kept.hex").c_str(), 0444), 0);
+    std::filesystem::create_directory(dir.file("tmp"));
     const auto sim = zt::SimArgs("AT89C2051", chip);
 
     struct Row {
@@ -112,6 +136,10 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
         {"a read-out target in no folder", Join(sim, {"read", "@no/such/out.hex"}), Out::Kept, 2,
          R"([{"kind": "folder-takes-no-file", "path": "@no/such/out.hex", "other_path": "@no/such", "system_error": 2}])",
          "The directory @no/such cannot be written: No such file or directory"},
+        {"a read-out that its device did not take, kept", Join(sim, {"read", "/dev/full"}), Out::Kept, 2,
+         R"([{"kind": "read-out-kept", "path": "/dev/full", "other_path": "@tmp/full.zandor-read",
+              "cause": {"kind": "file-unwritable", "path": "/dev/full", "system_error": 28}}])",
+         "the read-out is kept in @tmp/full.zandor-read instead"},
         {"a trace file that cannot be made", Join(sim, {"--trace", "@no/such/trace.txt", "erase"}), Out::Kept, 2,
          R"([{"kind": "trace-unwritable", "path": "@no/such/trace.txt"}])", "cannot write the trace file @no/such/trace.txt"},
         {"a chip file in no folder",
@@ -129,8 +157,8 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
         for (const std::string& a : row.args)
             args.push_back(InFolder(a, folder));
         const zt::Outcome r = row.out == Out::Closed ? RunIntoClosedPipe(dir, args)
-                              : row.out == Out::Full ? zt::RunCliProgram(dir, args, "/dev/null", "/dev/full")
-                                                     : zt::RunCliProgram(dir, args);
+                              : row.out == Out::Full ? RunWithTemp(dir, args, "/dev/full")
+                                                     : RunWithTemp(dir, args, dir.file(".stdout"));
         EXPECT_EQ(r.status, row.exitStatus) << r.err;
         EXPECT_NE(r.err.find(InFolder(row.said, folder)), std::string::npos) << r.err;
         if (row.out == Out::Closed) {
