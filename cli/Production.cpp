@@ -210,8 +210,12 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         }
         trace = std::make_unique<FileTrace>(o.trace);
         if (!trace->ok()) {
-            console.error(trace->openError());
-            return kTrouble;
+            Failure failure;
+            failure.kind = FailureKind::TraceUnwritable;
+            failure.path = o.trace;
+            failure.detail = trace->openError();
+            console.error(failure);
+            return ExitStatusOf(failure.kind);
         }
     }
 

@@ -10,6 +10,7 @@
 #include "platform/SelfStop.h"
 #include "platform/StopSignals.h"
 #include "words/ChipWords.h"
+#include "words/FailureWords.h"
 
 namespace zandor::cli {
 
@@ -169,6 +170,10 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
             break;
         default: break;   // a ChipFault holds one of the three kinds above
         }
+    } catch (const FailureError& e) {
+        out.result = "error";
+        out.why = FailureText(e.failure, FaultReader::Cli);
+        out.boardLost = true;
     } catch (const std::exception& e) {
         out.result = "error";
         out.why = e.what();

@@ -8,6 +8,7 @@
 #include "platform/StopSignals.h"
 #include "port/PortProbe.h"
 #include "words/ChipWords.h"
+#include "words/FailureWords.h"
 
 namespace zandor::form {
 
@@ -108,6 +109,8 @@ void TForm1::guarded(const std::function<void()>& handler)
         } else {
             dialogs().ErrorBox(FaultText(fault, FaultReader::Window));
         }
+    } catch (const FailureError& e) {
+        dialogs().ErrorBox(FailureText(e.failure, FaultReader::Window));
     } catch (const std::exception& e) {
         dialogs().ErrorBox(e.what());
     }
