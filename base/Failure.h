@@ -149,6 +149,7 @@ struct Failure {
     std::optional<int64_t> count{};         // how many (bytes, records, differing bytes)
     std::string port{};                     // the --port value or the port's name
     std::string option{};                   // the option or KEY it concerns ("--chip", "file")
+    std::string command{};                  // the command it ended or refused, as its line begins ("verify", "cwv", "--check-id")
     std::string found{};                    // what stood there, as the user wrote it ("Z", "$G0")
     int systemError = 0;                  // errno on POSIX, GetLastError() on Windows; 0: none
     std::string detail{};                   // an account from outside the programs (a library's message)

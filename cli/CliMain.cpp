@@ -264,7 +264,7 @@ std::optional<Failure> RefusalBeforeCommand(const CliOptions& o, ChipStation& st
         const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
         if (station.state.BidiMode == 1 && (ReadsChip(o.command) || verifies || checkId)) {
             Failure refusal = *untrusted;
-            refusal.option = command;
+            refusal.command = command;
             return refusal;
         }
         console.warning(FailureText(*untrusted, FaultReader::Cli));
@@ -272,7 +272,7 @@ std::optional<Failure> RefusalBeforeCommand(const CliOptions& o, ChipStation& st
     const std::optional<Failure> unreadable = ReadBackFailure(station);
     if ((ReadsChip(o.command) || checkId) && unreadable) {
         Failure refusal = *unreadable;
-        refusal.option = checkId && !ReadsBack(o.command) ? "--check-id" : command;
+        refusal.command = checkId && !ReadsBack(o.command) ? "--check-id" : command;
         return refusal;
     }
     // Every chip command reads the signature first (the erase, the write

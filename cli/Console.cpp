@@ -218,6 +218,8 @@ nlohmann::json FailureJson(const Failure& f, const std::string& text)
         j["port"] = f.port;
     if (!f.option.empty())
         j["option"] = f.option;
+    if (!f.command.empty())
+        j["command"] = f.command;
     if (!f.found.empty())
         j["found"] = f.found;
     if (f.systemError != 0)

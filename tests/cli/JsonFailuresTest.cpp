@@ -120,7 +120,9 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
         const char* said;
     };
     const std::vector<Row> rows{
-        {"a corrupt file", Join(sim, {"verify", "@corrupt.hex"}), Out::Kept, 2, "[]", "corrupt.hex line 1: checksum"},
+        {"a corrupt file", Join(sim, {"verify", "@corrupt.hex"}), Out::Kept, 2,
+         R"([{"kind": "hex-bad-checksum", "path": "@corrupt.hex", "line": 1, "actual": 193, "expected": 192}])",
+         "corrupt.hex line 1: checksum C1, the record's bytes give C0"},
         {"a missing port", {"--port", "parport7", "probe"}, Out::Kept, 2, "[]", "--port parport7: "},
         {"an unknown option", {"--chp", "AT89C2051", "probe"}, Out::Kept, 2,
          R"([{"kind": "unknown-option", "found": "--chp"}])", "unknown option --chp"},
@@ -130,7 +132,10 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
          R"([{"kind": "option-needs-value", "option": "--trace"}])", "option --trace needs a value"},
         {"a command that does not fit", {"--chip", "AT89C2051", "burn"}, Out::Kept, 2,
          R"([{"kind": "bad-command-line", "found": "burn"}])", "unknown command 'burn'"},
-        {"a failed verification", Join(sim, {"verify", "@good.hex"}), Out::Kept, 1, "[]", ""},
+        {"a failed verification", Join(sim, {"verify", "@good.hex"}), Out::Kept, 1,
+         R"([{"kind": "verify-differences", "command": "verify", "address": "0x0000", "count": 32, "expected": 77,
+              "actual": 255}])",
+         ""},
         {"a read-only read-out target", Join(sim, {"read", "@kept.hex"}), Out::Kept, 2,
          R"([{"kind": "file-read-only", "path": "@kept.hex"}])", "Cannot write file \"@kept.hex\". The file is read-only"},
         {"a read-out target in no folder", Join(sim, {"read", "@no/such/out.hex"}), Out::Kept, 2,
@@ -175,8 +180,14 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
             const nlohmann::json& f = j["failures"][i];
             EXPECT_TRUE(HasFields(f, expected[i]));
             // Its words are the line said on standard error, and one of the
-            // old "errors" strings.
+            // old "errors" strings; a verdict's (the chip answered, not as
+            // hoped: status 1) are one of the messages, as without --json
+            // they are said on standard output.
             const std::string text = f.value("text", "");
+            if (row.exitStatus == 1) {
+                EXPECT_NE(std::find(j["messages"].begin(), j["messages"].end(), text), j["messages"].end()) << text;
+                continue;
+            }
             EXPECT_NE(r.err.find("zandor-cli: " + text + "\n"), std::string::npos) << text << "\n" << r.err;
             EXPECT_NE(std::find(j["errors"].begin(), j["errors"].end(), text), j["errors"].end()) << text;
         }
