@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <system_error>
 
 namespace d51 {
@@ -45,14 +46,29 @@ std::string usageText() {
            "\n"
            "Options:\n"
            "  --help     show this text\n"
-           "  --version  show the program version\n";
+           "  --version  show the program version\n"
+           "  --failure-file PATH\n"
+           "             when no listing is made, also write why to PATH as KEY=VALUE\n"
+           "             lines (kind, file, line, column, found, problem), for a\n"
+           "             program that runs d51.exe\n";
 }
 
 Request parseCommandLine(const std::vector<std::string>& arguments) {
     std::vector<std::string> names;
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h" || argument == "/?") return Request{Action::Help, {}, {}, {}, {}};
-        if (argument == "--version") return Request{Action::Version, {}, {}, {}, {}};
+    std::string failureFile;
+    constexpr std::string_view kFailureFile = "--failure-file";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h" || argument == "/?") return Request{Action::Help, {}, {}, {}, {}, {}};
+        if (argument == "--version") return Request{Action::Version, {}, {}, {}, {}, {}};
+        // --failure-file PATH, or --failure-file=PATH.
+        const bool joined = argument.rfind("--failure-file=", 0) == 0;
+        if (argument == kFailureFile || joined) {
+            if (!joined && i + 1 == arguments.size()) return usageError("--failure-file needs a file name");
+            failureFile = joined ? argument.substr(kFailureFile.size() + 1) : arguments[++i];
+            if (failureFile.empty()) return usageError("--failure-file needs a file name");
+            continue;
+        }
         if (argument.size() > 1 && argument[0] == '-') return usageError("unknown option " + argument);
         names.push_back(argument);
     }
@@ -82,6 +98,7 @@ Request parseCommandLine(const std::vector<std::string>& arguments) {
     request.output.replace_extension(".d51");
     request.control = request.input;
     request.control.replace_extension(".ctl");
+    if (!failureFile.empty()) request.failureFile = zandor::PathOf(failureFile);
     return request;
 }
 
