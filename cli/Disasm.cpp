@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +103,7 @@ Record ReadRecord(const std::string& path)
         while (i < line.size() && line[i] != '=')
             key += line[i++];
         if (i < line.size() && !key.empty())
-            record[key] = Unescaped(line.substr(i + 1));
+            record[key] = Unescaped(std::string(line.begin() + static_cast<std::ptrdiff_t>(i) + 1, line.end()));
     }
     return record;
 }
@@ -170,8 +171,9 @@ Failure FailureOfRecord(const Record& record, const std::string& fileName, const
 // The failure record's name in the scratch folder.
 constexpr const char* kRecordName = "d51-failure.txt";
 
-// Runs d51.exe in dir as the window does ("d51.exe temxyzbg"), asking it for
-// its failure record, with its error output going to errFile. False if it
+// Runs d51.exe in dir on the scratch copy as the window does ("d51.exe
+// temxyzbg"), asking it too for its failure record (--failure-file, which the
+// window does not give), with its error output going to errFile. False if it
 // could not be started.
 bool RunD51(const std::string& d51, const std::string& dir, const std::string& errFile)
 {

@@ -17,6 +17,20 @@ std::string lowerExtension(const std::filesystem::path& path) {
     return extension;
 }
 
+// Whether the two names are one file (also through a link, or in another
+// case where the system ignores it).
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    const auto normal = [&error](const std::filesystem::path& p) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(p, error), error);
+    };
+    const std::filesystem::path na = normal(a);
+    if (error) return false;
+    const std::filesystem::path nb = normal(b);
+    return !error && na == nb;
+}
+
 Request usageError(std::string problem) {
     Request request;
     request.problem = std::move(problem);
@@ -98,7 +112,16 @@ Request parseCommandLine(const std::vector<std::string>& arguments) {
     request.output.replace_extension(".d51");
     request.control = request.input;
     request.control.replace_extension(".ctl");
-    if (!failureFile.empty()) request.failureFile = zandor::PathOf(failureFile);
+    if (!failureFile.empty()) {
+        // The record replaces the file it is given: never one of d51's own.
+        request.failureFile = zandor::PathOf(failureFile);
+        for (const std::filesystem::path* own : {&request.input, &request.control, &request.output}) {
+            if (sameFile(request.failureFile, *own)) {
+                return usageError("--failure-file " + failureFile + " is " + zandor::Utf8Of(*own) +
+                                  ": name another file for the failure record");
+            }
+        }
+    }
     return request;
 }
 

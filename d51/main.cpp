@@ -3,8 +3,10 @@
 
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -34,8 +36,9 @@ void removeStaleListing(const std::filesystem::path& output) {
 
 // Why there is no listing of this image: d51's message and the same facts
 // as fields (FailureRecord.h).
-struct NoListing {
-    std::string message;
+struct NoListing : std::runtime_error {
+    NoListing(const std::string& message, d51::FailureRecord record)
+        : std::runtime_error(message), record(std::move(record)) {}
     d51::FailureRecord record;
 };
 
@@ -54,7 +57,7 @@ NoListing noListing(const d51::FileError& error, const char* file) {
     record.kind = faultName(error.fault);
     record.file = file;
     record.problem = error.reason;
-    return {error.what(), record};
+    return NoListing(error.what(), record);
 }
 
 // Reads a file of the image: "hex" or "control", as the record names it.
@@ -76,7 +79,7 @@ std::string makeListing(const d51::Request& request) {
     } catch (const d51::HexFormatError& error) {
         d51::FailureRecord record{error.line == 0 ? "hex-file" : "hex-line", "hex", error.line, error.column, error.found,
                                   error.problem};
-        throw NoListing{zandor::Utf8Of(request.input) + ": " + error.what(), record};
+        throw NoListing(zandor::Utf8Of(request.input) + ": " + error.what(), record);
     }
     d51::Control control;
     std::string controlName;
@@ -87,7 +90,7 @@ std::string makeListing(const d51::Request& request) {
             control = d51::readControl(controlText);
         } catch (const d51::ControlError& problem) {
             d51::FailureRecord record{"control-line", "control", problem.line, 0, {}, problem.problem};
-            throw NoListing{zandor::Utf8Of(request.control) + ": " + problem.what(), record};
+            throw NoListing(zandor::Utf8Of(request.control) + ": " + problem.what(), record);
         }
         controlName = zandor::Utf8Of(request.control.filename());
     }
@@ -97,7 +100,7 @@ std::string makeListing(const d51::Request& request) {
 
 // Says why there is no listing, and writes the record when asked for one.
 int refuse(const d51::Request& request, const NoListing& why) {
-    std::cerr << "d51: " << why.message << '\n';
+    std::cerr << "d51: " << why.what() << '\n';
     if (!request.failureFile.empty()) d51::writeRecord(request.failureFile, why.record);
     return 1;
 }
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
             try {
                 return disassemble(request);
             } catch (const std::exception& error) {
-                return refuse(request, {error.what(), d51::FailureRecord{"other", {}, 0, 0, {}, error.what()}});
+                return refuse(request, NoListing(error.what(), d51::FailureRecord{"other", {}, 0, 0, {}, error.what()}));
             }
         }
     } catch (const std::exception& error) {

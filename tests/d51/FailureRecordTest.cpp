@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "D51TestSupport.h"
 
@@ -102,6 +103,19 @@ TEST(D51FailureRecordFile, OnlyWhenAskedAndOnlyForNoListing) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err.rfind("d51: --failure-file needs a file name\nUsage: d51.exe NAME\n", 0), 0u) << run.err;
     }
+
+    // Never in place of one of d51's own files.
+    writeText(dir / "prog.hex", ":02000000741278\n" + kEndOfRecords);
+    for (const auto& [given, own] : {std::pair{"prog.hex", "prog.hex"}, {"prog.ctl", "prog.ctl"}, {"./prog.d51", "prog.d51"}}) {
+        run = runD51(dir.path(), {"--failure-file", given, "prog"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.rfind(std::string("d51: --failure-file ") + given + " is " + own +
+                                    ": name another file for the failure record\n", 0),
+                  0u)
+            << run.err;
+    }
+    EXPECT_EQ(readText(dir / "prog.hex"), ":02000000741278\n" + kEndOfRecords);
+    EXPECT_FALSE(fs::exists(dir / "prog.d51"));
 }
 
 }  // namespace
