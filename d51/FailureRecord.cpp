@@ -11,10 +11,12 @@ std::string escaped(const std::string& value) {
     std::string text;
     for (const char c : value) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || c == '%')
-            text += "%" + zandor::UpperHex(u, 2);
-        else
+        if (u < 0x20 || u == 0x7F || c == '%') {
+            text += '%';
+            text += zandor::UpperHex(u, 2);
+        } else {
             text += c;
+        }
     }
     return text;
 }
