@@ -32,8 +32,65 @@ enum class FailureKind {
     // ---- Image: the text of an Intel HEX (or S-record, binary) file
     ImageCorrupt,        // path, line, column, found
 
-    // ---- Port: finding, opening and keeping a board
-    PortUnavailable,     // port, systemError, detail: the library's account
+    // ---- Port: finding, opening and keeping a board. `port` is the --port
+    // value the user gave (or the backend's own name where it says so).
+    // The --port value and its KEY=VALUE list (sim:, ftdi:):
+    PortEmptyName,           // port: "" (no backend takes it)
+    // A KEY=VALUE list, of the simulated board (sim:) or the USB adapter (ftdi:):
+    PortSimOptionNotKeyValue,    // found: the item as given
+    PortSimOptionUnknown,        // option: the key, detail: the keys it takes ("chip, file, ...")
+    PortSimOptionQuoteOpen,      // option: the key whose quoted value has no closing quote
+    PortSimOptionAfterQuote,     // option: the key whose value goes on after its closing quote
+    PortSimOptionNoValue,        // option: the key given an empty value
+    PortSimOptionBadValue,       // option: the key, found: the value; for fault=, detail: the form it
+                                 // began ("nochip@", "stuck:D", "droppulse:", "stall:"; "" none of them)
+    PortFtdiOptionNotKeyValue,   // as the sim: ones
+    PortFtdiOptionUnknown,
+    PortFtdiOptionQuoteOpen,
+    PortFtdiOptionAfterQuote,
+    PortFtdiOptionNoValue,
+    PortFtdiOptionBadValue,
+    PortUnplugWithoutSim,    // port: "ftdi" (unplug= given to a real adapter)
+    PortVcdNotSim,           // port (--vcd given with a board that is not simulated)
+    // The parallel port (libieee1284 on Linux, InpOut32 on Windows):
+    PortNoneFound,           // port: "" or the name tried (libieee1284 lists no port)
+    PortNoSuchPort,          // found: the name asked for; cause: what the system's view tells beside it
+    PortNoDriver,            // detail: the port the kernel knows ("" when no parallel port driver is loaded)
+    PortKernelKnowsNone,     // nothing: the driver is loaded, the kernel knows no port
+    PortNoPermission,        // path: the device node (/dev/parport0)
+    PortBusy,                // path: the device node, detail: who holds it ("process 1234 (cupsd)", "" unseen),
+                             // option: "lp" when the printer driver is loaded
+    PortNotAvailable,        // path: the port tried (libieee1284's E1284_NOTAVAIL)
+    PortCannotOpen,          // path: the port tried, systemError, or actual: libieee1284's error code
+    PortNoEcho,              // path: the port guessed at a standard address, which does not read back
+    PortNotParallel,         // found: the name (Windows: not lpt1..3 nor a base address)
+    PortNoIoDll,             // nothing (Windows: inpoutx64.dll not found)
+    PortIoDllIncomplete,     // nothing (Windows: inpoutx64.dll without Out32 and Inp32)
+    PortIoDriverNotStarted,  // nothing (Windows: the DLL's kernel driver did not start)
+    PortNothingAnswers,      // port, detail: the port as it describes itself ("parport0 at 0x378"),
+                             // count: the registers that do not read back (1: data; 2: data and control)
+    PortNoBoard,             // cause (and its fields): why no real board opened, so the run would have
+                             // gone to the simulated board; port: the board's --port value when a run
+                             // names it (production), "" for a single command
+    // The USB adapter (FT232H, FT2232H):
+    PortNoAdapter,           // detail: the bus's own account when it could not be searched ("" none plugged in)
+    PortNoMatchingAdapter,   // found: the adapters present ("FT232H A1B2, FT2232H"); what was asked:
+                             // option: serial=, detail: desc=, count: index= (unset when not given)
+    PortAdapterNeedsFt232h,  // port: the adapter's product ("FT2232H"), found: its serial
+    PortAdapterNoPermission, // path: the adapter's device file (/dev/bus/usb/001/007)
+    PortAdapterBusy,         // port: the product, found: the serial, detail: libftdi's account
+    PortAdapterCannotOpen,   // port: the product, found: the serial, detail: libftdi's account
+    PortAdapterNoMpsse,      // port: the product, found: the serial, detail: the link's account
+    PortAdapterOutOfStep,    // port: the product, found: the serial, expected, actual: the two bytes answered
+    // A board that stops answering; who did is the kind:
+    PortAdapterLost,         // port: the product when known at the start ("" later), found: its serial,
+                             // detail: the link's account (libftdi's words, "no answer within 0.5 s")
+    PortAccessFailed,        // option: the access ("read-data", "write-data", "write-control", "direction"),
+                             // systemError, or actual: libieee1284's error code
+    // The simulated board:
+    PortSimChipMismatch,     // path: the chip file, found: the chip it holds, detail: the chip asked for
+    PortSimUnknownChip,      // found: the chip name
+    PortSimUnusable,         // detail: the simulated board's account of the file it cannot use
 
     // ---- Chip: what the chip or its signature says
     VerifyDifferences,   // address: the first differing byte, expected (file), actual (chip), count: how many
@@ -65,6 +122,7 @@ struct Failure {
     std::string found;                    // what stood there, as the user wrote it ("Z", "$G0")
     int systemError = 0;                  // errno on POSIX, GetLastError() on Windows; 0: none
     std::string detail;                   // an account from outside the programs (a library's message)
+    std::optional<FailureKind> cause;     // the failure behind this one (its fields are this one's)
 };
 
 // A failure thrown through layers that cannot return it.

@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     for (const auto& s : image.segments)
         std::copy(s.bytes.begin(), s.bytes.end(), memory.begin() + s.start);
     auto makeBoard = [&](const char* time) {
-        auto b = SimulatedBoard::create(std::string("chip=AT89C2051,time=") + time, &error);
+        auto b = SimulatedBoard::create(std::string("chip=AT89C2051,time=") + time).board;
         if (b)
             b->setMemory(memory);
         return b;

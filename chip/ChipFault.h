@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Failure.h"
 #include "chip/CommandUi.h"
 
 namespace zandor {
@@ -29,7 +30,7 @@ struct ChipHolding {
 class ChipFault : public std::exception {
 public:
     explicit ChipFault(FaultKind k) : kind(k) {}
-    static ChipFault PortFailure(std::string failure)
+    static ChipFault PortFailure(Failure failure)
     {
         ChipFault f(FaultKind::PortFailed);
         f.portFailure = std::move(failure);
@@ -47,7 +48,7 @@ public:
     std::optional<Stage> stage;   // set by the station; none when a command ran outside one
     uint16_t address = 0;         // PulseOverran: the byte whose pulse overran
     int64_t pulseNs = 0;          // PulseOverran: how long its last pulse lasted
-    std::string portFailure;      // PortFailed: the port's own account ("No such device")
+    Failure portFailure;          // PortFailed: the port's own failure (who stopped answering, and why)
     ChipHolding holding;          // what the chip holds (set by the station)
 
     // A front-end words the fault itself; this is only for a catch that

@@ -333,14 +333,15 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
             return kTrouble;
         }
     PortChoice& port = bench.port;
-    std::string error;
-    if (!OpenPortSpec(portArg, "", false, port, &error)) {
-        console.error("--port " + o.port + ": " + error);
+    port = OpenPortSpec(portArg, "", false);
+    if (port.failure) {
+        port.failure->port = o.port;
+        console.error(*port.failure);
         return kTrouble;
     }
-    if (port.simulated && !port.problem.empty()) {
+    if (port.simulated && port.fellBackFrom) {
         // A script must not believe a chip was programmed when no board was there.
-        console.error(port.problem + "; no board to work on (--port sim runs on the simulated board)");
+        console.error(NoRealBoard(*port.fellBackFrom));
         return kTrouble;
     }
 
@@ -357,8 +358,8 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(station, o.mhz.has_value()))
             console.detail(1, line);
-    if (const std::string nothing = NothingAnswersRefusal(o.port, *port.io); !nothing.empty()) {
-        console.error(nothing);
+    if (const std::optional<Failure> nothing = NothingAnswersRefusal(o.port, *port.io)) {
+        console.error(*nothing);
         return kTrouble;
     }
     if (const std::string refusal = RefusalBeforeCommand(o, station, console); !refusal.empty()) {

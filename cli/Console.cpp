@@ -162,6 +162,8 @@ nlohmann::json FailureJson(const Failure& f, const std::string& text)
         j["system_error"] = f.systemError;
     if (!f.detail.empty())
         j["detail"] = f.detail;
+    if (f.cause)
+        j["cause"] = KindName(*f.cause);
     return j;
 }
 

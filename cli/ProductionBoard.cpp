@@ -10,6 +10,7 @@
 #include "platform/SelfStop.h"
 #include "platform/StopSignals.h"
 #include "words/ChipWords.h"
+#include "words/FailureWords.h"
 
 namespace zandor::cli {
 
@@ -87,18 +88,23 @@ std::string ProductionBoard::open(const std::string& portArg, double mhz, const 
                                   TraceSink* trace, bool exact)
 {
     const std::string named = "--port " + spec_;
-    std::string error;
-    if (!OpenPortSpec(portArg, "", false, port_, &error))
-        return named + ": " + error;
-    if (port_.simulated && !port_.problem.empty())
-        return named + ": " + port_.problem + "; no board to work on";
+    port_ = OpenPortSpec(portArg, "", false);
+    if (port_.failure) {
+        port_.failure->port = spec_;
+        return FailureText(*port_.failure, FaultReader::Cli);
+    }
+    if (port_.simulated && port_.fellBackFrom) {
+        Failure noBoard = NoRealBoard(*port_.fellBackFrom);
+        noBoard.port = spec_;   // one board of the run's, named
+        return FailureText(noBoard, FaultReader::Cli);
+    }
     ChipStation& station = station_.emplace(*port_.io, trace, profile);
     StartUp(station, mhz, false);
     station.setSkipErasedBytes(!exact);
     // Every chip is verified and its signature read: the board must read
     // back what the chip drives, and something must answer at its address.
-    if (const std::string nothing = NothingAnswersRefusal(spec_, *port_.io); !nothing.empty())
-        return nothing;
+    if (const std::optional<Failure> nothing = NothingAnswersRefusal(spec_, *port_.io))
+        return FailureText(*nothing, FaultReader::Cli);
     if (station.probe().pullupWarning)
         return named + ": " + kPartlyReadBack + "; production verifies every chip";
     if (const std::string refusal = ReadBackRefusal(station); !refusal.empty())

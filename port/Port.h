@@ -55,7 +55,7 @@ public:
     bool waitsForReal() const { return io_->waitsForReal(); }
     bool timesDelays() const { return io_->timesDelays(); }
     // The port's first failed access (empty while all went through).
-    std::string failure() const { return io_->failure(); }
+    std::optional<Failure> failure() const { return io_->failure(); }
     // A "# ..." line in the trace: what the program noticed on the way.
     void comment(const std::string& text) { traceLine("# " + text); }
     // Between bytes and at the end of a command: the trace and the backend

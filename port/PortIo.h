@@ -2,7 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "base/Failure.h"
 
 namespace zandor {
 
@@ -59,20 +62,21 @@ public:
     // scheduling priority worth it.
     virtual bool waitsForReal() const { return false; }
 
-    // The first access of the port that failed, in words ("writing the data
-    // register failed: No such device"); empty while every access went
-    // through. A port that vanishes during a run (unplugged, driver
-    // unloaded) says so here; the command stops at its next stop point.
-    virtual std::string failure() const { return {}; }
+    // The first access of the port that failed (PortAccessFailed: writing
+    // the data register, No such device; PortAdapterLost: the USB adapter);
+    // nullopt while every access went through. A port that vanishes during
+    // a run (unplugged, driver unloaded) says so here; the command stops at
+    // its next stop point.
+    virtual std::optional<Failure> failure() const { return std::nullopt; }
 
-    // What shows that nothing answers at the port's address (no port
-    // there: every register reads FF), "" while the port looks real or the
-    // backend cannot tell. A backend notices it on the way, by reading back
+    // That nothing answers at the port's address (no port there: every
+    // register reads FF; PortNothingAnswers, its count the registers that
+    // show it), nullopt while the port looks real or the backend cannot tell. A backend notices it on the way, by reading back
     // the first value the program drives on the data lines (and, where it
     // reads the real control register, the control value written), with
     // reads the board cannot see and the trace does not show. A port with
     // the board but no chip reads back what it drives: it answers.
-    virtual std::string nothingAnswers() const { return {}; }
+    virtual std::optional<Failure> nothingAnswers() const { return std::nullopt; }
 
     // A point between bytes (and the end of a command) where nothing is
     // timed: the backend writes out what it held back while the steps were

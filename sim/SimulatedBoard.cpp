@@ -242,18 +242,23 @@ struct SimulatedBoard::Impl {
     }
 };
 
-std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& options, std::string* error)
+SimBoardOpened SimulatedBoard::create(const std::string& options)
 {
+    SimBoardOpened out;
     std::string message;
-    auto fail = [&]() -> std::unique_ptr<SimulatedBoard> {
-        if (error)
-            *error = message;
-        return nullptr;
+    // A file the board cannot use, with the board's account of it.
+    auto fail = [&](const std::string& path) {
+        Failure f;
+        f.kind = FailureKind::PortSimUnusable;
+        f.path = path;
+        f.detail = message;
+        out.failure = f;
+        return std::move(out);
     };
 
     SimOptions opt;
-    if (!ParseSimOptions(options, &opt, &message))
-        return fail();
+    if ((out.failure = ParseSimOptions(options, &opt)))
+        return out;
 
     std::string filePattern;
     if (NamesChipNumber(opt.file)) {
@@ -264,25 +269,33 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     // this program's reading and its own saving.
     auto lock = std::make_unique<ChipFileLock>();
     if (!opt.file.empty() && !lock->acquire(opt.file, &message))
-        return fail();
+        return fail(opt.file);
     ChipImage image;
     ChipFileStatus status = ChipFileStatus::Missing;
     if (!opt.file.empty()) {
         status = LoadChipFile(opt.file, &image, &message);
         if (status == ChipFileStatus::Bad)
-            return fail();
+            return fail(opt.file);
     }
     std::string name = opt.chip;
     if (name.empty())
         name = status == ChipFileStatus::Loaded ? image.chip : std::string(kDefaultSimChip);
     if (status == ChipFileStatus::Loaded && image.chip != name) {
-        message = "sim: the chip file " + opt.file + " holds an " + image.chip + ", not an " + name;
-        return fail();
+        Failure f;
+        f.kind = FailureKind::PortSimChipMismatch;
+        f.path = opt.file;
+        f.found = image.chip;
+        f.detail = name;
+        out.failure = f;
+        return out;
     }
     const SimChipType* type = FindSimChipType(name);
     if (!type) {
-        message = "sim: unknown chip '" + name + "'";
-        return fail();
+        Failure f;
+        f.kind = FailureKind::PortSimUnknownChip;
+        f.found = name;
+        out.failure = f;
+        return out;
     }
 
     auto impl = std::make_unique<Impl>(opt, *type);
@@ -291,9 +304,9 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     impl->alwaysEmpty = opt.noChip;
     impl->placeChip();
     if (!opt.log.empty() && !impl->log.open(opt.log, &message))
-        return fail();
+        return fail(opt.log);
     if (!opt.vcd.empty() && !impl->vcd.open(opt.vcd, &message))
-        return fail();
+        return fail(opt.vcd);
     if (status == ChipFileStatus::Loaded) {
         impl->chip.setMemory(image.memory);
         impl->chip.setLockBits(image.lockBits);
@@ -304,9 +317,10 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     // The board's first lines reach the log before any command runs.
     if (const std::string failure = impl->log.flush(); !failure.empty()) {
         message = failure;
-        return fail();
+        return fail(opt.log);
     }
-    return std::unique_ptr<SimulatedBoard>(new SimulatedBoard(std::move(impl)));
+    out.board = std::unique_ptr<SimulatedBoard>(new SimulatedBoard(std::move(impl)));
+    return out;
 }
 
 SimulatedBoard::SimulatedBoard(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

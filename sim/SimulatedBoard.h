@@ -2,12 +2,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "port/PortIo.h"
 
 namespace zandor {
+
+class SimulatedBoard;
+
+// A board made from its options, or why not: a bad option (a Port failure of
+// its KEY=VALUE list) or a file that cannot be used (PortSimUnusable, with
+// the simulated board's account; PortSimChipMismatch).
+struct SimBoardOpened {
+    std::unique_ptr<SimulatedBoard> board;   // null when `failure` is set
+    std::optional<Failure> failure;
+};
 
 // The programming board with a chip in its socket, simulated at the level of
 // latches, lines and pulses (the wiring is in sim/Wiring.h). It stands in for
@@ -30,8 +42,7 @@ namespace zandor {
 //                  (may be given more than once)
 class SimulatedBoard : public PortIo {
 public:
-    // Returns nullptr and sets *error on a bad option or a file that cannot be used.
-    static std::unique_ptr<SimulatedBoard> create(const std::string& options, std::string* error);
+    static SimBoardOpened create(const std::string& options);
     ~SimulatedBoard() override;   // saves file= state
     SimulatedBoard(const SimulatedBoard&) = delete;
     SimulatedBoard& operator=(const SimulatedBoard&) = delete;

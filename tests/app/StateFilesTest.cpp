@@ -36,7 +36,7 @@ struct Installed {
 std::unique_ptr<SimulatedBoard> Board()
 {
     std::string err;
-    auto b = SimulatedBoard::create("chip=AT89C1051,time=virtual", &err);
+    auto b = SimulatedBoard::create("chip=AT89C1051,time=virtual").board;
     EXPECT_TRUE(b) << err;
     return b;
 }

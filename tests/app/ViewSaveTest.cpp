@@ -156,7 +156,7 @@ TEST(ViewAfterRead, HexViewShowsTheReadImage)
 {
     TempDir dir;
     std::string err;
-    auto board = SimulatedBoard::create("chip=AT89C1051,time=virtual", &err);
+    auto board = SimulatedBoard::create("chip=AT89C1051,time=virtual").board;
     ASSERT_TRUE(board) << err;
     Window w(*board, dir.dir());
     w->AT89C10511->trigger();

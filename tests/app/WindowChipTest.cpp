@@ -38,7 +38,7 @@ struct SimWindow {
                        const TimingProfile& profile = kStandardTiming)
     {
         std::string err;
-        board = SimulatedBoard::create("chip=" + chip + ",time=virtual" + extra, &err);
+        board = SimulatedBoard::create("chip=" + chip + ",time=virtual" + extra).board;
         EXPECT_TRUE(board) << err;
         w = std::make_unique<Window>(*board, dir.dir(), profile);
     }

@@ -114,7 +114,7 @@ TEST(WindowLook, ARunningCommandKeepsTheWindowLegibleAndTakesNoInput)
 {
     TempDir dir;
     std::string err;
-    auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual", &err);
+    auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual").board;
     ASSERT_TRUE(board) << err;
     Window w(*board, dir.dir());
     TForm1& f = *w;

@@ -176,7 +176,7 @@ struct Link {
 void OpenPath(PathRun& r, const DevicePart& part, bool viaAdapter, Link link = {})
 {
     std::string error;
-    r.board = SimulatedBoard::create("chip=" + std::string(part.name) + ",time=virtual", &error);
+    r.board = SimulatedBoard::create("chip=" + std::string(part.name) + ",time=virtual").board;
     ASSERT_TRUE(r.board) << error;
     r.board->setMemory(Pattern(part.memory));
     r.wires = std::make_unique<WireRecorder>(*r.board);
@@ -193,7 +193,7 @@ void OpenPath(PathRun& r, const DevicePart& part, bool viaAdapter, Link link = {
         FtdiDevice d;
         std::string detail;
         ASSERT_EQ(r.model->open(d, &detail), FtdiStatus::Ok);
-        ASSERT_TRUE(encoder->start(&error)) << error;
+        ASSERT_FALSE(encoder->start());
         io = encoder.get();
         r.adapter = std::move(encoder);
         // From the adapter's first pin command the board stands as between

@@ -124,7 +124,7 @@ protected:
         if (row.command == Command::Cwv && row.way == Way::NoAtMismatch)
             options += ",fault=stuck:D0=0";
         std::string error;
-        auto board = SimulatedBoard::create(options, &error);
+        auto board = SimulatedBoard::create(options).board;
         if (!board)
             return "the board did not open: " + error;
         std::vector<uint8_t> memory(part().memory);

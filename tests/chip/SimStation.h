@@ -20,7 +20,7 @@ struct SimStation {
                         double mhz = 2394.9)
     {
         std::string error;
-        board = SimulatedBoard::create(options + ",time=virtual", &error);
+        board = SimulatedBoard::create(options + ",time=virtual").board;
         EXPECT_TRUE(board) << error;
         if (!board)
             return;

@@ -125,7 +125,7 @@ TEST(CliExitStatus, ChipFileNotSavedOrInUse)
 
     const std::string chip = dir.file("board.chip");
     std::string error;
-    auto other = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,file=" + chip, &error);
+    auto other = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,file=" + chip).board;
     ASSERT_TRUE(other) << error;
     const auto busy = RunCliProgram(dir, Join(SimArgs("AT89C2051", chip), {"erase", "--trace", dir.file("t.txt")}));
     EXPECT_EQ(busy.status, 2);

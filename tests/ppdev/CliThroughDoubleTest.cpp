@@ -97,7 +97,7 @@ TEST_P(CliThroughDouble, SameTrafficAndChipAsOnTheSimulatedBoard)
     zt::WriteText(image, zt::HexImage(Image()));
     {
         std::string error;
-        auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip"), &error);
+        auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip")).board;
         ASSERT_TRUE(start) << error;
         start->setMemory(StartingChip(c.chip->memory));
         ASSERT_TRUE(start->save(&error)) << error;

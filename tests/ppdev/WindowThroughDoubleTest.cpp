@@ -83,7 +83,7 @@ TEST_P(WindowThroughDouble, SameTrafficWindowAndChipAsOnTheSimulatedBoard)
     zt::WriteText(dir.file("image.hex"), zt::HexImage(Image()));
     {
         std::string error;
-        auto start = SimulatedBoard::create("chip=" + chipName + ",file=" + dir.file("start.chip"), &error);
+        auto start = SimulatedBoard::create("chip=" + chipName + ",file=" + dir.file("start.chip")).board;
         ASSERT_TRUE(start) << error;
         start->setMemory(StartingChip(c.chip->memory));
         ASSERT_TRUE(start->save(&error)) << error;

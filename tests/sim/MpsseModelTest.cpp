@@ -16,7 +16,7 @@ struct Rig {
     explicit Rig(std::array<uint8_t, 4> pins = {4, 5, 6, 7}, int64_t commandNs = sim::MpsseModel::kCommandNs)
     {
         std::string error;
-        board = SimulatedBoard::create("time=virtual", &error);
+        board = SimulatedBoard::create("time=virtual").board;
         EXPECT_TRUE(board) << error;
         model = std::make_unique<sim::MpsseModel>(*board, pins, commandNs);
         std::string detail;

@@ -15,6 +15,7 @@
 #include "BoardSequences.h"
 #include "sim/ChipFile.h"
 #include "sim/SimulatedBoard.h"
+#include "words/FailureWords.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace simtest;
@@ -25,11 +26,10 @@ class ChipFile : public testing::Test {
 protected:
     std::unique_ptr<zandor::SimulatedBoard> open(const std::string& more, std::string* error = nullptr)
     {
-        std::string e;
-        auto board = zandor::SimulatedBoard::create("time=virtual,file=" + file.path + more, &e);
+        zandor::SimBoardOpened opened = zandor::SimulatedBoard::create("time=virtual,file=" + file.path + more);
         if (error)
-            *error = e;
-        return board;
+            *error = opened.failure ? zandor::FailureText(*opened.failure, zandor::FaultReader::Cli) : "";
+        return std::move(opened.board);
     }
     void writeFile(const std::string& text) { std::ofstream(file.path) << text; }
 
@@ -182,15 +182,17 @@ TEST_F(ChipFile, BrokenFileIsRefusedWithItsReason)
 TEST_F(ChipFile, DirectoryIsNoChipFile)
 {
     const std::string dir = ::testing::TempDir();
-    std::string error;
-    EXPECT_FALSE(zandor::SimulatedBoard::create("file=" + dir, &error));
+    const zandor::SimBoardOpened opened = zandor::SimulatedBoard::create("file=" + dir);
+    EXPECT_FALSE(opened.board);
+    ASSERT_TRUE(opened.failure);
+    const std::string error = zandor::FailureText(*opened.failure, zandor::FaultReader::Cli);
     EXPECT_NE(error.find(dir), std::string::npos) << error;
 }
 
 TEST_F(ChipFile, UnwritablePlaceIsReportedBySave)
 {
     std::string error;
-    auto board = zandor::SimulatedBoard::create("time=virtual,file=/nonexistent-dir/chip.sim", &error);
+    auto board = zandor::SimulatedBoard::create("time=virtual,file=/nonexistent-dir/chip.sim").board;
     ASSERT_TRUE(board) << error;
     EXPECT_FALSE(board->save(&error));
     EXPECT_NE(error.find("/nonexistent-dir/chip.sim"), std::string::npos) << error;
@@ -264,7 +266,7 @@ TEST(ChipRounds, EachChipItsOwnFileAndSocket)
 {
     ztest::ScratchFolder dir;
     std::string error;
-    auto board = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,fault=nochip@2,file=" + dir.file("c%n.chip"), &error);
+    auto board = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,fault=nochip@2,file=" + dir.file("c%n.chip")).board;
     ASSERT_TRUE(board) << error;
     EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
     std::vector<uint8_t> first(2048, 0xFF);
@@ -285,7 +287,7 @@ TEST(ChipRounds, EachChipItsOwnFileAndSocket)
     EXPECT_TRUE(std::ifstream(dir.file("c3.chip")).good());
 
     // Without file= each chip is a fresh, erased one.
-    auto plain = zandor::SimulatedBoard::create("time=virtual", &error);
+    auto plain = zandor::SimulatedBoard::create("time=virtual").board;
     ASSERT_TRUE(plain) << error;
     plain->setMemory(first);
     EXPECT_EQ(plain->nextChip(), "");

@@ -86,7 +86,7 @@ bool UsesFile(Cmd c) { return c == Cmd::Write || c == Cmd::Verify || c == Cmd::V
 std::vector<std::string> WindowTrace(const Case& c, const std::string& chipFile, const std::string& imageFile)
 {
     std::string error;
-    auto board = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",time=virtual,file=" + chipFile, &error);
+    auto board = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",time=virtual,file=" + chipFile).board;
     EXPECT_TRUE(board) << error;
     if (!board)
         return {};
@@ -177,7 +177,7 @@ TEST_P(WindowTraffic, CliTraceEqualsTheWindowsTrace)
     zt::WriteText(imageFile, zt::HexImage(Image()));
     {
         std::string error;
-        auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip"), &error);
+        auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip")).board;
         ASSERT_TRUE(start) << error;
         start->setMemory(StartingChip(c.chip->memory));
         ASSERT_TRUE(start->save(&error)) << error;

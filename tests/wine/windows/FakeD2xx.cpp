@@ -79,10 +79,11 @@ __declspec(dllexport) Status WINAPI FT_OpenEx(void* where, DWORD how, void** han
         return kDeviceNotFound;
     if (gOpen || Env("ZANDOR_FAKE_D2XX_STATE") == "busy")
         return kDeviceNotOpened;
-    std::string error;
-    auto board = zandor::SimulatedBoard::create(Env("ZANDOR_FAKE_D2XX") + ",time=virtual", &error);
+    zandor::SimBoardOpened opened = zandor::SimulatedBoard::create(Env("ZANDOR_FAKE_D2XX") + ",time=virtual");
+    auto board = std::move(opened.board);
     if (!board) {
-        std::fprintf(stderr, "fake ftd2xx.dll: %s\n", error.c_str());
+        std::fprintf(stderr, "fake ftd2xx.dll: %s %s\n", std::string(zandor::KindName(opened.failure->kind)).c_str(),
+                     opened.failure->detail.c_str());
         return kDeviceNotOpened;
     }
     auto* a = new Adapter;

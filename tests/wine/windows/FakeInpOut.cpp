@@ -26,11 +26,11 @@ std::string Env(const char* name)
 zandor::SimulatedBoard* Board()
 {
     static std::unique_ptr<zandor::SimulatedBoard> board = [] {
-        std::string error;
-        auto b = zandor::SimulatedBoard::create(Env("ZANDOR_FAKE_INPOUT"), &error);
-        if (!b)
-            std::fprintf(stderr, "fake inpoutx64.dll: %s\n", error.c_str());
-        return b;
+        zandor::SimBoardOpened opened = zandor::SimulatedBoard::create(Env("ZANDOR_FAKE_INPOUT"));
+        if (!opened.board)
+            std::fprintf(stderr, "fake inpoutx64.dll: %s %s\n",
+                         std::string(zandor::KindName(opened.failure->kind)).c_str(), opened.failure->detail.c_str());
+        return std::move(opened.board);
     }();
     return board.get();
 }
