@@ -107,7 +107,7 @@ PortChoice OpenFtdiSpec(const std::string& spec, const std::string& vcdPath, boo
     if (o.model)
         return OpenModel(o, vcdPath);
     if (!vcdPath.empty()) {
-        out.failure = Failure{FailureKind::PortVcdNotSim};
+        out.failure = VcdNotSim();
         return out;
     }
     FtdiOpenResult r = OpenFtdiAdapter(o, MakeFtdiUsb());

@@ -46,7 +46,7 @@ PortChoice OpenReal(const std::string& spec, const std::string& vcdPath, bool fa
     if (r.port) {
         out.io = std::move(r.port);
         if (!vcdPath.empty())
-            out.failure = Failure{FailureKind::PortVcdNotSim};
+            out.failure = VcdNotSim();
         return out;
     }
     if (!IsAuto(spec) && !fallBack) {

@@ -29,6 +29,14 @@ struct PortChoice {
 // fallBack is set, else it is a failure too ("auto" always falls back).
 PortChoice OpenPortSpec(const std::string& spec, const std::string& vcdPath, bool fallBack);
 
+// --vcd given with a board that is not simulated.
+inline Failure VcdNotSim()
+{
+    Failure f;
+    f.kind = FailureKind::PortVcdNotSim;
+    return f;
+}
+
 // A run that needs a real board refuses the simulated one that stood in:
 // PortNoBoard, with why the real port did not open as its cause.
 inline Failure NoRealBoard(Failure fellBackFrom)
