@@ -15,7 +15,7 @@ WindowStart StartWindow(const AppOptions& options, const WindowProgram& program,
     if (!options.trace.empty()) {
         s.trace = std::make_unique<FileTrace>(options.trace);
         if (!s.trace->ok()) {
-            s.refusal = s.trace->openError();
+            s.refusal = FailureText(*s.trace->openError(), FaultReader::Window);
             return s;
         }
     }

@@ -40,22 +40,23 @@ public:
     void holdUntilNs(int64_t ns) override { adapter_->holdUntilNs(ns); }
     bool waitsForReal() const override { return adapter_->waitsForReal(); }
     std::optional<Failure> failure() const override { return adapter_->failure(); }
-    std::string atStopPoint() override
+    std::vector<Failure> atStopPoint() override
     {
-        const std::string adapter = adapter_->atStopPoint();
-        const std::string board = board_.atStopPoint();
-        return adapter.empty() ? board : board.empty() ? adapter : adapter + "\n" + board;
+        std::vector<Failure> failures = adapter_->atStopPoint();
+        for (Failure& f : board_.atStopPoint())
+            failures.push_back(std::move(f));
+        return failures;
     }
-    std::string finish() override
+    std::vector<Failure> finish() override
     {
         adapter_->flush();
         return board_.finish();
     }
-    void onKeepFailure(std::function<void(const std::string&)> handler) override
+    void onKeepFailure(std::function<void(const Failure&)> handler) override
     {
         board_.onKeepFailure(std::move(handler));
     }
-    std::string nextChip() override
+    std::optional<Failure> nextChip() override
     {
         adapter_->flush();
         return board_.nextChip();

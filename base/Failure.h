@@ -69,6 +69,7 @@ enum class FailureKind {
     PortIoDriverNotStarted,  // nothing (Windows: the DLL's kernel driver did not start)
     PortNothingAnswers,      // port, detail: the port as it describes itself ("parport0 at 0x378"),
                              // count: the registers that do not read back (1: data; 2: data and control)
+    PortPartlyReadsBack,     // nothing: the probe read back neither FF nor 03 (the pull-ups missing?)
     PortNoBoard,             // cause (and its fields): why no real board opened, so the run would have
                              // gone to the simulated board; port: the board's --port value when a run
                              // names it (production), "" for a single command
@@ -87,6 +88,13 @@ enum class FailureKind {
                              // detail: the link's account (libftdi's words, "no answer within 0.5 s")
     PortAccessFailed,        // option: the access ("read-data", "write-data", "write-control", "direction"),
                              // systemError, or actual: libieee1284's error code
+    // The records of a run: the trace of the port's traffic, the simulated
+    // board's log and value-change dump, the simulated chip's file:
+    PortTraceUncreatable,    // path, systemError
+    PortTraceUnwritable,     // path, systemError
+    PortSimRecordUncreatable,// path, option: its key ("log", "vcd"), systemError
+    PortSimRecordUnwritable, // path, option: its key ("log", "vcd"), systemError
+    PortSimChipNotKept,      // path: the chip file, detail: why the save failed, as the file writer tells it
     // The simulated board:
     PortSimChipMismatch,     // path: the chip file, found: the chip it holds, detail: the chip asked for
     PortSimUnknownChip,      // found: the chip name

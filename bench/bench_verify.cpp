@@ -114,7 +114,7 @@ public:
     int64_t clockNs() override { return port_.clockNs(); }
     void holdUntilNs(int64_t ns) override { port_.holdUntilNs(ns); }
     bool waitsForReal() const override { return port_.waitsForReal(); }
-    std::string atStopPoint() override { return port_.atStopPoint(); }
+    std::vector<Failure> atStopPoint() override { return port_.atStopPoint(); }
     std::string describe() const override { return port_.describe(); }
     bool skipDelays = false;
 

@@ -317,7 +317,7 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     if (!o.trace.empty()) {
         bench.trace = std::make_unique<FileTrace>(o.trace);
         if (!bench.trace->ok()) {
-            console.error(bench.trace->openError());
+            console.error(*bench.trace->openError());
             return kTrouble;
         }
     }
@@ -375,15 +375,14 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
 int CloseBench(Bench& bench, Console& console, int status)
 {
     bench.station->port.atStopPoint();
-    if (const std::string failures = bench.station->port.takeRecordFailures(); !failures.empty()) {
-        console.error(failures);
+    for (const Failure& failure : bench.station->port.takeRecordFailures()) {
+        console.error(failure);
         status = kTrouble;
     }
-    if (const std::string problem = bench.port.io->finish(); !problem.empty()) {
-        console.error(problem);
-        return kTrouble;
-    }
-    return status;
+    const std::vector<Failure> unkept = bench.port.io->finish();
+    for (const Failure& failure : unkept)
+        console.error(failure);
+    return unkept.empty() ? status : kTrouble;
 }
 
 // When the command has ended, also early: how to allow the real-time

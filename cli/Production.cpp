@@ -210,7 +210,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         }
         trace = std::make_unique<FileTrace>(o.trace);
         if (!trace->ok()) {
-            console.error(trace->openError());
+            console.error(*trace->openError());
             return kTrouble;
         }
     }

@@ -11,6 +11,7 @@
 #include "platform/StopSignals.h"
 #include "words/ChipWords.h"
 #include "words/FailureWords.h"
+#include "words/PortWords.h"
 
 namespace zandor::cli {
 
@@ -182,7 +183,7 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
     // The board's records (trace, simulated log) are written out here,
     // between chips, where nothing is timed.
     s.port.atStopPoint();
-    if (const std::string failures = s.port.takeRecordFailures(); !failures.empty()) {
+    if (const std::string failures = FailuresText(s.port.takeRecordFailures(), FaultReader::Cli); !failures.empty()) {
         out.passed = false;
         out.result = "record failed";
         out.why = failures;
@@ -196,7 +197,8 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
 
 std::string ProductionBoard::nextChip()
 {
-    return port_.io->nextChip();
+    const std::optional<Failure> failure = port_.io->nextChip();
+    return failure ? FailureText(*failure, FaultReader::Cli) : "";
 }
 
 std::string ProductionBoard::close()
@@ -206,9 +208,9 @@ std::string ProductionBoard::close()
     std::string failures;
     if (station_) {
         station_->port.atStopPoint();
-        failures = station_->port.takeRecordFailures();
+        failures = FailuresText(station_->port.takeRecordFailures(), FaultReader::Cli);
     }
-    if (const std::string problem = port_.io->finish(); !problem.empty())
+    if (const std::string problem = FailuresText(port_.io->finish(), FaultReader::Cli); !problem.empty())
         failures += (failures.empty() ? "" : "\n") + problem;
     return failures;
 }

@@ -7,6 +7,8 @@
 
 #include "base/Failure.h"
 #include "chip/ChipStation.h"
+#include "port/PortProbe.h"
+#include "words/FailureWords.h"
 
 namespace zandor::cli {
 
@@ -28,9 +30,7 @@ std::string ProbeReport(const ChipStation& s);
 std::string ReadBackRefusal(const ChipStation& s);
 
 // A board without pull-up resistors on the data lines, as the probe finds it.
-inline constexpr const char* kPartlyReadBack =
-    "the port reads back what it writes only partly: the board's pull-up resistors are missing or the port is "
-    "not bidirectional";
+inline const std::string kPartlyReadBack = FailureText(PartlyReadsBack(), FaultReader::Cli);
 
 // An address where no port is reads FF, which the probe takes for a
 // bidirectional port with an empty socket, so the commands would blame the

@@ -245,14 +245,14 @@ bool MpsseEncoder::takeTimedDelay(uint32_t, uint32_t steps, int64_t nominalNs)
     return true;
 }
 
-std::string MpsseEncoder::atStopPoint()
+std::vector<Failure> MpsseEncoder::atStopPoint()
 {
     if (broken_)
-        return "";
+        return {};
     markSafe();
     if (queuedSinceSendNs_ + (dueNs_ - streamNs_) >= maxQueuedNs_)
         flush();
-    return "";
+    return {};
 }
 
 void MpsseEncoder::holdUntilNs(int64_t ns)

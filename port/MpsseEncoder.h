@@ -94,7 +94,7 @@ public:
     bool timesDelays() const override { return true; }
     // Between bytes: the board may hold here as long as the PC takes, so the
     // stream may be cut here; it is sent when enough adapter time is queued.
-    std::string atStopPoint() override;
+    std::vector<Failure> atStopPoint() override;
     std::string describe() const override { return description_; }
     std::string traceNote() const override;
     std::optional<Failure> failure() const override { return lost_; }

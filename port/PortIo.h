@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Failure.h"
 
@@ -81,24 +82,24 @@ public:
     // A point between bytes (and the end of a command) where nothing is
     // timed: the backend writes out what it held back while the steps were
     // timed (the simulated board's log and value-change dump). Returns what
-    // could not be written ("" when all went well).
-    virtual std::string atStopPoint() { return ""; }
+    // could not be written (none when all went well).
+    virtual std::vector<Failure> atStopPoint() { return {}; }
 
     // The program is done with the port: everything held back is written
     // and what the backend keeps is kept (the simulated chip in its file).
-    // Returns what failed ("" when all went well).
-    virtual std::string finish() { return atStopPoint(); }
+    // Returns what failed (none when all went well).
+    virtual std::vector<Failure> finish() { return atStopPoint(); }
 
     // Told as it happens, with the reason, when the backend could not keep
     // what it keeps (the simulated chip's file); a window waits for the
     // command to end before it shows it. Backends that keep nothing never call it.
-    virtual void onKeepFailure(std::function<void(const std::string&)> /*handler*/) {}
+    virtual void onKeepFailure(std::function<void(const Failure&)> /*handler*/) {}
 
     // A production run between two chips, the board idle: the operator has
     // put the next chip into the socket. A simulated board takes its next
-    // chip here; a real board has nothing to do. Returns what failed ("" when
-    // all went well).
-    virtual std::string nextChip() { return ""; }
+    // chip here; a real board has nothing to do. Returns what failed
+    // (nullopt when all went well).
+    virtual std::optional<Failure> nextChip() { return std::nullopt; }
 
     // One line for the information box, e.g. "parport0 at 0x378" or
     // "simulated board, AT89C2051 in the socket".

@@ -124,6 +124,12 @@ constexpr AccessWords kAccesses[] = {
     {"direction", "switching the data lines' direction"},
 };
 
+// The simulated board's record by its key.
+std::string RecordName(const Failure& f)
+{
+    return f.option == "vcd" ? "value-change dump" : f.option;
+}
+
 std::string SystemOrCode(const Failure& f)
 {
     return f.systemError ? SystemErrorText(f.systemError)
@@ -207,6 +213,9 @@ std::string AccountOf(FailureKind kind, const Failure& f)
                                            "register does not read back what was written"
                                          : "its data register reads FF whatever is written") +
                ")";
+    case FailureKind::PortPartlyReadsBack:
+        return "the port reads back what it writes only partly: the board's pull-up resistors are missing or the "
+               "port is not bidirectional";
     case FailureKind::PortNoBoard: {
         const std::string cause = f.cause ? AccountOf(*f.cause, f) : "no parallel port found";
         return cause + "; no board to work on";
@@ -242,6 +251,15 @@ std::string AccountOf(FailureKind kind, const Failure& f)
         return doing + " failed: " + SystemOrCode(f);
     }
 
+    case FailureKind::PortTraceUncreatable:
+        return "cannot write the trace file " + f.path + ": " + SystemErrorText(f.systemError);
+    case FailureKind::PortTraceUnwritable:
+        return "the trace file " + f.path + " could not be written: " + SystemErrorText(f.systemError);
+    case FailureKind::PortSimRecordUncreatable:
+        return "sim: cannot write the " + RecordName(f) + " " + f.path + ": " + SystemErrorText(f.systemError);
+    case FailureKind::PortSimRecordUnwritable:
+        return "sim: the " + RecordName(f) + " " + f.path + " could not be written: " + SystemErrorText(f.systemError);
+    case FailureKind::PortSimChipNotKept: return f.detail + "; the chip file does not hold the simulated chip";
     case FailureKind::PortSimChipMismatch:
         return "sim: the chip file " + f.path + " holds an " + f.found + ", not an " + f.detail;
     case FailureKind::PortSimUnknownChip: return "sim: unknown chip '" + f.found + "'";
@@ -258,8 +276,12 @@ std::string PortAccount(const Failure& failure)
     return AccountOf(failure.kind, failure);
 }
 
-std::string PortFailureText(const Failure& failure, FaultReader)
+std::string PortFailureText(const Failure& failure, FaultReader reader)
 {
+    // The window's own message of the probe that reads back only partly.
+    if (failure.kind == FailureKind::PortPartlyReadsBack && reader == FaultReader::Window)
+        return "I can not correctly detect your LPT1 port.\rYou probably have not any pull up resistors on your "
+               "LPT1 !! \rI suggest to you connect eight pieces of 4K7 resistors between pins 2 to 9 and +5V .";
     // A single command's refusal of the fallback board names no --port
     // value: --port auto was not given by hand; it says how to run on the
     // simulated board instead.
@@ -268,6 +290,14 @@ std::string PortFailureText(const Failure& failure, FaultReader)
     if (failure.port.empty())
         return PortAccount(failure);
     return "--port " + failure.port + ": " + PortAccount(failure);
+}
+
+std::string FailuresText(const std::vector<Failure>& failures, FaultReader reader)
+{
+    std::string text;
+    for (const Failure& f : failures)
+        text += (text.empty() ? "" : "\n") + FailureText(f, reader);
+    return text;
 }
 
 std::string FellBackBoxText(const Failure& failure)

@@ -4,8 +4,10 @@
 // sentences other words build around it, and the window's start-up texts
 // when it falls back to the simulated board.
 #include <string>
+#include <vector>
 
 #include "base/Failure.h"
+#include "words/ChipWords.h"
 
 namespace zandor {
 
@@ -18,5 +20,8 @@ std::string PortAccount(const Failure& failure);
 // simulated board, and the line it says on standard error then.
 std::string FellBackBoxText(const Failure& failure);
 std::string FellBackLine(const Failure& failure);
+
+// Several failures (the records a stop point could not write), one a line.
+std::string FailuresText(const std::vector<Failure>& failures, FaultReader reader);
 
 } // namespace zandor

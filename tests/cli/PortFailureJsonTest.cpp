@@ -30,6 +30,8 @@ TEST(PortFailureJson, EachPortFailureGivesItsKindAndFields)
     const std::string chip = dir.file("c2051.chip");
     ASSERT_EQ(RunCliProgram(dir, zt::Join(zt::SimArgs("AT89C2051", chip), {"erase"})).status, 0);
     const std::string noDir = dir.file("no-such-folder") + "/x.log";
+    const std::string broken = dir.file("broken.chip");
+    zt::WriteText(broken, "hello\n");
 
     const std::vector<Case> cases{
         {"a chip type the board does not know", "sim:chip=AT89C52", "port-sim-option-bad-value",
@@ -59,7 +61,10 @@ TEST(PortFailureJson, EachPortFailureGivesItsKindAndFields)
          {{"option", "probe"}, {"found", "ecp"}}, "zandor-cli: --port ftdi:sim,probe=ecp: sim: bad probe 'ecp' (known: bidi, spp, nopullup)"},
         {"unplug on a real adapter", "ftdi:unplug=3", "port-unplug-without-sim", {},
          "zandor-cli: --port ftdi:unplug=3: ftdi: unplug goes with sim: a real adapter is unplugged by hand"},
-        {"a log the board cannot write", "sim:log=" + noDir, "port-sim-unusable", {{"path", noDir}}, ""},
+        {"a log the board cannot make", "sim:log=" + noDir, "port-sim-record-uncreatable",
+         {{"path", noDir}, {"option", "log"}},
+         "zandor-cli: --port sim:log=" + noDir + ": sim: cannot write the log " + noDir + ": No such file or directory"},
+        {"a chip file the board cannot read", "sim:file=" + broken, "port-sim-unusable", {{"path", broken}}, ""},
         {"a chip file that holds another type", "sim:time=virtual,chip=AT89C4051,file=" + chip,
          "port-sim-chip-mismatch", {{"path", chip}, {"found", "AT89C2051"}, {"detail", "AT89C4051"}},
          "zandor-cli: --port sim:time=virtual,chip=AT89C4051,file=" + chip + ": sim: the chip file " + chip +

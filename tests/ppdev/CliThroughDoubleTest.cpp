@@ -100,7 +100,7 @@ TEST_P(CliThroughDouble, SameTrafficAndChipAsOnTheSimulatedBoard)
         auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip")).board;
         ASSERT_TRUE(start) << error;
         start->setMemory(StartingChip(c.chip->memory));
-        ASSERT_TRUE(start->save(&error)) << error;
+        ASSERT_FALSE(start->save()) << zandor::KindName(start->save()->kind);
     }
 
     std::filesystem::copy_file(dir.file("start.chip"), dir.file("sim.chip"));

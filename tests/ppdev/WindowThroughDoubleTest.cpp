@@ -86,7 +86,7 @@ TEST_P(WindowThroughDouble, SameTrafficWindowAndChipAsOnTheSimulatedBoard)
         auto start = SimulatedBoard::create("chip=" + chipName + ",file=" + dir.file("start.chip")).board;
         ASSERT_TRUE(start) << error;
         start->setMemory(StartingChip(c.chip->memory));
-        ASSERT_TRUE(start->save(&error)) << error;
+        ASSERT_FALSE(start->save()) << zandor::KindName(start->save()->kind);
     }
     std::string steps = std::string("SpeedButton1,") + kChipItems.at(c.chip->name) + ",verify,clear,write,verify,Cwv,read,l1,l2,";
     if (c.chip->hasLockBit3)

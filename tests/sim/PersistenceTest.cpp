@@ -105,8 +105,7 @@ TEST_F(ChipFile, MissingFileIsAnErasedChip)
     const auto mem = board->memory();
     EXPECT_EQ(std::count(mem.begin(), mem.end(), 0xFF), 4096);
     EXPECT_EQ(board->lockBits(), 0);
-    std::string error;
-    EXPECT_TRUE(board->save(&error)) << error;
+    EXPECT_FALSE(board->save());
     board.reset();
     auto again = open("");
     ASSERT_TRUE(again);
@@ -117,8 +116,7 @@ TEST_F(ChipFile, SaveLeavesNoTemporaryFileBehind)
 {
     auto board = open(",chip=AT89C2051");
     board->setMemory(Pattern(2048));
-    std::string error;
-    ASSERT_TRUE(board->save(&error)) << error;
+    ASSERT_FALSE(board->save());
     const std::string dir = file.path.substr(0, file.path.rfind('/') + 1);
     const std::string name = file.path.substr(dir.size());
     DIR* d = opendir(dir.c_str());
@@ -136,7 +134,7 @@ TEST_F(ChipFile, SaveLeavesNoTemporaryFileBehind)
 
 TEST_F(ChipFile, AnotherChipInTheFileIsRefused)
 {
-    open(",chip=AT89C2051")->save(nullptr);
+    open(",chip=AT89C2051")->save();
     std::string error;
     EXPECT_FALSE(open(",chip=AT89C4051", &error));
     EXPECT_NE(error.find("AT89C2051"), std::string::npos) << error;
@@ -194,8 +192,10 @@ TEST_F(ChipFile, UnwritablePlaceIsReportedBySave)
     std::string error;
     auto board = zandor::SimulatedBoard::create("time=virtual,file=/nonexistent-dir/chip.sim").board;
     ASSERT_TRUE(board) << error;
-    EXPECT_FALSE(board->save(&error));
-    EXPECT_NE(error.find("/nonexistent-dir/chip.sim"), std::string::npos) << error;
+    const std::optional<zandor::Failure> failure = board->save();
+    ASSERT_TRUE(failure);
+    const std::string said = zandor::FailureText(*failure, zandor::FaultReader::Cli);
+    EXPECT_NE(said.find("/nonexistent-dir/chip.sim"), std::string::npos) << said;
 }
 
 // Two programs on one chip file would each save their own chip over the
@@ -245,14 +245,16 @@ TEST_F(ChipFile, FailedSaveIsReported)
 {
     Rig rig("time=virtual,chip=AT89C1051,file=" + file.path + ".d/chip.sim");
     std::vector<std::string> told;
-    rig.board->onSaveFailure([&](const std::string& why) { told.push_back(why); });
-    std::string error;
-    EXPECT_TRUE(rig.board->keepChipFile(&error)) << "nothing to keep yet";
+    rig.board->onSaveFailure(
+        [&](const zandor::Failure& why) { told.push_back(zandor::FailureText(why, zandor::FaultReader::Window)); });
+    EXPECT_FALSE(rig.board->keepChipFile()) << "nothing to keep yet";
     Program(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, {0x42});
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("cannot write the chip file " + file.path + ".d/chip.sim"), std::string::npos) << told[0];
-    EXPECT_FALSE(rig.board->keepChipFile(&error));
-    EXPECT_EQ(error, told[0]);
+    const std::optional<zandor::Failure> unkept = rig.board->keepChipFile();
+    ASSERT_TRUE(unkept);
+    EXPECT_EQ(zandor::FailureText(*unkept, zandor::FaultReader::Window), told[0]);
+    EXPECT_NE(told[0].find("; the chip file does not hold the simulated chip"), std::string::npos) << told[0];
 }
 
 } // namespace
@@ -273,13 +275,13 @@ TEST(ChipRounds, EachChipItsOwnFileAndSocket)
     first[0] = 0x12;
     board->setMemory(first);
 
-    EXPECT_EQ(board->nextChip(), "");
+    EXPECT_FALSE(board->nextChip());
     EXPECT_EQ(board->describe(), "simulated board, empty socket");
     zandor::sim::ChipImage kept;
     ASSERT_EQ(zandor::sim::LoadChipFile(dir.file("c1.chip"), &kept, &error), zandor::sim::ChipFileStatus::Loaded);
     EXPECT_EQ(kept.memory, first) << "chip 1 is kept in its own file";
 
-    EXPECT_EQ(board->nextChip(), "");
+    EXPECT_FALSE(board->nextChip());
     EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
     EXPECT_EQ(board->memory(), std::vector<uint8_t>(2048, 0xFF)) << "chip 3 starts erased";
     EXPECT_FALSE(std::ifstream(dir.file("c2.chip")).good()) << "the empty socket kept no chip";
@@ -290,6 +292,6 @@ TEST(ChipRounds, EachChipItsOwnFileAndSocket)
     auto plain = zandor::SimulatedBoard::create("time=virtual").board;
     ASSERT_TRUE(plain) << error;
     plain->setMemory(first);
-    EXPECT_EQ(plain->nextChip(), "");
+    EXPECT_FALSE(plain->nextChip());
     EXPECT_EQ(plain->memory(), std::vector<uint8_t>(2048, 0xFF));
 }

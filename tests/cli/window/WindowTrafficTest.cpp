@@ -180,7 +180,7 @@ TEST_P(WindowTraffic, CliTraceEqualsTheWindowsTrace)
         auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip")).board;
         ASSERT_TRUE(start) << error;
         start->setMemory(StartingChip(c.chip->memory));
-        ASSERT_TRUE(start->save(&error)) << error;
+        ASSERT_FALSE(start->save()) << zandor::KindName(start->save()->kind);
     }
     std::filesystem::copy_file(dir.file("start.chip"), dir.file("window.chip"));
     std::filesystem::copy_file(dir.file("start.chip"), dir.file("cli.chip"));
