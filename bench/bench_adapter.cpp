@@ -77,7 +77,6 @@ public:
 void RunProfile(const TimingProfile& profile, int64_t commandNs, const char* load, bool paced, int64_t roundTripNs,
                 int64_t packetLateNs = 0)
 {
-    std::string error;
     auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual").board;
     PulseMeter meter(*board);
     auto model = std::make_unique<sim::MpsseModel>(meter, MpssePins{}.control, commandNs);

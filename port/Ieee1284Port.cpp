@@ -229,7 +229,7 @@ OpenResult OpenParallelPort(const std::string& name, const SystemRoots& roots)
     int rc = ieee1284_open(chosen, 0, &caps);
     if (rc != E1284_OK) {
         const int err = errno;
-        Explain(out, {Where(chosen), rc, err, IeeeFailure(chosen, rc, err)}, roots);
+        Explain(out, {Where(chosen), rc, err, IeeeFailure(chosen, rc, err), chosen->name}, roots);
         ieee1284_free_ports(&list);
         return out;
     }
@@ -237,7 +237,7 @@ OpenResult OpenParallelPort(const std::string& name, const SystemRoots& roots)
     rc = ieee1284_claim(chosen);
     if (rc != E1284_OK) {
         const int err = errno;
-        Explain(out, {Where(chosen), rc, err, IeeeFailure(chosen, rc, err)}, roots);
+        Explain(out, {Where(chosen), rc, err, IeeeFailure(chosen, rc, err), chosen->name}, roots);
         ieee1284_close(chosen);
         ieee1284_free_ports(&list);
         return out;
@@ -247,7 +247,7 @@ OpenResult OpenParallelPort(const std::string& name, const SystemRoots& roots)
         Failure noEcho;
         noEcho.kind = FailureKind::PortNoEcho;
         noEcho.path = Where(chosen);
-        Explain(out, {Where(chosen), E1284_NOTAVAIL, 0, noEcho}, roots);
+        Explain(out, {Where(chosen), E1284_NOTAVAIL, 0, noEcho, chosen->name}, roots);
         ieee1284_release(chosen);
         ieee1284_close(chosen);
         ieee1284_free_ports(&list);

@@ -42,7 +42,7 @@ bool ModuleLoaded(const SystemRoots& r, const char* name)
 std::string NodeOf(const OpenAttempt& a, const SystemRoots& r, const std::vector<std::string>& nodes)
 {
     for (const auto& n : nodes)
-        if (a.port == "/dev/" + n || a.port == r.dev + "/" + n || a.port.rfind(n + " ", 0) == 0 || a.port == n)
+        if (a.port == "/dev/" + n || a.port == r.dev + "/" + n || a.name == n || a.port == n)
             return "/dev/" + n;
     return "/dev/" + nodes.front();
 }

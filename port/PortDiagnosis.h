@@ -30,6 +30,7 @@ struct OpenAttempt {
     int ieeeError = 0;    // libieee1284's error code (E1284_*), 0 when no port was listed
     int sysError = 0;     // errno after the failing call
     Failure other;        // what libieee1284 said, for the Other case (a Port failure)
+    std::string name;     // libieee1284's name of the port tried ("parport0"), "" when it has none
 };
 
 struct PortDiagnosis {

@@ -3,7 +3,6 @@
 #include "platform/Files.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace zandor::sim {
 

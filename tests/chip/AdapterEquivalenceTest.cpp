@@ -175,9 +175,8 @@ struct Link {
 // the board itself or the adapter in front of it.
 void OpenPath(PathRun& r, const DevicePart& part, bool viaAdapter, Link link = {})
 {
-    std::string error;
     r.board = SimulatedBoard::create("chip=" + std::string(part.name) + ",time=virtual").board;
-    ASSERT_TRUE(r.board) << error;
+    ASSERT_TRUE(r.board);
     r.board->setMemory(Pattern(part.memory));
     r.wires = std::make_unique<WireRecorder>(*r.board);
     PortIo* io = r.wires.get();

@@ -129,9 +129,8 @@ public:
 // the hold. Where the system refuses it, nothing may change either way.
 TEST(Station, ARealtimeHoldKeepsOneStretchAcrossStages)
 {
-    std::string error;
     auto board = SimulatedBoard::create("chip=AT89C2051,time=real").board;
-    ASSERT_TRUE(board) << error;
+    ASSERT_TRUE(board);
     ChipStation station(*board, nullptr, kShortTiming);
     station.startUp(2394.9, false);
     const DevicePart& part = *FindDevicePart("AT89C2051");

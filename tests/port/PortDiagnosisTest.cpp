@@ -78,13 +78,13 @@ struct Case {
 TEST(PortDiagnosis, TellsTheCasesApart)
 {
     const std::vector<Case> cases{
-        {"no driver: nothing in /sys, no parport_pc", [](FakeSystem&) {}, {"", 0, 0, Other(FailureKind::PortNoneFound)},
+        {"no driver: nothing in /sys, no parport_pc", [](FakeSystem&) {}, {"", 0, 0, Other(FailureKind::PortNoneFound), ""},
          PortTrouble::NoDriver,
          "no parallel port driver is loaded; if this PC has a parallel port, load the drivers "
          "(sudo modprobe parport_pc ppdev)",
          true},
         {"no driver, although libieee1284 guessed a port at 0x378 and /dev/port failed",
-         [](FakeSystem&) {}, {"parport0 at 0x378", E1284_INIT, EACCES, Other(FailureKind::PortCannotOpen, "/dev/port")},
+         [](FakeSystem&) {}, {"parport0 at 0x378", E1284_INIT, EACCES, Other(FailureKind::PortCannotOpen, "/dev/port"), "parport0"},
          PortTrouble::NoDriver,
          "no parallel port driver is loaded; if this PC has a parallel port, load the drivers "
          "(sudo modprobe parport_pc ppdev)",
@@ -94,10 +94,10 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.module("parport_pc");
              s.port("parport0");
          },
-         {"parport0 at 0x378", E1284_NOTAVAIL, 0, Other(FailureKind::PortCannotOpen, "x")}, PortTrouble::NoDriver,
+         {"parport0 at 0x378", E1284_NOTAVAIL, 0, Other(FailureKind::PortCannotOpen, "x"), "parport0"}, PortTrouble::NoDriver,
          "the kernel knows parport0, but its driver for programs, ppdev, is not loaded (sudo modprobe ppdev)", true},
         {"no port: parport_pc loaded and found none", [](FakeSystem& s) { s.module("parport_pc"); },
-         {"", 0, 0, Other(FailureKind::PortNoneFound)}, PortTrouble::NoPort,
+         {"", 0, 0, Other(FailureKind::PortNoneFound), ""}, PortTrouble::NoPort,
          "no parallel port found: the parallel port driver is loaded but the kernel knows no port", true},
         {"permission: the node exists and opening it was refused",
          [](FakeSystem& s) {
@@ -106,7 +106,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.port("parport0");
              s.node("parport0");
          },
-         {"/dev/parport0", E1284_INIT, EACCES, Other(FailureKind::PortCannotOpen, "x")}, PortTrouble::Permission,
+         {"/dev/parport0", E1284_INIT, EACCES, Other(FailureKind::PortCannotOpen, "x"), "parport0"}, PortTrouble::Permission,
          "/dev/parport0: permission denied; add yourself to the lp group (sudo adduser $USER lp), then log out "
          "and in again",
          true},
@@ -117,7 +117,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.node("parport0");
              s.holder("4242", "cupsd", "/dev/parport0");
          },
-         {"/dev/parport0", E1284_INIT, EBUSY, Other(FailureKind::PortCannotOpen, "x")}, PortTrouble::Busy,
+         {"/dev/parport0", E1284_INIT, EBUSY, Other(FailureKind::PortCannotOpen, "x"), "parport0"}, PortTrouble::Busy,
          "/dev/parport0 is busy: process 4242 (cupsd) holds it; end that program and start again", false},
         {"busy: nobody visible, the printer driver is loaded",
          [](FakeSystem& s) {
@@ -126,7 +126,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.port("parport0");
              s.node("parport0");
          },
-         {"/dev/parport0", E1284_SYS, EBUSY, Other(FailureKind::PortCannotOpen, "x")}, PortTrouble::Busy,
+         {"/dev/parport0", E1284_SYS, EBUSY, Other(FailureKind::PortCannotOpen, "x"), "parport0"}, PortTrouble::Busy,
          "/dev/parport0 is busy: another program or the printer driver holds it; end that program, or unload the "
          "printer driver (sudo modprobe -r lp) and start again",
          true},
@@ -137,7 +137,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.node("parport1");
              s.holder("77", "minicom", "/dev/parport1");
          },
-         {"/dev/parport1", E1284_INIT, EIO, Other(FailureKind::PortCannotOpen, "x")}, PortTrouble::Busy,
+         {"/dev/parport1", E1284_INIT, EIO, Other(FailureKind::PortCannotOpen, "x"), "parport1"}, PortTrouble::Busy,
          "/dev/parport1 is busy: process 77 (minicom) holds it; end that program and start again", false},
         {"something else: libieee1284's words stay",
          [](FakeSystem& s) {
@@ -145,7 +145,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.port("parport0");
              s.node("parport0");
          },
-         {"/dev/parport0", E1284_INIT, EIO, Other(FailureKind::PortCannotOpen, "/dev/parport0", EIO)},
+         {"/dev/parport0", E1284_INIT, EIO, Other(FailureKind::PortCannotOpen, "/dev/parport0", EIO), "parport0"},
          PortTrouble::Other, "/dev/parport0: cannot be opened (Input/output error)", false},
     };
     const std::string readme = ReadFile(ZANDOR_SOURCE_DIR "/README.md");

@@ -96,9 +96,8 @@ TEST_P(CliThroughDouble, SameTrafficAndChipAsOnTheSimulatedBoard)
     const std::string image = dir.file("image.hex");
     zt::WriteText(image, zt::HexImage(Image()));
     {
-        std::string error;
         auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip")).board;
-        ASSERT_TRUE(start) << error;
+        ASSERT_TRUE(start);
         start->setMemory(StartingChip(c.chip->memory));
         ASSERT_FALSE(start->save()) << zandor::KindName(start->save()->kind);
     }

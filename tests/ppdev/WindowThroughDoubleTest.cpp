@@ -82,9 +82,8 @@ TEST_P(WindowThroughDouble, SameTrafficWindowAndChipAsOnTheSimulatedBoard)
     const std::string chipName(c.chip->name);
     zt::WriteText(dir.file("image.hex"), zt::HexImage(Image()));
     {
-        std::string error;
         auto start = SimulatedBoard::create("chip=" + chipName + ",file=" + dir.file("start.chip")).board;
-        ASSERT_TRUE(start) << error;
+        ASSERT_TRUE(start);
         start->setMemory(StartingChip(c.chip->memory));
         ASSERT_FALSE(start->save()) << zandor::KindName(start->save()->kind);
     }

@@ -33,9 +33,8 @@ TEST(Options, AcceptedOptionsMakeTheBoard)
 {
     for (const auto& c : kGood) {
         SCOPED_TRACE(c.options);
-        std::string error;
         auto board = zandor::SimulatedBoard::create(c.options).board;
-        ASSERT_TRUE(board) << error;
+        ASSERT_TRUE(board);
         EXPECT_EQ(board->chipName(), c.chip);
         EXPECT_EQ(board->describe(), c.describe);
     }

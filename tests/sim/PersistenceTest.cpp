@@ -189,9 +189,8 @@ TEST_F(ChipFile, DirectoryIsNoChipFile)
 
 TEST_F(ChipFile, UnwritablePlaceIsReportedBySave)
 {
-    std::string error;
     auto board = zandor::SimulatedBoard::create("time=virtual,file=/nonexistent-dir/chip.sim").board;
-    ASSERT_TRUE(board) << error;
+    ASSERT_TRUE(board);
     const std::optional<zandor::Failure> failure = board->save();
     ASSERT_TRUE(failure);
     const std::string said = zandor::FailureText(*failure, zandor::FaultReader::Cli);
@@ -269,7 +268,7 @@ TEST(ChipRounds, EachChipItsOwnFileAndSocket)
     ztest::ScratchFolder dir;
     std::string error;
     auto board = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,fault=nochip@2,file=" + dir.file("c%n.chip")).board;
-    ASSERT_TRUE(board) << error;
+    ASSERT_TRUE(board);
     EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
     std::vector<uint8_t> first(2048, 0xFF);
     first[0] = 0x12;
@@ -290,7 +289,7 @@ TEST(ChipRounds, EachChipItsOwnFileAndSocket)
 
     // Without file= each chip is a fresh, erased one.
     auto plain = zandor::SimulatedBoard::create("time=virtual").board;
-    ASSERT_TRUE(plain) << error;
+    ASSERT_TRUE(plain);
     plain->setMemory(first);
     EXPECT_FALSE(plain->nextChip());
     EXPECT_EQ(plain->memory(), std::vector<uint8_t>(2048, 0xFF));

@@ -110,8 +110,9 @@ __declspec(dllexport) Status WINAPI FT_Close(void* handle)
     if (const Status s = Ask(handle); s != kOk)
         return s;
     gOpen->model->close();
-    if (const std::string failure = gOpen->board->finish(); !failure.empty())
-        std::fprintf(stderr, "fake ftd2xx.dll: %s\n", failure.c_str());
+    for (const zandor::Failure& failure : gOpen->board->finish())
+        std::fprintf(stderr, "fake ftd2xx.dll: %s %s %s\n", std::string(zandor::KindName(failure.kind)).c_str(),
+                     failure.path.c_str(), failure.detail.c_str());
     delete gOpen;
     gOpen = nullptr;
     return kOk;

@@ -66,8 +66,9 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
     // The program lets the DLL go when it ends: the board's records and
     // chip file are written then.
     if (reason == DLL_PROCESS_DETACH && Board()) {
-        if (const std::string failure = Board()->finish(); !failure.empty())
-            std::fprintf(stderr, "fake inpoutx64.dll: %s\n", failure.c_str());
+        for (const zandor::Failure& failure : Board()->finish())
+            std::fprintf(stderr, "fake inpoutx64.dll: %s %s %s\n", std::string(zandor::KindName(failure.kind)).c_str(),
+                         failure.path.c_str(), failure.detail.c_str());
     }
     return TRUE;
 }
