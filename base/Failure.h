@@ -74,7 +74,12 @@ enum class FailureKind {
                              // gone to the simulated board; port: the board's --port value when a run
                              // names it (production), "" for a single command
     // The USB adapter (FT232H, FT2232H):
-    PortNoAdapter,           // detail: the bus's own account when it could not be searched ("" none plugged in)
+    PortNoAdapter,           // nothing: no FT232H or FT2232H is plugged in
+    PortNoFtdiLibrary,       // nothing: libftdi could not start
+    PortUsbUnsearchable,     // detail: libftdi's account
+    PortNoD2xx,              // nothing (Windows: ftd2xx.dll not found)
+    PortD2xxTooOld,          // detail: the calls ftd2xx.dll lacks ("FT_SetBitMode, FT_Read")
+    PortD2xxListFailed,      // detail: the driver's status ("I/O error")
     PortNoMatchingAdapter,   // found: the adapters present ("FT232H A1B2, FT2232H"); what was asked:
                              // option: serial=, detail: desc=, count: index= (unset when not given)
     PortAdapterNeedsFt232h,  // port: the adapter's product ("FT2232H"), found: its serial

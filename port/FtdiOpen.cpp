@@ -30,8 +30,8 @@ Failure OfAdapter(FailureKind kind, const FtdiDevice& d, std::string detail = {}
 FtdiOpenResult OpenFtdiAdapter(const FtdiOptions& options, std::unique_ptr<FtdiLink> link)
 {
     FtdiOpenResult r;
-    std::string error;
-    const std::vector<FtdiDevice> all = link->devices(&error);
+    std::optional<Failure> unsearched;
+    const std::vector<FtdiDevice> all = link->devices(&unsearched);
     std::vector<FtdiDevice> matching;
     for (const auto& d : all)
         if (Chosen(options, d))
@@ -42,7 +42,8 @@ FtdiOpenResult OpenFtdiAdapter(const FtdiOptions& options, std::unique_ptr<FtdiL
         Failure f;
         if (all.empty()) {
             f.kind = FailureKind::PortNoAdapter;
-            f.detail = error;
+            if (unsearched)
+                f = *unsearched;
         } else {
             f.kind = FailureKind::PortNoMatchingAdapter;
             for (const auto& d : all)

@@ -222,8 +222,15 @@ std::string AccountOf(FailureKind kind, const Failure& f)
     }
 
     case FailureKind::PortNoAdapter:
-        return !f.detail.empty() ? f.detail
-                                 : "no USB adapter found: no FT232H (0403:6014) or FT2232H (0403:6010) is plugged in";
+        return "no USB adapter found: no FT232H (0403:6014) or FT2232H (0403:6010) is plugged in";
+    case FailureKind::PortNoFtdiLibrary: return "libftdi could not start (out of memory or no USB support)";
+    case FailureKind::PortUsbUnsearchable: return "the USB bus could not be searched: " + f.detail;
+    case FailureKind::PortNoD2xx:
+        return "FTDI's D2XX driver is not installed (ftd2xx.dll was not found): install the adapter's driver "
+               "from ftdichip.com (D2XX Drivers), or plug the adapter in once with Windows Update on";
+    case FailureKind::PortD2xxTooOld:
+        return "ftd2xx.dll is too old or not FTDI's (it lacks " + f.detail + "): install the current D2XX driver";
+    case FailureKind::PortD2xxListFailed: return "the D2XX driver could not list the adapters: " + f.detail;
     case FailureKind::PortNoMatchingAdapter:
         return "no FT232H/FT2232H adapter" + Selector(f) + " (found: " + f.found + ")";
     case FailureKind::PortAdapterNeedsFt232h:

@@ -93,7 +93,7 @@ public:
 class BoundaryCheck : public FtdiLink {
 public:
     BoundaryCheck(sim::MpsseModel& m, WireRecorder& w, int& bad) : model(m), wires(w), badBoundaries(bad) {}
-    std::vector<FtdiDevice> devices(std::string* e) override { return model.devices(e); }
+    std::vector<FtdiDevice> devices(std::optional<Failure>* f) override { return model.devices(f); }
     FtdiStatus open(const FtdiDevice& d, std::string* e) override { return model.open(d, e); }
     FtdiStatus write(const uint8_t* b, size_t n, std::string* e) override
     {

@@ -18,16 +18,16 @@ namespace {
 class FakeUsb : public FtdiLink {
 public:
     std::vector<FtdiDevice> bus;
-    std::string searchError;
+    std::optional<Failure> searchFailure;   // the bus could not be searched
     FtdiStatus openStatus = FtdiStatus::Ok;
     std::string openDetail;
     std::vector<uint8_t> answer{0xFA, 0xAA};
     std::string* opened = nullptr;   // the node opened
 
-    std::vector<FtdiDevice> devices(std::string* error) override
+    std::vector<FtdiDevice> devices(std::optional<Failure>* failure) override
     {
-        if (!searchError.empty())
-            *error = searchError;
+        if (searchFailure)
+            *failure = searchFailure;
         return bus;
     }
     FtdiStatus open(const FtdiDevice& d, std::string* detail) override
@@ -109,6 +109,20 @@ TEST(FtdiDiagnosis, EachCauseInTheUsersTerms)
         for (const auto& part : c.said)
             EXPECT_NE(problem.find(part), std::string::npos) << problem;
     }
+}
+
+// A bus that cannot be searched is no adapter, with libusb's own account.
+TEST(FtdiDiagnosis, AnUnsearchableBusSaysWhy)
+{
+    auto usb = std::make_unique<FakeUsb>();
+    Failure unsearchable;
+    unsearchable.kind = FailureKind::PortUsbUnsearchable;
+    unsearchable.detail = "libusb_get_device_list() failed";
+    usb->searchFailure = unsearchable;
+    const FtdiOpenResult r = OpenFtdiAdapter(Options(""), std::move(usb));
+    EXPECT_FALSE(r.port);
+    EXPECT_TRUE(r.noAdapter);
+    EXPECT_EQ(Said(r.failure), "the USB bus could not be searched: libusb_get_device_list() failed");
 }
 
 TEST(FtdiDiagnosis, TheOptionsChooseTheAdapter)
