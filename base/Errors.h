@@ -20,7 +20,8 @@ public:
 class ConversionError : public CommandError {
 public:
     explicit ConversionError(const std::string& token)
-        : CommandError("'" + token + "' is not a valid integer value") {}
+        : CommandError("'" + token + "' is not a valid integer value"), token(token) {}
+    std::string token;   // the pair as it was read, "$G0"
 };
 
 // A file that cannot be read or written.

@@ -30,7 +30,41 @@ enum class FailureKind {
     FileUnwritable,      // path, systemError
 
     // ---- Image: the text of an Intel HEX (or S-record, binary) file
-    ImageCorrupt,        // path, line, column, found
+    // One record line, as the one reader (image/HexRecords.h) finds it:
+    HexNoColon,          // path, line, column (1), found: the first character
+    HexBadDigit,         // path, line, column, found: the character that is no hex digit
+    HexCutShort,         // path, line, count: bytes the line holds, expected: bytes its count asks (unset: the count itself is cut)
+    HexBadChecksum,      // path, line, actual: the record's checksum, expected: what its bytes give
+    HexEmptyLine,        // path, line: a blank line before the end record
+    HexAfterChecksum,    // path, line, column: the first character after a sound record's checksum
+    HexUnknownType,      // path, line, actual: the record type
+    HexBeyondSpace,      // path, line, address: the first address beyond FFFF
+    // The text as a whole:
+    HexNotIntelHex,      // path, line: the first line that is not blank, found: its first character
+    HexNoEndRecord,      // path, line: the text's last line
+    HexDataAfterEnd,     // path, line, otherLine: the end record's line
+    HexEndAfterEnd,      // path, line, otherLine: the first end record's line
+    HexTextAfterEnd,     // path, line, otherLine: the end record's line, found: the text's first character
+    // What the window's Open check (image/IntelHexCheck.h) says, pair by pair:
+    HexIllegalPair,      // path, line, found: the pair as the check read it ("G0", "\r\n", "")
+    HexControlSum,       // path, line: the record's checksum pair is not what its pairs give
+    HexOverWindowLimit,  // path, count: the code bytes of the data records (more than 4096)
+    // The image's bytes against the file and the chip:
+    ImageEmpty,          // path: nothing in the file but blank lines, or nothing at all
+    ImageAddressConflict,// path, line, otherLine: the line that gave it first, address, actual: the value now, expected: the value before
+    ImageTooLarge,       // path, count: bytes the image gives, expected: the chip's memory, detail: the chip type's name ("": no chip named)
+    ImageBeyondChip,     // path, line, address: the first address the chip lacks, expected: its memory, detail: the chip type's name
+    ImageBaseNotZero,    // path, line, actual: the record type (02, 04), detail: the chip type's name
+    ImageBaseCount,      // path, line, actual: the record type, count: its data bytes (a base takes 2)
+    ImageNotNumber,      // path, found: the pair as the walk read it ("$G0"): the walk would stop on it
+    ImageChanged,        // path: the file changed while it was read
+    // Other formats and the reading of the file, as their readers word them:
+    ImageWrongFormat,    // path, detail: what the contents hold against the name or --format, and what to do
+    ImageUnreadableText, // path, detail: why the UTF-16 text does not decode
+    SRecordRefused,      // path, line (unset: the file as a whole), detail: the S-record reader's account
+    BinaryEmpty,         // path
+    BinaryTooLarge,      // path, count: the file's bytes, expected: the most a chip takes
+    ImageFileRefused,    // path, detail: the file layer's account (FileError: "Cannot open file ...")
 
     // ---- Port: finding, opening and keeping a board. `port` is the --port
     // value the user gave (or the backend's own name where it says so).
@@ -105,8 +139,28 @@ enum class FailureKind {
     PortSimUnknownChip,      // found: the chip name
     PortSimUnusable,         // detail: the simulated board's account of the file it cannot use
 
-    // ---- Chip: what the chip or its signature says
-    VerifyDifferences,   // address: the first differing byte, expected (file), actual (chip), count: how many
+    // ---- Chip: what the chip or its signature says, and the command that ended early
+    // A command that ended early (chip/ChipFault.h, which adds the stage and
+    // what the chip holds):
+    ChipStopped,         // nothing: the user asked the run to end; the closing sequence has run
+    ChipPortFailed,      // cause: the port's failure (PortAccessFailed, PortAdapterLost, ...), with its fields
+    PulseOverran,        // address: the byte whose pulse overran, actual: how long its last pulse lasted (ns)
+    // The verdicts of zandor-cli's chip commands; option: the command ("verify", "cwv", "update", "write"):
+    VerifyDifferences,   // option, address: the first differing byte, expected (file), actual (chip), count: how
+                         // many ("" count: the verification said so without naming a byte)
+    VerifyStoppedAtDifference,   // option, address, expected, actual: the first differing byte, where
+                                 // --stop-on-mismatch ended the verification
+    NotBlank,            // address: the first byte that is not FF, actual: its value, count: how many are not FF
+    // The signature (bytes packed as SignatureValue in chip/ChipFindings.h: actual, count: how many bytes,
+    // address: where they were read, expected: --chip's signature, packed the same way):
+    SignatureNamesNoType,        // id: the bytes name no type (all FF, unknown bytes, none read)
+    SignatureOtherType,          // id: the bytes name another type than --chip
+    // What stops a chip command before the chip is touched; option: the command (or "--check-id"):
+    RefusedNoType,               // the signature read first names no type: address, actual, count, expected
+    RefusedOtherType,            // the signature read first names another type: actual, count, expected
+    ReadBackPartial,             // the port reads back only partly (no pull-ups): nothing read can be trusted
+    ReadBackOutputOnly,          // the port cannot read back (the probe read back 03)
+    ReadBackSwitchedOff,         // reading back is switched off (--no-bidi)
 
     // ---- Output: standard output and the run's own records
     OutputClosed,        // nothing: the reader of standard output went away
@@ -122,20 +176,20 @@ enum class FailureKind {
 
 struct Failure {
     FailureKind kind = FailureKind::Internal;
-    std::string path;                     // the file it concerns ("-": standard input or output)
-    std::optional<size_t> line;           // 1-based line of that file
-    std::optional<size_t> column;         // 1-based column of that line
-    std::optional<size_t> otherLine;      // the other line a kind names (the first to give an address)
-    std::optional<uint32_t> address;      // the chip or image address
-    std::optional<int64_t> expected;      // the value it should have had (a checksum, the file's byte, a size)
-    std::optional<int64_t> actual;        // the value it had
-    std::optional<int64_t> count;         // how many (bytes, records, differing bytes)
-    std::string port;                     // the --port value or the port's name
-    std::string option;                   // the option or KEY it concerns ("--chip", "file")
-    std::string found;                    // what stood there, as the user wrote it ("Z", "$G0")
+    std::string path{};                     // the file it concerns ("-": standard input or output)
+    std::optional<size_t> line{};           // 1-based line of that file
+    std::optional<size_t> column{};         // 1-based column of that line
+    std::optional<size_t> otherLine{};      // the other line a kind names (the first to give an address)
+    std::optional<uint32_t> address{};      // the chip or image address
+    std::optional<int64_t> expected{};      // the value it should have had (a checksum, the file's byte, a size)
+    std::optional<int64_t> actual{};        // the value it had
+    std::optional<int64_t> count{};         // how many (bytes, records, differing bytes)
+    std::string port{};                     // the --port value or the port's name
+    std::string option{};                   // the option or KEY it concerns ("--chip", "file")
+    std::string found{};                    // what stood there, as the user wrote it ("Z", "$G0")
     int systemError = 0;                  // errno on POSIX, GetLastError() on Windows; 0: none
-    std::string detail;                   // an account from outside the programs (a library's message)
-    std::optional<FailureKind> cause;     // the failure behind this one (its fields are this one's)
+    std::string detail{};                   // an account from outside the programs (a library's message)
+    std::optional<FailureKind> cause{};     // the failure behind this one (its fields are this one's)
 };
 
 // A failure thrown through layers that cannot return it.

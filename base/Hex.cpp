@@ -13,6 +13,17 @@ std::string UpperHex(uint32_t v, int digits)
     return s;
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string CliHex(uint32_t v, int digits)
 {
     return "0x" + UpperHex(v, digits);

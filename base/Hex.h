@@ -13,4 +13,9 @@ std::string UpperHex(uint32_t v, int digits);
 // UpperHex), d51 its listing's 01A3H.
 std::string CliHex(uint32_t v, int digits);
 
+// The value of one hexadecimal digit of either case; -1 for any other
+// character. Every reader of hex text (the image's records, the simulated
+// chip's file, d51's input) takes its digits through this one.
+int HexDigit(char c);
+
 } // namespace zandor

@@ -31,7 +31,7 @@ inline void StopPoint(Port& port, CommandUi& ui)
     if (std::optional<Failure> failure = port.failure())
         throw ChipFault::PortFailure(std::move(*failure));
     if (ui.stopRequested())
-        throw ChipFault(FaultKind::Stopped);
+        throw ChipFault(FailureKind::ChipStopped);
 }
 
 } // namespace zandor

@@ -12,11 +12,11 @@
 
 namespace zandor {
 
-enum class FaultKind {
-    Stopped,        // the user asked the run to end; the closing sequence has run
-    PortFailed,     // the port stopped answering; the closing sequence went out as far as it answered
-    PulseOverran,   // a programming pulse overran the chip's limit every time it was given
-};
+// What ended the command: a kind of the Chip area of base/Failure.h.
+// ChipStopped: the user asked the run to end; the closing sequence has run.
+// ChipPortFailed: the port stopped answering; the closing sequence went out
+// as far as it answered. PulseOverran: a programming pulse overran the
+// chip's limit every time it was given.
 
 // What the commands of a station have done to the chip so far: erased or
 // not, and how far the last write got.
@@ -29,27 +29,55 @@ struct ChipHolding {
 
 class ChipFault : public std::exception {
 public:
-    explicit ChipFault(FaultKind k) : kind(k) {}
+    explicit ChipFault(FailureKind k) : kind(k) {}
     static ChipFault PortFailure(Failure failure)
     {
-        ChipFault f(FaultKind::PortFailed);
+        ChipFault f(FailureKind::ChipPortFailed);
         f.portFailure = std::move(failure);
         return f;
     }
     static ChipFault PulseOverrun(uint16_t address, int64_t ns)
     {
-        ChipFault f(FaultKind::PulseOverran);
+        ChipFault f(FailureKind::PulseOverran);
         f.address = address;
         f.pulseNs = ns;
         return f;
     }
 
-    FaultKind kind;
+    FailureKind kind;             // ChipStopped, ChipPortFailed or PulseOverran
     std::optional<Stage> stage;   // set by the station; none when a command ran outside one
     uint16_t address = 0;         // PulseOverran: the byte whose pulse overran
     int64_t pulseNs = 0;          // PulseOverran: how long its last pulse lasted
     Failure portFailure;          // PortFailed: the port's own failure (who stopped answering, and why)
     ChipHolding holding;          // what the chip holds (set by the station)
+
+    // The fault as the one failure value, for --json (the stage and what
+    // the chip holds are the fault's own; words/ChipWords.h words them).
+    Failure failure() const
+    {
+        Failure f;
+        f.kind = kind;
+        if (kind == FailureKind::PulseOverran) {
+            f.address = address;
+            f.actual = pulseNs;
+        }
+        if (kind == FailureKind::ChipPortFailed) {
+            // The port's failure with its fields, its own kind as the cause.
+            f = portFailure;
+            f.cause = portFailure.kind;
+            f.kind = kind;
+        }
+        return f;
+    }
+
+    // The port's failure of a ChipPortFailed value that failure() made.
+    static Failure PortFailureOf(const Failure& f)
+    {
+        Failure port = f;
+        port.kind = f.cause.value_or(FailureKind::Internal);
+        port.cause.reset();
+        return port;
+    }
 
     // A front-end words the fault itself; this is only for a catch that
     // knows nothing of chips.

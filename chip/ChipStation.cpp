@@ -72,7 +72,7 @@ StageEnd ChipStation::runStage(Stage stage, CommandUi& ui, Work work, Args&&... 
     try {
         // A stage without stop points takes a stop request before it begins.
         if (!Walks(stage) && ui.stopRequested())
-            throw ChipFault(FaultKind::Stopped);
+            throw ChipFault(FailureKind::ChipStopped);
         ChipContext ctx = context();
         Run run(*this);
         if constexpr (std::is_void_v<std::invoke_result_t<Work, ChipContext&, Args...>>) {
@@ -120,13 +120,36 @@ void ChipStation::write(const DevicePart& part, const ByteSegments& image, Comma
     holding_.writeDone = true;
 }
 
+namespace {
+
+// The front-end's view of a verification, with each differing byte it is
+// told of kept for the outcome.
+class DifferenceRecorder : public CommandUi {
+public:
+    explicit DifferenceRecorder(CommandUi& ui) : ui_(ui) {}
+    void progress(Stage stage, uint32_t done, uint32_t total) override { ui_.progress(stage, done, total); }
+    bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
+    {
+        found.push_back({address, chipByte, fileByte});
+        return ui_.mismatch(address, chipByte, fileByte);
+    }
+    bool stopRequested() override { return ui_.stopRequested(); }
+    std::vector<ByteDifference> found;
+
+private:
+    CommandUi& ui_;
+};
+
+} // namespace
+
 VerifyOutcome ChipStation::verify(const DevicePart& part, const ByteSegments& image, CommandUi& ui)
 {
+    DifferenceRecorder recorder(ui);
     const StageEnd end = runStage(Stage::Verify, ui, [&](ChipContext& ctx) {
-        const int64_t left = VerifyPlan(ctx, part, image, ui);
+        const int64_t left = VerifyPlan(ctx, part, image, recorder);
         return StageEnd{true, state.VerifyFailed != 0, left == 0};
     });
-    return VerifyOutcome{end.differs, end.reachedEnd};
+    return VerifyOutcome{end.differs, end.reachedEnd, ByAddress(std::move(recorder.found))};
 }
 
 void ChipStation::read(const DevicePart& part, ByteMap& out, CommandUi& ui)

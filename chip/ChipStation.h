@@ -7,7 +7,7 @@
 // The station owns the order of the steps and the shared cells (CwvRunning,
 // VerifyFailed); it runs the closing sequence on every way out, and tells the
 // front-end what happens through CommandUi and its results. It walks only
-// checked images (PlanForChip, words/ChipWords.h). A command that
+// checked images (PlanForChip, image/ChipPlan.h). A command that
 // ends early throws a ChipFault naming the stage and what the chip holds; the
 // words for all of it are the front-end's.
 #include <cstdint>
@@ -16,6 +16,7 @@
 
 #include "chip/ChipContext.h"
 #include "chip/ChipFault.h"
+#include "chip/ChipFindings.h"
 #include "chip/ChipLock.h"
 #include "chip/ChipState.h"
 #include "chip/CommandUi.h"
@@ -32,6 +33,7 @@ namespace zandor {
 struct VerifyOutcome {
     bool differs = false;    // at least one byte differed
     bool complete = false;   // the walk reached the end line (no No ended it)
+    std::vector<ByteDifference> differences;   // the bytes ui.mismatch was told of, by address, each once
 };
 
 struct CwvOutcome {

@@ -4,19 +4,16 @@
 #include <cstdio>
 #include <string_view>
 
+#include "chip/ChipCommands.h"
 #include "chip/ChipSignature.h"
 #include "words/ChipWords.h"
-#include "cli/BlankCheck.h"
 #include "cli/HexWords.h"
-#include "cli/SignatureCheck.h"
 #include "image/ByteMap.h"
 #include "platform/StopSignals.h"
 
 namespace zandor::cli {
 
 namespace {
-
-
 
 // After a programming run: the pulses the chip did not take at once.
 void PulseReport(ChipStation& s, Console& console)
@@ -35,59 +32,58 @@ std::string NoReadBackReason(const ChipStation& s)
     return s.probe().outputOnly ? "the port cannot read back" : "reading back is switched off (--no-bidi)";
 }
 
-std::string WrittenLine(ChipStation& s, const OpenedImage& image, Console& console, const char* command)
+// "4096 bytes written (12 bytes of FF needed no pulse)", for the command's line.
+std::string WrittenLine(ChipStation& s, const OpenedImage& image, Console& console)
 {
     const size_t erased = s.skipsErasedBytes() ? ErasedBytes(image.bytes) : 0;
     RunReport& run = console.run();
     run.bytes = image.bytes.byteTotal;
     run.skippedErased = static_cast<int64_t>(erased);
-    std::string line = std::string(command) + ": " + Plural(image.bytes.byteTotal, "byte", "bytes") + " written";
+    std::string line = Plural(image.bytes.byteTotal, "byte", "bytes") + " written";
     if (erased != 0)
         line += " (" + Plural(erased, "byte", "bytes") + " of FF needed no pulse)";
     return line;
 }
 
 // The verdict of a verification, with what the differing bytes suggest.
-// `wrote`: the command programmed the bytes itself just before.
-int VerifyVerdict(const VerifyOutcome& o, const ByteSegments& image, Console& console, const char* command, bool wrote)
+// `wrote`: the command programmed the bytes itself just before;
+// `erasedFirst`: it erased the chip before that.
+JobEnd VerifyVerdict(const VerifyOutcome& o, const ByteSegments& image, Console& console, const char* command,
+                     bool wrote, bool erasedFirst = false)
 {
-    const auto& mismatches = console.run().mismatches;
     console.run().bytes = image.byteTotal;
-    if (!o.differs) {
+    const std::optional<Failure> differences = VerifyFailure(o, command);
+    if (!differences) {
         console.run().result = "verified";
         console.message(std::string(command) + ": all " + Plural(image.byteTotal, "byte", "bytes") + " match");
-        return kSuccess;
+        return std::nullopt;
     }
     console.run().result = "differences";
-    // A difference the console was not told of byte by byte is still one.
-    std::string line = std::string(command) + ": " +
-                       (mismatches.empty() ? std::string("the chip differs from the file")
-                                           : Plural(mismatches.size(), "byte differs", "bytes differ") + ", first at " +
-                                                 Hex(mismatches.front().address, 4));
-    if (!o.complete)
-        line += " (stopped there: --stop-on-mismatch)";
-    console.verdict(line);
-    if (o.complete) {
-        // Every byte the file has and the chip lacks read the same value.
-        const ByteMap bytes = BytesByAddress(image);
-        for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}}) {
-            size_t others = 0;
-            for (uint32_t a = 0; a < ByteMap::kSpace; ++a)
-                others += bytes.has(a) && bytes.at(a) != value;
-            bool all = others == mismatches.size();
-            for (const auto& m : mismatches)
-                all = all && m.chip == value;
-            if (all && value == 0)
-                console.message(kLockBit2Hint);
-            else if (all && wrote)
-                console.message(std::string_view(command) == "cwv" ? kNothingProgrammedAfterEraseHint
-                                                                    : kNothingProgrammedHint);
-            else if (all)
-                console.message(std::string(kCheckIdHint) + (console.boardNote().empty() ? "" : "; " + console.boardNote()));
-        }
-    }
-    return kDifferences;
+    console.verdict(*differences);
+    if (o.complete)
+        for (const std::string& hint :
+             DifferenceHints(LookOfDifferences(image, o.differences), wrote, erasedFirst, console.boardNote()))
+            console.message(hint);
+    return differences;
 }
+
+// The update's view: the write of the differing bytes, then their
+// verification, with the pulses the chip did not take at once said between
+// the two.
+class UpdateView : public ConsoleView {
+public:
+    UpdateView(ChipStation& s, Console& console) : ConsoleView(console, false), s_(s), console_(console) {}
+    void stageBegins(Stage stage) override
+    {
+        if (stage == Stage::Verify)
+            PulseReport(s_, console_);
+        ConsoleView::stageBegins(stage);
+    }
+
+private:
+    ChipStation& s_;
+    Console& console_;
+};
 
 } // namespace
 
@@ -190,100 +186,94 @@ std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte)
 
 std::string ReadOutHint(const ByteMap& bytes)
 {
-    bool any = false, all00 = true, allFF = true;
-    for (uint32_t a = 0; a < ByteMap::kSpace; ++a) {
-        if (!bytes.has(a))
-            continue;
-        any = true;
-        all00 = all00 && bytes.at(a) == 0x00;
-        allFF = allFF && bytes.at(a) == 0xFF;
-    }
-    if (!any)
-        return "";
-    return all00 ? kLockBit2Hint : allFF ? kCheckIdHint : "";
+    return zandor::ReadOutHint(LookOfReadOut(bytes));
 }
 
-int EraseJob(ChipStation& s, const DevicePart& part, Console& console)
+int StatusOf(const JobEnd& end)
+{
+    return end ? ExitStatusOf(end->kind) : kSuccess;
+}
+
+JobEnd EraseJob(ChipStation& s, const DevicePart& part, Console& console)
 {
     ConsoleView view(console, false);
     s.erase(part, view);
     console.run().result = "erased";
     console.message("erase: " + std::string(part.name) + " erased");
-    return kSuccess;
+    return std::nullopt;
 }
 
-int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
-             bool stopOnMismatch)
+JobEnd WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
+                bool stopOnMismatch)
 {
     {
         ConsoleView view(console, false);
         s.write(part, image.bytes, view);
     }
-    const std::string written = WrittenLine(s, image, console, "write");
+    const std::string written = "write: " + WrittenLine(s, image, console);
     if (!verify || s.state.BidiMode != 1) {
         console.run().result = verify ? "written, not verified" : "written";
         console.message(written + ", not verified: " + (verify ? NoReadBackReason(s) : std::string("--no-verify")));
         PulseReport(s, console);
-        return kSuccess;
+        return std::nullopt;
     }
     console.message(written);
     PulseReport(s, console);
     ConsoleView view(console, stopOnMismatch);
-    const int status = VerifyVerdict(s.verify(part, image.bytes, view), image.bytes, console, "write", true);
-    if (status == kSuccess) {
+    const VerifyOutcome outcome = s.verify(part, image.bytes, view);
+    const JobEnd end = VerifyVerdict(outcome, image.bytes, console, "write", true);
+    if (!end) {
         console.run().result = "written and verified";
-        return kSuccess;
+        return end;
     }
-    // Programming only clears bits: a byte that needs a bit set that the
-    // chip holds cleared shows that the chip was not erased.
-    size_t needErase = 0;
-    for (const auto& m : console.run().mismatches)
-        needErase += (m.chip & m.file) != m.file;
-    if (needErase != 0)
-        console.verdict("write: the chip was not erased: " + Plural(needErase, "byte needs", "bytes need") +
-                        " bits set that only an erase sets; cwv or update erases it first");
-    return status;
+    if (const std::string notErased = NotErasedText(LookOfDifferences(image.bytes, outcome.differences));
+        !notErased.empty())
+        console.verdict(notErased);
+    return end;
 }
 
-int ReadJob(ChipStation& s, const DevicePart& part, ByteMap& out, Console& console)
+void ReadJob(ChipStation& s, const DevicePart& part, ByteMap& out, Console& console)
 {
     ConsoleView view(console, false);
     s.read(part, out, view);
     console.run().bytes = part.memory;
-    return kSuccess;
 }
 
-int VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch)
+JobEnd VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console,
+                 bool stopOnMismatch)
 {
     ConsoleView view(console, stopOnMismatch);
     return VerifyVerdict(s.verify(part, image.bytes, view), image.bytes, console, "verify", false);
 }
 
-int BlankJob(ChipStation& s, const DevicePart& part, Console& console)
+JobEnd BlankJob(ChipStation& s, const DevicePart& part, Console& console)
 {
-    ByteMap readOut;
-    ReadJob(s, part, readOut, console);
-    const std::vector<NonBlankByte> found = NonBlankBytes(readOut);
-    const std::string chip(part.name);
-    if (found.empty()) {
+    BlankOutcome o;
+    {
+        ConsoleView view(console, false);
+        o = CheckBlank(s, part, view);
+    }
+    console.run().bytes = part.memory;
+    const std::optional<Failure> notBlank = BlankFailure(o);
+    if (!notBlank) {
         console.run().result = "blank";
-        console.message("blank: every byte of " + chip + " reads FF");
-        console.message(kCheckIdHint);
-        return kSuccess;
+        console.message("blank: every byte of " + std::string(part.name) + " reads FF");
+        console.message(ReadOutHint(o.look));
+        return std::nullopt;
     }
     console.run().result = "not blank";
+    const std::vector<NonBlankByte>& found = o.nonBlank;
     for (size_t i = 0; i < found.size() && i < kBlankListLimit; ++i)
         console.message(Hex(found[i].address, 4) + ": chip " + Hex(found[i].value, 2) + ", not FF");
     if (found.size() > kBlankListLimit)
         console.message("... and " + std::to_string(found.size() - kBlankListLimit) + " more");
-    console.verdict("blank: " + Plural(found.size(), "byte is", "bytes are") + " not FF, first at " +
-                    Hex(found.front().address, 4));
-    if (const std::string hint = ReadOutHint(readOut); !hint.empty())
+    console.verdict(*notBlank);
+    if (const std::string hint = ReadOutHint(o.look); !hint.empty())
         console.message(hint);
-    return kDifferences;
+    return notBlank;
 }
 
-int LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Console& console)
+JobEnd LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Console& console)
 {
     ConsoleView view(console, false);
     s.lock(part, bits[0], bits[1], bits[2], view);
@@ -297,118 +287,99 @@ int LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Conso
                     (several ? " programmed (the chip cannot report them back)"
                              : " programmed (the chip cannot report it back)"));
     PulseReport(s, console);
-    return kSuccess;
+    return std::nullopt;
 }
 
-int CwvReport(ChipStation& s, const OpenedImage& image, Console& console, const CwvOutcome& o)
+JobEnd CwvReport(ChipStation& s, const OpenedImage& image, Console& console, const CwvOutcome& o)
 {
-    std::string written = WrittenLine(s, image, console, "cwv");
+    const std::string written = WrittenLine(s, image, console);
     if (!o.verified) {
         console.run().result = "written, not verified";
-        console.message("cwv: erased; " + written.substr(5) + ", not verified: " + NoReadBackReason(s));
+        console.message("cwv: erased; " + written + ", not verified: " + NoReadBackReason(s));
         PulseReport(s, console);
-        return kSuccess;
+        return std::nullopt;
     }
-    console.message("cwv: erased; " + written.substr(5));
+    console.message("cwv: erased; " + written);
     PulseReport(s, console);
-    return VerifyVerdict(o.verify, image.bytes, console, "cwv", true);
+    return VerifyVerdict(o.verify, image.bytes, console, "cwv", true, true);
 }
 
-int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console)
+JobEnd UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console)
 {
-    ByteMap chip;
-    ReadJob(s, part, chip, console);
-    const ByteMap file = BytesByAddress(image.bytes);
-    // What a cwv leaves: the image's bytes, FF everywhere else (where a map
-    // holds no byte, it reads FF).
-    ByteMap differing;
-    bool differs = false, onlyClears = true;
-    for (uint32_t a = 0; a < part.memory; ++a) {
-        const uint8_t want = file.at(a), have = chip.at(a);
-        if (want == have)
-            continue;
-        differs = true;
-        differing.set(a, want);
-        onlyClears = onlyClears && (have & want) == want;
-    }
-    // Bytes beyond the chip's memory cannot be compared: the full way.
-    for (uint32_t a = part.memory; a < ByteMap::kSpace; ++a)
-        onlyClears = onlyClears && !file.has(a);
-    differs = differs || !onlyClears;
-    console.run().bytes = image.bytes.byteTotal;
-    if (!differs) {
-        console.run().result = "unchanged";
-        console.message("update: the chip already holds the image; nothing written");
-        return kSuccess;
-    }
-    if (!onlyClears) {
-        console.message("update: the image sets bits the chip has cleared: erase, write and verify");
-        ConsoleView view(console, false);
-        const int status = CwvReport(s, image, console, s.clearWriteVerify(part, image.bytes, view));
-        console.run().result = status == kSuccess ? "erased, written and verified" : "differences";
-        return status;
-    }
-    const size_t count = differing.count();
-    const ByteSegments changes = SegmentsOf(differing);
-    console.message("update: " + Plural(count, "byte differs", "bytes differ") +
-                    " and the image only clears bits: writing those bytes without an erase");
+    UpdatePlan plan;
     {
         ConsoleView view(console, false);
-        s.write(part, changes, view);
+        plan = ReadForUpdate(s, part, image.bytes, view);
     }
-    PulseReport(s, console);
+    console.run().bytes = image.bytes.byteTotal;
+    switch (plan.way) {
+    case UpdatePlan::Way::Nothing:
+        console.run().result = "unchanged";
+        console.message("update: the chip already holds the image; nothing written");
+        return std::nullopt;
+    case UpdatePlan::Way::Full: {
+        console.message("update: the image sets bits the chip has cleared: erase, write and verify");
+        ConsoleView view(console, false);
+        const UpdateOutcome o = CarryOutUpdate(s, part, image.bytes, plan, view);
+        const JobEnd end = CwvReport(s, image, console, CwvOutcome{o.verified, o.verify});
+        console.run().result = !end ? "erased, written and verified" : "differences";
+        return end;
+    }
+    case UpdatePlan::Way::ChangedBytes: break;
+    }
+    console.message("update: " + Plural(plan.differing, "byte differs", "bytes differ") +
+                    " and the image only clears bits: writing those bytes without an erase");
+    UpdateOutcome o;
+    {
+        UpdateView view(s, console);
+        o = CarryOutUpdate(s, part, image.bytes, plan, view);
+    }
     // The read-out showed every other byte equal: the written ones are
     // verified.
-    ConsoleView view(console, false);
-    const int status = VerifyVerdict(s.verify(part, changes, view), changes, console, "update", true);
-    if (status == kSuccess)
+    const JobEnd end = VerifyVerdict(o.verify, plan.changes, console, "update", true);
+    if (!end)
         console.message("update: the other bytes were equal in the read-out");
     console.run().bytes = image.bytes.byteTotal;
-    console.run().result = status == kSuccess ? "bytes written and verified" : "differences";
-    return status;
+    console.run().result = !end ? "bytes written and verified" : "differences";
+    return end;
 }
 
-int IdJob(ChipStation& s, const DevicePart& part, Console& console)
-{
-    ConsoleView view(console, false);
-    const std::vector<uint8_t> bytes = s.readSignature(part, view);
-    RunReport& run = console.run();
-    run.signature = bytes;
-    run.signatureRead = true;
-    const SignatureMatch match = IdentifySignature(bytes);
-    console.report("signature at " + Hex(SignatureOf(part).address, 4) + ": " + SignatureText(bytes));
-    run.result = match.part ? std::string(match.part->name) : match.text;
-    if (!match.part) {
-        console.report("id: " + match.text);
-        return kTrouble;
-    }
-    if (match.part != &part) {
-        console.error("id: the chip's signature names " + match.text + ", not " + std::string(part.name) +
-                      " (--chip)");
-        return kDifferences;
-    }
-    console.report("id: " + match.text);
-    return kSuccess;
-}
+namespace {
 
-std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& console, const char* command)
+IdOutcome ReadSignatureFor(ChipStation& s, const DevicePart& part, Console& console)
 {
     ConsoleView view(console, false);
-    const std::vector<uint8_t> bytes = s.readSignature(part, view);
-    console.run().signature = bytes;
+    IdOutcome o = ReadIdentity(s, part, view);
+    console.run().signature = o.bytes;
     console.run().signatureRead = true;
-    const SignatureMatch match = IdentifySignature(bytes);
-    if (match.part == &part) {
-        console.detail(1, "signature: " + SignatureText(bytes) + ", " + match.text);
-        return "";
-    }
-    if (match.part)
-        return std::string(command) + ": the chip's signature " + SignatureText(bytes) + " names " + match.text +
-               ", not " + std::string(part.name) + " (--chip); nothing was done (--no-check-id goes on anyway)";
-    // An empty socket, a chip of the other family, a board whose signature
-    // mode does not answer or that has no power: erasing or writing then
-    // changes nothing the user meant, or a chip nobody asked for.
-    return UnknownSignatureRefusal(command, bytes, part);
+    return o;
+}
+
+} // namespace
+
+JobEnd IdJob(ChipStation& s, const DevicePart& part, Console& console)
+{
+    const IdOutcome o = ReadSignatureFor(s, part, console);
+    console.report("signature at " + Hex(o.address, 4) + ": " + SignatureText(o.bytes));
+    const SignatureMatch match = IdentifySignature(o.bytes);
+    console.run().result = match.part ? std::string(match.part->name) : match.text;
+    const JobEnd verdict = IdFailure(o, part);
+    if (!verdict)
+        console.report("id: " + match.text);
+    else if (verdict->kind == FailureKind::SignatureNamesNoType)
+        console.report(*verdict);
+    else
+        console.error(*verdict);
+    return verdict;
+}
+
+std::optional<Failure> CheckIdentity(ChipStation& s, const DevicePart& part, Console& console, const char* command)
+{
+    const IdOutcome o = ReadSignatureFor(s, part, console);
+    std::optional<Failure> refusal = IdentityRefusal(o, part, command);
+    if (!refusal)
+        console.detail(1, "signature: " + SignatureText(o.bytes) + ", " + IdentifySignature(o.bytes).text);
+    return refusal;
 }
 
 } // namespace zandor::cli

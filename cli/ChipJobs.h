@@ -1,17 +1,22 @@
 #pragma once
 // The chip commands of zandor-cli: the command layer (ChipStation) runs
 // them, as it runs the window's; zandor-cli says in its own words what each
-// did (the window's boxes keep theirs), and each job turns the outcome into
-// the exit status. A command that is one call of the station (cwv) is called
+// did (the window's boxes keep theirs), from the outcome the command layer
+// returns (chip/ChipCommands.h), and returns its verdict as a failure whose
+// kind gives the exit status. A command that is one call of the station (cwv) is called
 // by the command line's dispatch itself, with a report of its outcome.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "base/Failure.h"
+#include "chip/ChipCommands.h"
 #include "chip/DevicePart.h"
 #include "cli/Console.h"
 #include "cli/ImageFile.h"
 #include "cli/SetUp.h"
 #include "image/ImageText.h"
+#include "words/ChipWords.h"
 
 namespace zandor::cli {
 
@@ -46,59 +51,62 @@ inline constexpr size_t kMismatchListLimit = 10;
 // How many bytes that are not FF the blank check lists before it sums up.
 inline constexpr size_t kBlankListLimit = 16;
 
-// What a read-out of all FF or all 00 may mean.
-inline constexpr const char* kCheckIdHint =
-    "every byte read FF: an empty socket reads the same (id tells them apart)";
-// What bytes just written that all read back erased may mean, the likeliest
-// first. After an erase, lock bit 1 is not among them: the erase clears it.
-inline constexpr const char* kNothingProgrammedHint =
-    "every byte written still reads FF: nothing was programmed; likely causes, in order: lock bit 1 is set (cwv "
-    "or update erases it), no 12 V at the board, the wrong chip type (--chip), no chip in the socket";
-inline constexpr const char* kNothingProgrammedAfterEraseHint =
-    "every byte written still reads FF: nothing was programmed; likely causes, in order: no 12 V at the board, "
-    "the wrong chip type (--chip), no chip in the socket";
-inline constexpr const char* kLockBit2Hint =
-    "every byte read 00: lock bit 2 may be set (it stops the chip from being read; only an erase clears it)";
+// The hints after a verdict, in words/ChipWords.h.
+inline constexpr const char* kCheckIdHint = kReadsErasedHint;
+using ::zandor::kLockBit2Hint;
+using ::zandor::kNothingProgrammedAfterEraseHint;
+using ::zandor::kNothingProgrammedHint;
+
+// Each job runs its command on the station and says in zandor-cli's words
+// what it did and found. It returns its verdict when the chip did not
+// answer as hoped (the failure has been said): nullopt for success. The
+// exit status follows from the failure's kind (StatusOf).
+using JobEnd = std::optional<Failure>;
+// 0 for nullopt, else ExitStatusOf the failure's kind.
+int StatusOf(const JobEnd& end);
 
 // Clear Chip.
-int EraseJob(ChipStation& s, const DevicePart& part, Console& console);
+JobEnd EraseJob(ChipStation& s, const DevicePart& part, Console& console);
 // Write Chip, of the records checked when the file was opened. Data bytes
 // of FF get no pulse unless the station sends every byte (--exact). Then,
 // with `verify` and a port that reads back, the verification (without an
-// erase): kDifferences when a byte differs, with a line saying that the
+// erase): the differences when a byte differs, with a line saying that the
 // chip was not erased when the chip holds bits cleared that the file wants
 // set.
-int WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
-             bool stopOnMismatch);
+JobEnd WriteJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool verify,
+                bool stopOnMismatch);
 // Read Chip into `out` (replaced by the read-out).
-int ReadJob(ChipStation& s, const DevicePart& part, ByteMap& out, Console& console);
+void ReadJob(ChipStation& s, const DevicePart& part, ByteMap& out, Console& console);
 // Verify Chip; every differing byte is reported, and with stopOnMismatch the
-// first one ends the run. kDifferences when any differed.
-int VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console, bool stopOnMismatch);
-// Read Chip, then every byte compared with FF. kDifferences when one is not.
-int BlankJob(ChipStation& s, const DevicePart& part, Console& console);
+// first one ends the run.
+JobEnd VerifyJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console,
+                 bool stopOnMismatch);
+// Read Chip, then every byte compared with FF (CheckBlank).
+JobEnd BlankJob(ChipStation& s, const DevicePart& part, Console& console);
 // Lock Chip with the bits 1, 2, 3 as given.
-int LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Console& console);
+JobEnd LockJob(ChipStation& s, const DevicePart& part, const bool (&bits)[3], Console& console);
 // What ChipStation::clearWriteVerify of `image` did (erase, write and, while
-// the port reads back, verify), in zandor-cli's words; the exit status.
-int CwvReport(ChipStation& s, const OpenedImage& image, Console& console, const CwvOutcome& outcome);
+// the port reads back, verify), in zandor-cli's words.
+JobEnd CwvReport(ChipStation& s, const OpenedImage& image, Console& console, const CwvOutcome& outcome);
 // Reads the chip first: nothing when it holds the image already; only the
 // differing bytes when the image only clears bits that are set; else erase,
-// write and verify. Says which.
-int UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console);
-// The signature bytes and the type they name. kTrouble when they name none,
-// kDifferences when they name another type than `part`.
-int IdJob(ChipStation& s, const DevicePart& part, Console& console);
-// The signature read before a chip command: "" when `command` may go on,
-// else why not. Only `part`'s signature passes: one that names another type
-// stops it with both named, one that names no type at all (all FF, all 00,
-// unknown bytes: an empty socket, a chip of the other family, a board
-// without signature mode or without power) with the likely causes, or the
-// line a bad contact likely is on when the bytes are one bit off a type's.
-std::string IdentityRefusal(ChipStation& s, const DevicePart& part, Console& console, const char* command);
+// write and verify (ReadForUpdate, CarryOutUpdate). Says which.
+JobEnd UpdateJob(ChipStation& s, const DevicePart& part, const OpenedImage& image, Console& console);
+// The signature bytes and the type they name (ReadIdentity): a failure when
+// they name none, or another type than `part`.
+JobEnd IdJob(ChipStation& s, const DevicePart& part, Console& console);
+// The signature read before a chip command: nullopt when `command` may go
+// on, else why not (not said yet). Only `part`'s signature passes: one that
+// names another type stops it, one that names no type at all (all FF, all
+// 00, unknown bytes: an empty socket, a chip of the other family, a board
+// without signature mode or without power) too, and the words give the
+// likely causes, or the line a bad contact likely is on when the bytes are
+// one bit off a type's.
+std::optional<Failure> CheckIdentity(ChipStation& s, const DevicePart& part, Console& console, const char* command);
 
-// What a read-out tells beyond its bytes: all 00 (lock bit 2), all FF (an
-// empty socket reads the same). "" for anything else.
+// What a read-out tells beyond its bytes (words/ChipWords.h's ReadOutHint
+// of its look): all 00 (lock bit 2), all FF (an empty socket reads the
+// same). "" for anything else.
 std::string ReadOutHint(const ByteMap& readOut);
 
 // "0x01A3: chip 0xFF, file 0x12".

@@ -28,6 +28,7 @@
 #include "port/PortProbe.h"
 #include "port/Trace.h"
 #include "words/ChipWords.h"
+#include "words/FailureWords.h"
 #include "backends/PortFactory.h"
 
 #ifndef ZANDOR_VERSION
@@ -87,10 +88,6 @@ std::string ChipFileRefusal(const std::string& path)
 constexpr const char* kSimStartsErased =
     "the simulated board's chip starts erased every run (file=PATH keeps it between runs)";
 
-// The board answers its probe only partly (neither FF nor 03): without
-// pull-ups nothing read back can be trusted.
-const std::string kPartialReadBack = std::string(kPartlyReadBack) + "; reads cannot be trusted";
-
 // The read-out as the window saves its view: CR LF after each line.
 std::string HexText(const ByteMap& bytes)
 {
@@ -132,22 +129,19 @@ struct Prepared {
     HexLoaderCells cells;
 };
 
-std::string PrepareFile(const CliOptions& o, Prepared& p)
+std::optional<Failure> PrepareFile(const CliOptions& o, Prepared& p)
 {
     switch (o.command) {
     case Command::Write:
     case Command::Verify:
     case Command::Cwv:
     case Command::Update: {
-        if (std::string refusal = OpenImageFile(o.file, p.cells, p.image, o.format, o.chip); !refusal.empty())
-            return refusal;
-        const std::string refusal = PlanImage(p.image, *o.chip);
-        return refusal.empty() ? "" : ShownName(o.file) + ": " + refusal;
+        if (std::optional<Failure> failure = OpenImageFile(o.file, p.cells, p.image, o.format, o.chip))
+            return failure;
+        return PlanImage(p.image, *o.chip);
     }
-    case Command::Read:
-        return o.file == "-" ? "" : TargetRefusal(o.file, o.format);
     default:
-        return "";
+        return std::nullopt;
     }
 }
 
@@ -169,9 +163,8 @@ std::string PlanDetail(const CliOptions& o, const OpenedImage& image)
 int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
 {
     Prepared p;
-    const std::string refusal = OpenImageFile(o.file, p.cells, p.image);
-    if (!refusal.empty()) {
-        console.error(refusal);
+    if (const std::optional<Failure> failure = OpenImageFile(o.file, p.cells, p.image)) {
+        console.error(*failure);
         return kTrouble;
     }
     // Standard output carries the listing: what the reading passed over is for -v.
@@ -235,41 +228,46 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
     return kSuccess;
 }
 
-// What stops the command before the chip is touched ("" when nothing
+// What stops the command before the chip is touched (nullopt when nothing
 // does): a port whose reading back cannot be trusted or is off for a
 // command that reads (or for --check-id, which wants the signature read),
 // and a signature that does not name --chip (read first by every chip
-// command unless reading back is off or -F is given).
-std::string RefusalBeforeCommand(const CliOptions& o, ChipStation& station, Console& console)
+// command unless reading back is off or -F is given). The checks are the
+// command layer's (chip/ChipCommands.h); which commands they stop is
+// zandor-cli's.
+std::optional<Failure> RefusalBeforeCommand(const CliOptions& o, ChipStation& station, Console& console)
 {
     const char* command = CommandName(o.command);
     const bool chipCommand = o.command != Command::Probe && o.command != Command::Id;
     const bool checkId = o.checkId && chipCommand;
-    if (station.probe().pullupWarning) {
+    const std::optional<Failure> untrusted = UntrustedReadBack(station);
+    if (untrusted) {
         // What is read back cannot be trusted: a command that reads stops
         // before the chip is touched; one that only writes goes on.
         const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
         if (station.state.BidiMode == 1 && (ReadsChip(o.command) || verifies || checkId)) {
-            return std::string(command) + ": " + kPartialReadBack +
-                   "; nothing was done (--no-bidi writes without reading back)";
+            Failure refusal = *untrusted;
+            refusal.option = command;
+            return refusal;
         }
-        console.warning(kPartialReadBack);
+        console.warning(FailureText(*untrusted, FaultReader::Cli));
     }
-    if (ReadsChip(o.command) || checkId) {
-        if (const std::string refusal = ReadBackRefusal(station); !refusal.empty())
-            return std::string(checkId && !ReadsBack(o.command) ? "--check-id" : command) + ": " + refusal;
+    const std::optional<Failure> unreadable = ReadBackFailure(station);
+    if ((ReadsChip(o.command) || checkId) && unreadable) {
+        Failure refusal = *unreadable;
+        refusal.option = checkId && !ReadsBack(o.command) ? "--check-id" : command;
+        return refusal;
     }
     // Every chip command reads the signature first (the erase, the write
     // and the read-out come after it), unless reading back is off: then it
     // cannot be read, and the command goes on as the window's would.
     if (chipCommand && !o.noCheckId) {
-        const std::string unread = station.probe().pullupWarning ? kPartialReadBack : ReadBackRefusal(station);
-        if (!unread.empty())
-            console.detail(1, "signature: not read: " + unread);
+        if (const std::optional<Failure> unread = untrusted ? untrusted : unreadable)
+            console.detail(1, "signature: not read: " + FailureText(*unread, FaultReader::Cli));
         else
-            return IdentityRefusal(station, *o.chip, console, command);
+            return CheckIdentity(station, *o.chip, console, command);
     }
-    return "";
+    return std::nullopt;
 }
 
 // What a chip command runs with: the checked file, the trace, the port and
@@ -301,10 +299,15 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         console.outputCarriesData();
 
     Prepared& prepared = bench.prepared;
-    if (const std::string refusal = PrepareFile(o, prepared); !refusal.empty()) {
-        console.error(refusal);
+    if (const std::optional<Failure> failure = PrepareFile(o, prepared)) {
+        console.error(*failure);
         return kTrouble;
     }
+    if (o.command == Command::Read && o.file != "-")
+        if (const std::string refusal = TargetRefusal(o.file, o.format); !refusal.empty()) {
+            console.error(refusal);
+            return kTrouble;
+        }
     if (!prepared.image.path.empty()) {
         console.run().format = std::string(FormatName(prepared.image.format));
         for (const std::string& line : prepared.image.details)
@@ -362,9 +365,9 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         console.error(*nothing);
         return kTrouble;
     }
-    if (const std::string refusal = RefusalBeforeCommand(o, station, console); !refusal.empty()) {
-        console.error(refusal);
-        return kTrouble;
+    if (const std::optional<Failure> refusal = RefusalBeforeCommand(o, station, console)) {
+        console.error(*refusal);
+        return ExitStatusOf(refusal->kind);
     }
     return kReady;
 }
@@ -519,10 +522,10 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
                 status = kSuccess;
                 break;
             case Command::Erase:
-                status = EraseJob(station, *o.chip, console);
+                status = StatusOf(EraseJob(station, *o.chip, console));
                 break;
             case Command::Write:
-                status = WriteJob(station, *o.chip, image, console, !o.noVerify, o.stopOnMismatch);
+                status = StatusOf(WriteJob(station, *o.chip, image, console, !o.noVerify, o.stopOnMismatch));
                 break;
             case Command::Read: {
                 ByteMap readOut;
@@ -531,24 +534,24 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
                 break;
             }
             case Command::Update:
-                status = UpdateJob(station, *o.chip, image, console);
+                status = StatusOf(UpdateJob(station, *o.chip, image, console));
                 break;
             case Command::Id:
-                status = IdJob(station, *o.chip, console);
+                status = StatusOf(IdJob(station, *o.chip, console));
                 break;
             case Command::Verify:
-                status = VerifyJob(station, *o.chip, image, console, o.stopOnMismatch);
+                status = StatusOf(VerifyJob(station, *o.chip, image, console, o.stopOnMismatch));
                 break;
             case Command::Blank:
-                status = BlankJob(station, *o.chip, console);
+                status = StatusOf(BlankJob(station, *o.chip, console));
                 break;
             case Command::Lock:
-                status = LockJob(station, *o.chip, o.lockBits, console);
+                status = StatusOf(LockJob(station, *o.chip, o.lockBits, console));
                 break;
             case Command::Cwv: {
                 ConsoleView view(console, o.stopOnMismatch);
                 const CwvOutcome outcome = station.clearWriteVerify(*o.chip, image.bytes, view);
-                status = CwvReport(station, image, console, outcome);
+                status = StatusOf(CwvReport(station, image, console, outcome));
                 break;
             }
             case Command::Disasm:
@@ -561,7 +564,7 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
         }
     } catch (const ChipFault& fault) {
         // A run that stopped early says what the chip holds now.
-        console.error(FaultText(fault, FaultReader::Cli));
+        console.error(fault.failure(), FaultText(fault, FaultReader::Cli));
     } catch (const std::bad_alloc&) {
         console.error("out of memory");
     } catch (const std::exception& e) {

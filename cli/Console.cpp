@@ -116,10 +116,30 @@ void Console::error(const std::string& text)
 
 void Console::error(const Failure& failure)
 {
-    const std::string text = FailureText(failure, FaultReader::Cli);
+    error(failure, FailureText(failure, FaultReader::Cli));
+}
+
+void Console::error(const Failure& failure, const std::string& text)
+{
     if (json_)
         run_.failures.push_back({failure, Lines(text)});
     error(text);
+}
+
+void Console::verdict(const Failure& failure)
+{
+    const std::string text = FailureText(failure, FaultReader::Cli);
+    if (json_)
+        run_.failures.push_back({failure, Lines(text)});
+    verdict(text);
+}
+
+void Console::report(const Failure& failure)
+{
+    const std::string text = FailureText(failure, FaultReader::Cli);
+    if (json_)
+        run_.failures.push_back({failure, Lines(text)});
+    report(text);
 }
 
 std::string Hex(unsigned value, int digits)

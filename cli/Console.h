@@ -53,6 +53,16 @@ public:
     // A failure, worded for zandor-cli (words/FailureWords.h) and said as
     // error() says it; --json keeps its kind and fields too.
     void error(const Failure& failure);
+    // A failure the caller has worded from more than the failure holds (a
+    // ChipFault's stage and what the chip holds), said as error() says it;
+    // --json keeps its kind and fields.
+    void error(const Failure& failure, const std::string& text);
+    // A verdict that is a failure (the chip answered, not as hoped: bytes
+    // differ, not blank), said as verdict() says it; --json keeps it.
+    void verdict(const Failure& failure);
+    // A failure that answers what the user asked to see (id's signature that
+    // names no type), said as report() says it; --json keeps it.
+    void report(const Failure& failure);
     // A warning: "zandor-cli: warning: TEXT" on standard error, shown also
     // with --quiet; the run goes on, and a failure later still gets its
     // one line with --quiet. With --json it is one of the messages too.

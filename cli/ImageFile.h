@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "chip/DevicePart.h"
 #include "image/ByteSegments.h"
 #include "image/ImageFormats.h"
@@ -30,21 +31,24 @@ struct OpenedImage {
 
 // The Open command: read the file once, decide its format (ChooseFormat:
 // the contents, confirmed by the name and by `chosen`, the --format given),
-// and check it. Returns "" when the file passes, otherwise the refusal in
-// zandor-cli's words, naming the file (and the line and the values of an
-// Intel HEX record the check refused). An S-record or binary file is turned
+// and check it. Returns nullopt when the file passes, otherwise the
+// refusal: a Failure of the file (and the line and the values of an Intel
+// HEX record the check refused, read by image/HexRecords.h). An S-record or
+// binary file is turned
 // into Intel HEX lines first and then checked the same way. "-" reads
 // standard input. UTF-16 text is read as the text it holds. Beyond the
 // window's check, refused: anything but blank lines (or a Ctrl-Z) after the
 // end record, and two records that give one address different values. The
 // code size counts the addresses the records give; beyond `part`'s memory
 // (beyond 4096 bytes without a part) it is refused too.
-std::string OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out,
-                          std::optional<ImageFormat> chosen = std::nullopt, const DevicePart* part = nullptr);
+std::optional<Failure> OpenImageFile(const std::string& path, HexLoaderCells& cells, OpenedImage& out,
+                                    std::optional<ImageFormat> chosen = std::nullopt,
+                                    const DevicePart* part = nullptr);
 
-// The walk of the text, without a port: "" and its bytes in `image.bytes`
-// when the walk reaches its end line and every byte lies in `chip`'s
-// memory, else the error it would stop on or the address refusal.
-std::string PlanImage(OpenedImage& image, const ChipIdentity& chip);
+// The walk of the text, without a port: nullopt and its bytes in
+// `image.bytes` when the walk reaches its end line and every byte lies in
+// `chip`'s memory, else the pair it would stop on (ImageNotNumber) or the
+// address failure (image/ChipPlan.h), of the image's file.
+std::optional<Failure> PlanImage(OpenedImage& image, const ChipIdentity& chip);
 
 } // namespace zandor::cli

@@ -105,20 +105,20 @@ struct Plan {
     ByteMap bytes;   // the image by address, for the serial number's bytes
 };
 
-std::string PrepareImage(const CliOptions& o, Plan& plan)
+std::optional<Failure> PrepareImage(const CliOptions& o, Plan& plan)
 {
     const std::optional<std::string> before = FileBytes(o.file);
-    if (std::string refusal = OpenImageFile(o.file, plan.cells, plan.image, o.format, o.chip); !refusal.empty())
-        return refusal;
-    if (std::string refusal = PlanImage(plan.image, *o.chip); !refusal.empty())
-        return ShownName(o.file) + ": " + refusal;
+    if (std::optional<Failure> failure = OpenImageFile(o.file, plan.cells, plan.image, o.format, o.chip))
+        return failure;
+    if (std::optional<Failure> failure = PlanImage(plan.image, *o.chip))
+        return failure;
     const std::optional<std::string> after = FileBytes(o.file);
     if (!before || !after || *before != *after)
-        return ShownName(o.file) + ": the file changed while it was read; nothing was done";
+        return Failure{.kind = FailureKind::ImageChanged, .path = o.file};
     plan.sha256 = Sha256Hex(*after);
     plan.sum = ImageByteSum(plan.image.bytes, *o.chip);
     plan.bytes = BytesByAddress(plan.image.bytes);
-    return "";
+    return std::nullopt;
 }
 
 // The image with one chip's serial number.
@@ -157,8 +157,8 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     // Everything that can refuse the run, before any board is touched: the
     // image, the serial number's place and start, the counter file, the log.
     Plan plan;
-    if (const std::string refusal = PrepareImage(o, plan); !refusal.empty()) {
-        console.error(refusal);
+    if (const std::optional<Failure> failure = PrepareImage(o, plan)) {
+        console.error(*failure);
         return kTrouble;
     }
     SerialCounter counter;

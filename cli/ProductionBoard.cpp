@@ -162,18 +162,19 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
     } catch (const ChipFault& fault) {
         out.why = FaultText(fault, FaultReader::Cli);
         switch (fault.kind) {
-        case FaultKind::Stopped:
+        case FailureKind::ChipStopped:
             out.result = "stopped";
             out.stopped = true;
             break;
-        case FaultKind::PortFailed:
+        case FailureKind::ChipPortFailed:
             out.result = "port failed";
             out.boardLost = true;
             break;
-        case FaultKind::PulseOverran:
+        case FailureKind::PulseOverran:
             out.result = "pulse overran";
             out.address = fault.address;
             break;
+        default: break;   // a ChipFault holds one of the three kinds above
         }
     } catch (const std::exception& e) {
         out.result = "error";

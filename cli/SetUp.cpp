@@ -1,6 +1,8 @@
 #include "cli/SetUp.h"
 
 #include "base/Hex.h"
+#include "chip/ChipCommands.h"
+#include "words/FailureWords.h"
 
 #include <chrono>
 #include <cstdio>
@@ -67,11 +69,8 @@ std::string ProbeReport(const ChipStation& s)
 
 std::string ReadBackRefusal(const ChipStation& s)
 {
-    if (s.state.BidiMode == 1)
-        return "";
-    if (s.probe().outputOnly)
-        return "the port is output-only (the probe read back 03): the chip cannot be read";
-    return "reading back is switched off (--no-bidi)";
+    const std::optional<Failure> failure = ReadBackFailure(s);
+    return failure ? FailureText(*failure, FaultReader::Cli) : std::string();
 }
 
 std::optional<Failure> NothingAnswersRefusal(const std::string& portName, const PortIo& io)

@@ -7,8 +7,7 @@
 
 #include "base/Failure.h"
 #include "chip/ChipStation.h"
-#include "port/PortProbe.h"
-#include "words/FailureWords.h"
+#include "words/ChipWords.h"
 
 namespace zandor::cli {
 
@@ -26,11 +25,13 @@ std::vector<std::string> SetUpDetails(ChipStation& s, bool mhzGiven);
 // mode, in the words of the window's information box.
 std::string ProbeReport(const ChipStation& s);
 
-// Why a command that reads the chip back cannot run ("" when it can).
+// Why a command that reads the chip back cannot run ("" when it can): the
+// words of ReadBackFailure (chip/ChipCommands.h).
 std::string ReadBackRefusal(const ChipStation& s);
 
-// A board without pull-up resistors on the data lines, as the probe finds it.
-inline const std::string kPartlyReadBack = FailureText(PartlyReadsBack(), FaultReader::Cli);
+// A board without pull-up resistors on the data lines, as the probe finds
+// it (words/ChipWords.h).
+using ::zandor::kPartlyReadBack;
 
 // An address where no port is reads FF, which the probe takes for a
 // bidirectional port with an empty socket, so the commands would blame the

@@ -6,6 +6,7 @@
 
 #include "Names.h"
 #include "base/Hex.h"
+#include "image/HexRecords.h"
 
 namespace d51 {
 namespace {
@@ -22,13 +23,8 @@ std::string describeChar(char c) {
     return "byte " + hex2(u);
 }
 
-std::optional<unsigned> hexDigit(char c) {
-    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-    return std::nullopt;
-}
-
+// One record line, read by the programs' one reader (image/HexRecords.h),
+// and refused in d51's words.
 class LineParser {
 public:
     explicit LineParser(std::size_t lineNumber) : lineNumber_(lineNumber) {}
@@ -37,34 +33,37 @@ public:
         throw HexFormatError("line " + std::to_string(lineNumber_) + ": " + what);
     }
 
-    // Decodes the record's hex digits into bytes and checks the length
-    // byte and the checksum.
-    std::vector<std::uint8_t> decode(std::string_view line) const {
-        if (line.empty() || line.front() != ':') {
-            fail(line.empty() ? "empty record" : "record does not start with ':' (found " + describeChar(line.front()) + ")");
+    // The record, once its digits, its length byte and its checksum are sound.
+    zandor::HexRecordFields decode(std::string_view line) const {
+        using zandor::HexLineFault;
+        if (line.size() > kLongestRecord && !line.empty() && line.front() == ':') {
+            fail("record is longer than any Intel HEX record can be");
         }
-        if (line.size() > kLongestRecord) fail("record is longer than any Intel HEX record can be");
-        for (std::size_t i = 1; i < line.size(); ++i) {
-            if (!hexDigit(line[i])) fail("illegal character " + describeChar(line[i]) + " in column " + std::to_string(i + 1));
+        const zandor::HexLine read = zandor::ReadHexLine(line);
+        switch (read.fault) {
+        case HexLineFault::EmptyLine: fail("empty record");
+        case HexLineFault::NoColon: fail("record does not start with ':' (found " + describeChar(read.found) + ")");
+        case HexLineFault::BadDigit: illegal(read.found, read.column);
+        default: break;
         }
+        if (read.trailingBadColumn != 0) illegal(line[read.trailingBadColumn - 1], read.trailingBadColumn);
         if ((line.size() - 1) % 2 != 0) fail("odd number of hex digits (record truncated?)");
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve((line.size() - 1) / 2);
-        for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
-            bytes.push_back(static_cast<std::uint8_t>(*hexDigit(line[i]) << 4 | *hexDigit(line[i + 1])));
+        if (read.fault == HexLineFault::CutShort) {
+            if (read.bytes < 5) fail("record is truncated");
+            fail("record is truncated: its length byte announces " + std::to_string(read.record.count) + " data bytes");
         }
-        if (bytes.size() < 5) fail("record is truncated");
-        const std::size_t expected = 5u + bytes[0];
-        if (bytes.size() < expected) fail("record is truncated: its length byte announces " + std::to_string(bytes[0]) + " data bytes");
-        if (bytes.size() > expected) fail("record has characters after its checksum");
-        unsigned sum = 0;
-        for (std::size_t i = 0; i + 1 < bytes.size(); ++i) sum += bytes[i];
-        const unsigned wanted = (0x100u - (sum & 0xFFu)) & 0xFFu;
-        if (wanted != bytes.back()) fail("checksum is " + hex2(bytes.back()) + " but the record needs " + hex2(wanted));
-        return bytes;
+        if (!read.trailing.empty()) fail("record has characters after its checksum");
+        if (read.fault == HexLineFault::BadChecksum) {
+            fail("checksum is " + hex2(read.record.checksum) + " but the record needs " + hex2(read.expectedChecksum));
+        }
+        return read.record;
     }
 
 private:
+    [[noreturn]] void illegal(char c, std::size_t column) const {
+        fail("illegal character " + describeChar(c) + " in column " + std::to_string(column));
+    }
+
     std::size_t lineNumber_;
 };
 
@@ -96,11 +95,11 @@ Image readIntelHex(std::string_view text) {
         if (line.empty()) continue;
 
         const LineParser parser(lineNumber);
-        const std::vector<std::uint8_t> bytes = parser.decode(line);
-        const std::uint8_t count = bytes[0];
-        const std::uint32_t offset = static_cast<std::uint32_t>(bytes[1]) << 8 | bytes[2];
-        const std::uint8_t type = bytes[3];
-        const std::uint8_t* data = bytes.data() + 4;
+        const zandor::HexRecordFields record = parser.decode(line);
+        const std::uint8_t count = record.count;
+        const std::uint32_t offset = record.address;
+        const std::uint8_t type = record.type;
+        const std::uint8_t* data = record.data.data();
 
         switch (type) {
         case 0x00: {

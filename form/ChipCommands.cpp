@@ -6,7 +6,9 @@
 #include "form/TForm1.h"
 #include "image/IntelHexBytes.h"
 #include "platform/StopSignals.h"
+#include "image/ChipPlan.h"
 #include "words/ChipWords.h"
+#include "words/FailureWords.h"
 
 namespace zandor::form {
 
@@ -179,7 +181,13 @@ void TForm1::walkImage(const std::function<void(const DevicePart&, const ByteSeg
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    const ByteSegments bytes = PlanForChip(image, *part);
+    ByteSegments bytes;
+    try {
+        bytes = PlanForChip(image, *part);
+    } catch (const FailureError& e) {
+        // The window's error box (guarded) says it in the window's words.
+        throw CommandError(FailureText(e.failure, FaultReader::Window));
+    }
     CommandView view(*this);
     view.walk(image);
     run(*part, bytes, view);

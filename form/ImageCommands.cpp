@@ -7,6 +7,7 @@
 #include "image/IntelHexCheck.h"
 #include "image/SaveName.h"
 #include "platform/RunAndWait.h"
+#include "words/FailureWords.h"
 
 namespace zandor::form {
 
@@ -49,9 +50,9 @@ void TForm1::openChosen(const std::string& chosen)
     setTitle(ImageFile);
 
     // Each message is shown while the line it is about leads the view.
-    const HexCheckResult r = CheckImage(image, loader, [this](const std::string& message) {
+    const HexCheckResult r = CheckImage(image, loader, [this](const Failure& failure) {
         syncView();
-        dialogs().ShowMessage(message);
+        dialogs().ShowMessage(FailureText(failure, FaultReader::Window));
     });
     switch (r.outcome) {
     case HexOutcome::TooLarge:

@@ -104,7 +104,7 @@ void TForm1::guarded(const std::function<void()>& handler)
     } catch (const ChipFault& fault) {
         // Only a signal stops a command in the window: the board is idle
         // again, and the window closes as the signal asked.
-        if (fault.kind == FaultKind::Stopped) {
+        if (fault.kind == FailureKind::ChipStopped) {
             tellStopped(&fault);
             view_.later([this] { view_.closeWindow(); });
         } else {
@@ -136,7 +136,7 @@ void TForm1::tellStopped(const ChipFault* fault)
     if (fault) {
         line = StopReport(*fault, false);
     } else {
-        ChipFault ended(FaultKind::Stopped);
+        ChipFault ended(FailureKind::ChipStopped);
         ended.stage = stageRun_;
         ended.holding = station_->holding();
         line = StopReport(ended, true);

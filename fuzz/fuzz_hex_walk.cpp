@@ -19,6 +19,7 @@
 #include "image/IntelHexCheck.h"
 #include "port/Port.h"
 #include "port/Timing.h"
+#include "image/ChipPlan.h"
 #include "words/ChipWords.h"
 #include "chip/TimingProfile.h"
 
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ByteSegments plan;
         try {
             plan = PlanForChip(image, part);   // the walk, and bytes beyond the chip
-        } catch (const CommandError&) {
+        } catch (const FailureError&) {
             continue;
         }
         for (bool verification : {false, true}) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "image/ImageFormats.h"
+#include "image/IntelHexBytes.h"
 #include "image/ImageText.h"
 #include "image/Utf16Text.h"
 
@@ -30,10 +31,10 @@ void SRecordRoundTrip(std::string_view contents)
     if (!first.ok())
         return;
     for (int addressBytes : {2, 3, 4}) {
-        const ImageBytes written = WriteSRecord(TextOf(first), addressBytes);
-        if (!written.ok())
+        const IntelHexBytes bytes = ReadIntelHexBytes(TextOf(first));
+        if (bytes.failure)
             __builtin_trap();   // the lines the reader made are plain data records
-        const ImageLines again = ReadSRecord(written.data);
+        const ImageLines again = ReadSRecord(SRecordText(bytes.bytes, addressBytes));
         if (!again.ok() || again.lines != first.lines)
             __builtin_trap();
     }
@@ -47,8 +48,8 @@ void BinaryRoundTrip(std::string_view contents)
             __builtin_trap();
         return;
     }
-    const ImageBytes written = WriteBinary(TextOf(read));
-    if (!written.ok() || written.data != contents)
+    const IntelHexBytes bytes = ReadIntelHexBytes(TextOf(read));
+    if (bytes.failure || BinaryText(bytes.bytes) != contents)
         __builtin_trap();
 }
 

@@ -4,22 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <span>
-#include <sstream>
 
 #include "base/Hex.h"
 #include "image/ByteMap.h"
 #include "image/IntelHexBytes.h"
-#include "base/Errors.h"
 #include "image/IntelHexCheck.h"
 #include "image/RecordText.h"
-#include "platform/Files.h"
-#include "platform/SafeWrite.h"
 
 namespace zandor {
 
@@ -34,13 +26,13 @@ std::string AtLine(size_t line, const std::string& text) { return "line " + std:
 std::string DecodeHex(std::string_view digits, std::vector<uint8_t>* bytes)
 {
     for (char c : digits)
-        if (ImageText::HexDigit(c) < 0)
+        if (HexDigit(c) < 0)
             return ShownChar(c) + " is not a hexadecimal digit";
     if (digits.size() % 2 != 0)
         return "odd number of hex digits (" + std::to_string(digits.size()) + "): a byte is cut short";
     bytes->clear();
     for (size_t i = 0; i < digits.size(); i += 2)
-        bytes->push_back(static_cast<uint8_t>(ImageText::HexDigit(digits[i]) * 16 + ImageText::HexDigit(digits[i + 1])));
+        bytes->push_back(static_cast<uint8_t>(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1])));
     return {};
 }
 
@@ -154,30 +146,6 @@ struct SReader {
     }
 };
 
-// The Intel HEX lines of a read-out into a byte map; "" or the refusal.
-std::string ReadOutBytes(const ImageText& text, ByteMap* map)
-{
-    IntelHexBytes read = ReadIntelHexBytes(text);
-    if (!read.problem.empty())
-        return read.problem;
-    if (read.bytes.count() == 0)
-        return "the text holds no data records";
-    *map = std::move(read.bytes);
-    return {};
-}
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(PathOf(path), std::ios::binary);
-    if (!in)
-        throw FileError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        throw FileError("Cannot read file \"" + path + "\".");
-    return ss.str();
-}
-
 } // namespace
 
 std::optional<ImageFormat> FormatOfChoice(std::string_view choice)
@@ -275,11 +243,21 @@ std::string_view FormatName(ImageFormat format)
 
 namespace {
 
-ImageLines Refused(std::string error)
+ImageLines Refused(Failure failure, std::string error)
 {
     ImageLines read;
     read.error = std::move(error);
+    read.failure = std::move(failure);
     return read;
+}
+
+// An S-record file refused: at a line (0: the file as a whole).
+ImageLines RefusedSRecord(size_t line, const std::string& why)
+{
+    Failure f{.kind = FailureKind::SRecordRefused, .detail = why};
+    if (line != 0)
+        f.line = line;
+    return Refused(std::move(f), line != 0 ? AtLine(line, why) : why);
 }
 
 ImageLines Taken(std::vector<std::string> lines)
@@ -308,25 +286,26 @@ ImageLines ReadSRecord(std::string_view contents)
         // Only blank lines may follow the mark: anything else is said of it.
         const size_t at = ctrlZ != 0 ? ctrlZ : lineNo;
         if (std::string error = reader.take(ctrlZ != 0 ? std::string_view("\x1A") : line, at); !error.empty())
-            return Refused(AtLine(at, error));
+            return RefusedSRecord(at, error);
     }
     if (reader.records == 0)
-        return Refused("the file holds no S-records");
+        return RefusedSRecord(0, "the file holds no S-records");
     if (reader.dataRecords == 0)
-        return Refused("the file holds no data records (S1, S2 or S3)");
+        return RefusedSRecord(0, "the file holds no data records (S1, S2 or S3)");
     ImageLines read = Taken(IntelHexLines(reader.map));
-    if (ctrlZ != 0)
-        read.notes.push_back(AtLine(ctrlZ, "a Ctrl-Z (end-of-file mark) after the last record; ignored"));
+    read.ctrlZLine = ctrlZ;
     return read;
 }
 
 ImageLines ReadBinary(std::string_view contents)
 {
     if (contents.empty())
-        return Refused("the file is empty");
+        return Refused({.kind = FailureKind::BinaryEmpty}, "the file is empty");
     if (contents.size() > kMaxBinarySize)
-        return Refused("the file has " + std::to_string(contents.size()) + " bytes; the largest chip takes "
-                        + std::to_string(kMaxBinarySize));
+        return Refused({.kind = FailureKind::BinaryTooLarge, .expected = kMaxBinarySize,
+                        .count = static_cast<int64_t>(contents.size())},
+                       "the file has " + std::to_string(contents.size()) + " bytes; the largest chip takes "
+                           + std::to_string(kMaxBinarySize));
     ByteMap map;
     for (size_t a = 0; a < contents.size(); ++a)
         map.set(static_cast<uint32_t>(a), static_cast<uint8_t>(contents[a]));
@@ -340,20 +319,7 @@ ImageLines ReadImage(ImageFormat format, std::string_view contents)
     case ImageFormat::SRecord: return ReadSRecord(contents);
     case ImageFormat::Binary: return ReadBinary(contents);
     }
-    return Refused("unknown format");
-}
-
-ImageLines ReadImageFile(const std::string& path, ImageFormat format)
-{
-    return ReadImage(format, ReadFileBytes(path));
-}
-
-ImageBytes WriteSRecord(const ImageText& intelHex, int addressBytes)
-{
-    ByteMap map;
-    if (std::string error = ReadOutBytes(intelHex, &map); !error.empty())
-        return {{}, error};
-    return {SRecordText(map, addressBytes), {}};
+    return Refused({.kind = FailureKind::Internal, .detail = "unknown format"}, "unknown format");
 }
 
 std::string SRecordText(const ByteMap& map, int addressBytes)
@@ -380,14 +346,6 @@ std::string SRecordText(const ByteMap& map, int addressBytes)
     return out;
 }
 
-ImageBytes WriteBinary(const ImageText& intelHex)
-{
-    ByteMap map;
-    if (std::string error = ReadOutBytes(intelHex, &map); !error.empty())
-        return {{}, error};
-    return {BinaryText(map), {}};
-}
-
 std::string BinaryText(const ByteMap& map)
 {
     if (map.count() == 0)
@@ -398,11 +356,6 @@ std::string BinaryText(const ByteMap& map)
     for (uint32_t a = 0; a < end; ++a)
         out[a] = static_cast<char>(map.at(a));
     return out;
-}
-
-void SaveImageBytes(const std::string& path, const std::string& data)
-{
-    WriteUserFile(path, data);
 }
 
 } // namespace zandor

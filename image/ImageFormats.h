@@ -2,13 +2,14 @@
 // Image files in the formats other toolchains write: Motorola S-records and
 // raw binary besides Intel HEX. A file in another format is turned into
 // Intel HEX lines first, so that it goes through the same check and the same
-// chip walks as an Intel HEX file; a read-out (Intel HEX lines) is written
-// out in the other formats.
+// chip walks as an Intel HEX file; a read-out (its bytes) is written out in
+// the other formats.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/Failure.h"
 #include "image/ByteMap.h"
 #include "image/ImageText.h"
 
@@ -48,8 +49,12 @@ std::string_view FormatName(ImageFormat format);
 // records from its first address, then the end record ":00000001FF".
 struct ImageLines {
     std::vector<std::string> lines;
-    std::string error;   // "" when the file was read; else why it is refused
-    std::vector<std::string> notes;   // what was passed over ("line 9: ..."), one line each
+    std::string error;   // "" when the file was read; else why it is refused ("line 3: ...")
+    // The refusal as a failure value (no path: the caller knows the file):
+    // SRecordRefused with its line and the reader's account, BinaryEmpty,
+    // BinaryTooLarge.
+    std::optional<Failure> failure;
+    size_t ctrlZLine = 0;   // the line of a Ctrl-Z end-of-file mark that was passed over; 0: none
     bool ok() const { return error.empty(); }
 };
 
@@ -74,39 +79,16 @@ ImageLines ReadBinary(std::string_view contents);
 // judges them).
 ImageLines ReadImage(ImageFormat format, std::string_view contents);
 
-// Reads the file and then as ReadImage. Throws FileError when the file
-// cannot be read.
-ImageLines ReadImageFile(const std::string& path, ImageFormat format);
-
 inline constexpr size_t kMaxBinarySize = 4096;
 
-// A read-out written in another format.
-struct ImageBytes {
-    std::string data;    // the file's contents
-    std::string error;   // "" when written; else why the lines could not be
-    bool ok() const { return error.empty(); }
-};
-
-// Intel HEX lines (data records and the end record, as Read Chip produces
-// them; other record types are refused, naming the line) as S-records: an
-// empty header S0030000FC, data records of 16 bytes over each run of
-// consecutive addresses, and the end record; CR LF after each line, as the
-// program saves its Intel HEX files. With 2 address bytes S1 records and
-// S9030000FC, with 3 S2 records and S804000000FB, with 4 S3 records and
-// S70500000000FA.
-ImageBytes WriteSRecord(const ImageText& intelHex, int addressBytes = 2);
-
-// The same lines as raw binary from address 0 up to the last byte they
-// hold; addresses they leave out read FF (erased flash).
-ImageBytes WriteBinary(const ImageText& intelHex);
-
-// The same of the bytes themselves (a read-out in hand).
+// A read-out written in another format. As S-records: an empty header
+// S0030000FC, data records of 16 bytes over each run of consecutive
+// addresses, and the end record; CR LF after each line, as the program saves
+// its Intel HEX files. With 2 address bytes S1 records and S9030000FC, with
+// 3 S2 records and S804000000FB, with 4 S3 records and S70500000000FA.
 std::string SRecordText(const ByteMap& bytes, int addressBytes = 2);
+// As raw binary from address 0 up to the last byte; addresses the read-out
+// leaves out read FF (erased flash).
 std::string BinaryText(const ByteMap& bytes);
-
-// Writes the bytes as the program saves its Intel HEX files (WriteUserFile:
-// a regular file replaced in one step with its mode kept, a link's target
-// written, a pipe or a device written directly). Throws FileError.
-void SaveImageBytes(const std::string& path, const std::string& data);
 
 } // namespace zandor

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "base/Errors.h"
+#include "base/Hex.h"
 #include "image/IntelHexCheck.h"
 #include "platform/Files.h"
 #include "platform/SafeWrite.h"
@@ -214,17 +215,6 @@ std::string ImageText::readPair()
     }
     TextPos = Advance(TextPos, 1);
     return HexToken.substr(1);
-}
-
-int ImageText::HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::optional<int> ImageText::PairValue(std::string_view token)

@@ -82,8 +82,6 @@ public:
     int convertPair() const;
     // The same test without throwing.
     static std::optional<int> PairValue(std::string_view hexToken);
-    // The value of one hexadecimal digit of either case; -1 for any other character.
-    static int HexDigit(char c);
     // Reads the next pair and converts it.
     int readValue() { readPair(); return convertPair(); }
 

@@ -5,49 +5,10 @@
 #include <string_view>
 
 #include "base/Hex.h"
+#include "image/HexRecords.h"
 #include "image/RecordText.h"
 
 namespace zandor {
-
-namespace {
-
-// The pair at `pos` of the line as a byte; -1 when it is no hex pair.
-int PairAt(std::string_view line, size_t pos)
-{
-    if (pos + 2 > line.size())
-        return -1;
-    const int hi = ImageText::HexDigit(line[pos]), lo = ImageText::HexDigit(line[pos + 1]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-}
-
-// What is wrong with a record line that starts with ':' ("" when it is a
-// sound record).
-std::string RecordFault(std::string_view line)
-{
-    const std::string_view digits = line.substr(1);
-    for (char c : digits)
-        if (ImageText::HexDigit(c) < 0)
-            return ShownChar(c) + " is not a hexadecimal digit";
-    if (digits.size() % 2 != 0)
-        return "odd number of hex digits (" + std::to_string(digits.size()) + "): a byte is cut short";
-    const size_t n = digits.size() / 2;
-    if (n < 5 || static_cast<size_t>(PairAt(line, 1)) != n - 5)
-        return "bad length: the record's length byte does not match the line";
-    unsigned sum = 0;
-    for (size_t i = 0; i < n; ++i)
-        sum += static_cast<unsigned>(PairAt(line, 1 + 2 * i));
-    if ((sum & 0xFF) != 0)
-        return "bad checksum " + UpperHex(static_cast<uint32_t>(PairAt(line, 1 + 2 * (n - 1))), 2);
-    const int type = PairAt(line, 7);
-    if (type != 0x00 && type != 0x01)
-        return "record type " + UpperHex(static_cast<uint32_t>(type), 2) + " is not taken (only data 00 and end 01)";
-    const uint32_t address = static_cast<uint32_t>(PairAt(line, 3) << 8 | PairAt(line, 5));
-    if (type == 0x00 && address + static_cast<uint32_t>(PairAt(line, 1)) > ByteMap::kSpace)
-        return "data runs beyond FFFF, the end of a 64 KB image";
-    return "";
-}
-
-} // namespace
 
 std::string IntelHexRecord(uint32_t start, std::span<const uint8_t> data)
 {
@@ -74,9 +35,9 @@ IntelHexBytes ReadIntelHexBytes(const ImageText& text)
 {
     IntelHexBytes out;
     std::vector<uint32_t> lineOf(ByteMap::kSpace, 0);   // the line that gave each byte
-    auto problem = [&out](size_t lineNo, const std::string& why) {
-        if (out.problem.empty() && !why.empty())
-            out.problem = "line " + std::to_string(lineNo) + ": " + why;
+    auto refuse = [&out](Failure f) {
+        if (!out.failure)
+            out.failure = std::move(f);
     };
     size_t lineNo = 0;
     for (const std::string& raw : text.lines()) {
@@ -84,32 +45,35 @@ IntelHexBytes ReadIntelHexBytes(const ImageText& text)
         const std::string_view line = TrimBlanks(raw);
         if (line.empty())
             continue;
-        if (line[0] != ':') {
-            problem(lineNo, "not an Intel HEX record (it starts with " + ShownChar(line[0]) + ", not ':')");
+        const HexLine read = ReadHexLine(line);
+        if (std::optional<Failure> f = HexLineFailure(read, "", lineNo))
+            refuse(std::move(*f));
+        if (read.fault == HexLineFault::NoColon)
             continue;
-        }
-        problem(lineNo, RecordFault(line));
-        const int count = PairAt(line, 1), high = PairAt(line, 3), low = PairAt(line, 5), type = PairAt(line, 7);
-        if (type == 0x01)
+        const HexRecordFields& r = read.record;
+        const bool typed = read.bytes >= 4;   // the type field was read
+        if (read.sound() && !read.trailing.empty())
+            refuse({.kind = FailureKind::HexAfterChecksum, .line = lineNo, .column = static_cast<size_t>(read.trailing.data() - raw.data()) + 1});
+        if (typed && r.type == 0x01)
             return out;
-        if (count < 0 || high < 0 || low < 0 || type != 0x00)
+        if (typed && r.type != 0x00)
+            refuse({.kind = FailureKind::HexUnknownType, .line = lineNo, .actual = r.type});
+        if (!typed || r.type != 0x00)
             continue;
-        const uint32_t address = static_cast<uint32_t>(high << 8 | low);
-        for (int i = 0; i < count; ++i) {
-            const int v = PairAt(line, 9 + 2 * static_cast<size_t>(i));
-            if (v < 0)
-                break;
-            const uint32_t a = (address + static_cast<uint32_t>(i)) & (ByteMap::kSpace - 1);
+        if (read.wanted && r.address + static_cast<uint32_t>(r.count) > ByteMap::kSpace)
+            refuse({.kind = FailureKind::HexBeyondSpace, .line = lineNo, .address = ByteMap::kSpace});
+        for (size_t i = 0; i < r.data.size(); ++i) {
+            const uint8_t v = r.data[i];
+            const uint32_t a = (r.address + static_cast<uint32_t>(i)) & (ByteMap::kSpace - 1);
             if (out.bytes.has(a) && out.bytes.at(a) != v)
-                problem(lineNo, "address " + UpperHex(a, 4) + " gets " + UpperHex(static_cast<uint32_t>(v), 2) + ", but line " +
-                                    std::to_string(lineOf[a]) + " gave it " + UpperHex(out.bytes.at(a), 2));
+                refuse({.kind = FailureKind::ImageAddressConflict, .line = lineNo, .otherLine = lineOf[a], .address = a,
+                        .expected = out.bytes.at(a), .actual = v});
             if (!out.bytes.has(a))
                 lineOf[a] = static_cast<uint32_t>(lineNo);
-            out.bytes.set(a, static_cast<uint8_t>(v));
+            out.bytes.set(a, v);
         }
     }
-    if (out.problem.empty())
-        out.problem = "the text has no end record (:00000001FF)";
+    refuse({.kind = FailureKind::HexNoEndRecord, .line = lineNo});
     return out;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // A byte image as Intel HEX text and back.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "image/ByteMap.h"
 #include "image/ImageText.h"
 
@@ -20,18 +22,20 @@ std::string IntelHexRecord(uint32_t start, std::span<const uint8_t> data);
 // Intel HEX lines as a read-out holds them, read into bytes.
 struct IntelHexBytes {
     ByteMap bytes;
-    // "" when every line up to the end record was a sound data record;
-    // else the first line that was not, and why ("line 3: bad checksum 12").
-    std::string problem;
+    // nullopt when every line up to the end record was a sound data record;
+    // else what is wrong with the first line that was not (no path: the
+    // caller knows the file).
+    std::optional<Failure> failure;
 };
 
 // Takes the data bytes of every data record (type 00) up to the end record
-// (type 01), as far as each record's pairs are hex digits (a record cut short
-// gives the bytes it has); other lines are passed over. What is wrong with
-// the text is told in `problem`, for whoever must refuse it: a line that is
-// not an Intel HEX record, a digit that is not hex, a length that does not
-// match, a wrong checksum, another record type, data beyond FFFF, an address
-// given two different bytes, no end record.
+// (type 01), each line read by the one reader (image/HexRecords.h), as far
+// as its pairs are hex digits (a record cut short gives the bytes it has);
+// other lines are passed over. What is wrong with the text is told in
+// `failure`, for whoever must refuse it: a line that is not an Intel HEX
+// record, a digit that is not hex, a record cut short or longer than its
+// count, a wrong checksum, another record type, data beyond FFFF, an
+// address given two different bytes, no end record.
 IntelHexBytes ReadIntelHexBytes(const ImageText& text);
 
 } // namespace zandor

@@ -36,14 +36,18 @@ int32_t SaturatingPlus(int32_t total, int32_t count)
 
 enum class LineEnd { Checked, EndLine, Failed };
 
+// Whoever is told what the check meets, at the moment it meets it.
+using Teller = std::function<void(const std::string& message, const Failure& failure)>;
+
 // Reads the next pair into PairValue; on an illegal pair records the failure
 // and its message and returns false.
-bool TakePair(ImageText& image, HexLoaderCells& cells, std::string& message)
+bool TakePair(ImageText& image, HexLoaderCells& cells, std::string& message, Failure& failure)
 {
     const std::string pair = image.readPair();
     const auto value = ImageText::PairValue(image.HexToken);
     if (!value) {
         message = IllegalCharMessage(pair);
+        failure = {.kind = FailureKind::HexIllegalPair, .found = pair};
         cells.LoadError = kLoadFailed;
         return false;
     }
@@ -53,11 +57,11 @@ bool TakePair(ImageText& image, HexLoaderCells& cells, std::string& message)
 
 // Walks the pairs of the first line from TextPos up to and including its
 // checksum pair. Stops at the first illegal pair or a wrong checksum.
-void WalkRecord(ImageText& image, HexLoaderCells& cells, std::string& message)
+void WalkRecord(ImageText& image, HexLoaderCells& cells, std::string& message, Failure& failure)
 {
     int32_t count = 0; // the count of this line, added once its type shows a data record
     for (;;) {
-        if (!TakePair(image, cells, message))
+        if (!TakePair(image, cells, message, failure))
             return;
         if (image.TextPos == kCountPos) {
             count = cells.PairValue;
@@ -72,18 +76,20 @@ void WalkRecord(ImageText& image, HexLoaderCells& cells, std::string& message)
         if (cells.RecordCountdown == 1)
             break;
     }
-    if (!TakePair(image, cells, message))
+    if (!TakePair(image, cells, message, failure))
         return;
     // The low 8 bits of 0x10000 minus the bytes are the two's complement of
     // their sum: what the checksum field must hold.
     if (cells.PairValue != static_cast<int32_t>(static_cast<uint32_t>(cells.Checksum) & 0xFF)) {
         message = std::string(kCorruptFileMessage);
+        failure = {.kind = FailureKind::HexControlSum};
         cells.LoadError = kLoadFailed;
     }
 }
 
 // Checks the first line of the view and removes it, unless it is an end line.
-LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& message, const CheckTell& tell)
+LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& message, Failure& failure,
+                       const Teller& tell)
 {
     image.TextPos = 0;
     // A record begins with its colon, which the walk of its pairs passes
@@ -91,6 +97,7 @@ LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& mes
     // Intel HEX), and its first pair is shown as the illegal one.
     if (!image.empty() && !image.lines().front().empty() && image.lines().front().front() != ':') {
         message = IllegalCharMessage(image.lines().front().substr(0, 2));
+        failure = {.kind = FailureKind::HexIllegalPair, .found = image.lines().front().substr(0, 2)};
         cells.LoadError = kLoadFailed;
     } else {
         image.readPair();
@@ -104,10 +111,10 @@ LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& mes
         // no count: it then runs on until an illegal pair, the line break at
         // the latest.
         image.TextPos = Minus(image.TextPos, 2);
-        WalkRecord(image, cells, message);
+        WalkRecord(image, cells, message, failure);
     }
     if (cells.LoadError != 0 && tell)
-        tell(message);
+        tell(message, failure);
 
     image.removeFirstLine();
     cells.Checksum = kChecksumStart;
@@ -115,9 +122,7 @@ LineEnd CheckFirstLine(ImageText& image, HexLoaderCells& cells, std::string& mes
     return cells.LoadError != 0 ? LineEnd::Failed : LineEnd::Checked;
 }
 
-} // namespace
-
-HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTell& tell)
+HexCheckResult Check(ImageText& image, HexLoaderCells& cells, const Teller& tell)
 {
     cells.Checksum = kChecksumStart;
     cells.ByteTotal = 0;
@@ -129,23 +134,43 @@ HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTe
     // the next read finds no characters and fails naming an empty pair, so
     // the loop always ends.
     std::string message;
-    for (;;) {
-        const LineEnd end = CheckFirstLine(image, cells, message, tell);
+    Failure failure;
+    for (size_t line = 1;; ++line) {
+        const LineEnd end = CheckFirstLine(image, cells, message, failure, tell);
         if (end == LineEnd::EndLine)
             break;
-        if (end == LineEnd::Failed)
-            return {HexOutcome::Failed, message, 0};
+        if (end == LineEnd::Failed) {
+            failure.line = line;
+            return {HexOutcome::Failed, message, 0, failure};
+        }
     }
 
     if (cells.ByteTotal > kMaxCodeSize) {
+        const Failure tooLarge{.kind = FailureKind::HexOverWindowLimit, .count = cells.ByteTotal};
         if (tell)
-            tell(std::string(kTooLargeMessage));
+            tell(std::string(kTooLargeMessage), tooLarge);
         image.clear();
-        return {HexOutcome::TooLarge, std::string(kTooLargeMessage), 0};
+        return {HexOutcome::TooLarge, std::string(kTooLargeMessage), 0, tooLarge};
     }
     const int32_t size = cells.ByteTotal;
     cells.ByteTotal = 0;
-    return {HexOutcome::Passed, "", size};
+    return {HexOutcome::Passed, "", size, std::nullopt};
+}
+
+} // namespace
+
+HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTell& tell)
+{
+    if (!tell)
+        return Check(image, cells, {});
+    return Check(image, cells, [&tell](const std::string& message, const Failure&) { tell(message); });
+}
+
+HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckFailureTell& tell)
+{
+    if (!tell)
+        return Check(image, cells, {});
+    return Check(image, cells, [&tell](const std::string&, const Failure& failure) { tell(failure); });
 }
 
 } // namespace zandor

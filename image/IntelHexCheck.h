@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/Failure.h"
 #include "image/ImageText.h"
 
 namespace zandor {
@@ -26,6 +28,11 @@ struct HexCheckResult {
     HexOutcome outcome;
     std::string message; // the exact text to show the user, "" when none
     int32_t codeSize;    // the code size in bytes on Passed, else 0
+    // Failed and TooLarge: what the check met, as a failure value (no path:
+    // the caller knows the file). HexIllegalPair with the pair and
+    // HexControlSum, each with the 1-based line of the loaded text;
+    // HexOverWindowLimit with the code bytes counted.
+    std::optional<Failure> failure;
 };
 
 // The largest code image any of the chips takes.
@@ -46,6 +53,10 @@ constexpr int32_t kMaxCodeSize = 4096;
 // the result.
 using CheckTell = std::function<void(const std::string& message)>;
 HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckTell& tell = {});
+// The same, telling the failure value (as in the result; its line is not
+// set yet), which the front-end words (words/FailureWords.h).
+using CheckFailureTell = std::function<void(const Failure& failure)>;
+HexCheckResult CheckImage(ImageText& image, HexLoaderCells& cells, const CheckFailureTell& tell);
 
 // The messages of the check.
 std::string IllegalCharMessage(const std::string& pair);

@@ -19,17 +19,6 @@ constexpr const char* kMagic = "zandor simulated chip 1";
 constexpr size_t kBytesPerLine = 32;
 constexpr size_t kMaxFileSize = 64 * 1024;
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool ParseHex(const std::string& s, std::vector<uint8_t>* out)
 {
     if (s.size() % 2 != 0)

@@ -72,45 +72,14 @@ std::string HoldingText(const ChipHolding& h)
 
 } // namespace
 
-ByteSegments PlanForChip(const ImageText& text, const ChipIdentity& chip)
-{
-    HexWalk walk = WalkHexText(text);
-    if (const std::string refusal = AddressRefusal(walk, chip); !refusal.empty())
-        throw CommandError(refusal);
-    return std::move(walk.bytes);
-}
-
-std::string AddressRefusal(const HexWalk& walk, const ChipIdentity& chip)
-{
-    const AddressFault f = FindAddressFault(walk, chip.memory);
-    const std::string line = "Line " + std::to_string(f.line + 1) + ": ";
-    const std::string name(chip.name);
-    // The record type as the file writes it: 02, 04.
-    const std::string type = (f.type >= 0 && f.type < 10 ? "0" : "") + std::to_string(f.type);
-    const std::string nothingSent = "; nothing was sent to the chip.";
-    switch (f.kind) {
-    case AddressFault::None: return "";
-    case AddressFault::BaseCount:
-        return line + "an extended address record (type " + type + ") must hold 2 data bytes, this one holds " +
-               std::to_string(f.length) + nothingSent;
-    case AddressFault::BaseNotZero:
-        return line + "an extended address record (type " + type +
-               ") with a base other than 0 moves the data after it to addresses the " + name + " does not have" +
-               nothingSent;
-    case AddressFault::BeyondMemory:
-        return line + "address " + UpperHex(f.address, 4) + " is beyond the " + std::to_string(chip.memory) +
-               " bytes of the " + name + " (0000 to " + UpperHex(chip.memory - 1u, 4) + ")" + nothingSent;
-    }
-    return "";
-}
-
 std::string FaultText(const ChipFault& fault, FaultReader reader)
 {
     std::string text;
     switch (fault.kind) {
-    case FaultKind::Stopped: text = "stopped on request; the board was left idle"; break;
-    case FaultKind::PortFailed: text = PortFailedText(fault); break;
-    case FaultKind::PulseOverran: text = PulseText(fault); break;
+    case FailureKind::ChipStopped: text = "stopped on request; the board was left idle"; break;
+    case FailureKind::ChipPortFailed: text = PortFailedText(fault); break;
+    case FailureKind::PulseOverran: text = PulseText(fault); break;
+    default: break;   // a ChipFault holds one of the three kinds above
     }
     if (reader == FaultReader::Cli)
         if (const std::string holding = HoldingText(fault.holding); !holding.empty())
@@ -138,6 +107,41 @@ SignatureMatch IdentifySignature(std::span<const uint8_t> bytes)
     if (const DevicePart* part = PartOfSignature(bytes))
         return {part, std::string(part->name)};
     return {nullptr, "unknown signature " + SignatureText(bytes) + " (not one of the " + ChipTypeCount() + " types)"};
+}
+
+std::vector<std::string> DifferenceHints(const DifferenceLook& look, bool wrote, bool erasedFirst,
+                                         std::string_view boardNote)
+{
+    std::vector<std::string> hints;
+    if (look.allRead00)
+        hints.emplace_back(kLockBit2Hint);
+    if (look.allReadFF && wrote)
+        hints.emplace_back(erasedFirst ? kNothingProgrammedAfterEraseHint : kNothingProgrammedHint);
+    else if (look.allReadFF)
+        hints.push_back(std::string(kReadsErasedHint) + (boardNote.empty() ? "" : "; " + std::string(boardNote)));
+    return hints;
+}
+
+std::string NotErasedText(const DifferenceLook& look)
+{
+    if (look.needErase == 0)
+        return "";
+    // Programming only clears bits: a byte that needs a bit set that the
+    // chip holds cleared shows that the chip was not erased.
+    return "write: the chip was not erased: " + std::to_string(look.needErase) +
+           (look.needErase == 1 ? " byte needs" : " bytes need") +
+           " bits set that only an erase sets; cwv or update erases it first";
+}
+
+std::string ReadOutHint(ReadOutLook look)
+{
+    switch (look) {
+    case ReadOutLook::All00: return kLockBit2Hint;
+    case ReadOutLook::AllFF: return kReadsErasedHint;
+    case ReadOutLook::Empty:
+    case ReadOutLook::Mixed: break;
+    }
+    return "";
 }
 
 } // namespace zandor

@@ -7,24 +7,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chip/ChipFault.h"
+#include "chip/ChipFindings.h"
 #include "chip/DevicePart.h"
 #include "image/HexWalk.h"
 #include "image/ImageText.h"
 
 namespace zandor {
-
-// The checked image: the walk of the text, done once, without a port, and
-// its bytes in the file's order. Throws the error the walk would stop on, or
-// a CommandError with the address refusal when a byte would land at an
-// address the chip does not have.
-ByteSegments PlanForChip(const ImageText& text, const ChipIdentity& chip);
-
-// Why a walked text is refused, naming the line and the address: "Line 3: address
-// 1000 is beyond the 4096 bytes of the AT89C4051 (0000 to 0FFF); nothing was
-// sent to the chip." "" when every byte lands where the file says.
-std::string AddressRefusal(const HexWalk& walk, const ChipIdentity& chip);
 
 // Who reads the words: the window keeps its own texts; zandor-cli adds to
 // them how far the image got, from what the fault says the chip holds.
@@ -54,5 +45,39 @@ SignatureMatch IdentifySignature(std::span<const uint8_t> bytes);
 std::string SignatureText(std::span<const uint8_t> bytes);
 
 inline constexpr std::string_view kNoChipAnswers = "no chip answers (all FF): empty socket or chip not seated";
+
+// The hints zandor-cli gives after a verdict or a read-out: what the bytes
+// found suggest (chip/ChipFindings.h).
+// What a read-out of all FF may mean.
+inline constexpr const char* kReadsErasedHint =
+    "every byte read FF: an empty socket reads the same (id tells them apart)";
+// What bytes just written that all read back erased may mean, the likeliest
+// first. After an erase, lock bit 1 is not among them: the erase clears it.
+inline constexpr const char* kNothingProgrammedHint =
+    "every byte written still reads FF: nothing was programmed; likely causes, in order: lock bit 1 is set (cwv "
+    "or update erases it), no 12 V at the board, the wrong chip type (--chip), no chip in the socket";
+inline constexpr const char* kNothingProgrammedAfterEraseHint =
+    "every byte written still reads FF: nothing was programmed; likely causes, in order: no 12 V at the board, "
+    "the wrong chip type (--chip), no chip in the socket";
+inline constexpr const char* kLockBit2Hint =
+    "every byte read 00: lock bit 2 may be set (it stops the chip from being read; only an erase clears it)";
+// A board without pull-up resistors on the data lines, as the probe finds it.
+inline constexpr const char* kPartlyReadBack =
+    "the port reads back what it writes only partly: the board's pull-up resistors are missing or the port is "
+    "not bidirectional";
+
+// What the differences of a whole verification suggest, one hint a line.
+// `wrote`: the command programmed the bytes just before; `erasedFirst`: it
+// erased the chip before that (cwv). `boardNote`: what the board is known to
+// do that explains a chip reading erased ("" for a real board).
+std::vector<std::string> DifferenceHints(const DifferenceLook& look, bool wrote, bool erasedFirst,
+                                         std::string_view boardNote);
+// After a write that was not preceded by an erase and differs: the line
+// that says the chip was not erased, "" when no byte needs a bit set.
+std::string NotErasedText(const DifferenceLook& look);
+// What a read-out (also the blank check's) tells beyond its bytes: all 00
+// (lock bit 2), all FF (an empty socket reads the same); "" for anything
+// else.
+std::string ReadOutHint(ReadOutLook look);
 
 } // namespace zandor

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/ChipTypes.h"
+#include "words/ChipWords.h"
 #include "words/FailureWords.h"
 
 namespace zandor {
@@ -213,9 +214,7 @@ std::string AccountOf(FailureKind kind, const Failure& f)
                                            "register does not read back what was written"
                                          : "its data register reads FF whatever is written") +
                ")";
-    case FailureKind::PortPartlyReadsBack:
-        return "the port reads back what it writes only partly: the board's pull-up resistors are missing or the "
-               "port is not bidirectional";
+    case FailureKind::PortPartlyReadsBack: return kPartlyReadBack;
     case FailureKind::PortNoBoard: {
         const std::string cause = f.cause ? AccountOf(*f.cause, f) : "no parallel port found";
         return cause + "; no board to work on";

@@ -2,7 +2,9 @@
 // the chip does not have, named by their line before the board is touched.
 #include "ChipBench.h"
 
+#include "image/ChipPlan.h"
 #include "words/ChipWords.h"
+#include "words/FailureWords.h"
 
 namespace zandor::test {
 namespace {
@@ -36,7 +38,8 @@ TEST(AddressRefusal, BytesBeyondTheChip)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.front());
-        const std::string refusal = AddressRefusal(WalkHexText(Text(c.lines)), ChipType(c.chip));
+        const std::optional<Failure> failure = AddressFailure(WalkHexText(Text(c.lines)), ChipType(c.chip));
+        const std::string refusal = failure ? FailureText(*failure, FaultReader::Window) : "";
         if (*c.refusal == '\0')
             EXPECT_EQ(refusal, "");
         else

@@ -14,6 +14,7 @@
 #include "chip/TimingProfile.h"
 #include "sim/SimulatedBoard.h"
 #include "tests/support/HexImage.h"
+#include "image/ChipPlan.h"
 #include "words/ChipWords.h"
 
 namespace zandor::test {

@@ -82,7 +82,7 @@ TEST(PulseGuard, Cases)
             } catch (const ChipFault& f) {
                 writePulses = pulses();
                 gaveUp = true;
-                EXPECT_EQ(f.kind, FaultKind::PulseOverran);
+                EXPECT_EQ(f.kind, FailureKind::PulseOverran);
                 EXPECT_EQ(f.address, 0x0001);
             }
             EXPECT_EQ(gaveUp, c.givesUp);

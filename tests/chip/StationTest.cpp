@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include "tests/chip/SimStation.h"
+#include "image/ChipPlan.h"
 #include "words/ChipWords.h"
 
 namespace zandor::test {
@@ -96,7 +97,7 @@ TEST(Station, AFaultNamesItsStageAndWhatTheChipHolds)
             s.station->clearWriteVerify(*FindDevicePart("AT89C2051"), TwoRecords(), ui);
             ADD_FAILURE() << "no fault";
         } catch (const ChipFault& f) {
-            EXPECT_EQ(f.kind, FaultKind::Stopped);
+            EXPECT_EQ(f.kind, FailureKind::ChipStopped);
             ASSERT_TRUE(f.stage);
             EXPECT_EQ(*f.stage, c.stage);
             EXPECT_TRUE(f.holding.eraseBegun);
@@ -163,7 +164,7 @@ TEST(Station, ARealtimeHoldKeepsOneStretchAcrossStages)
 
 TEST(FaultWords, EachFaultForBothReaders)
 {
-    auto fault = [](FaultKind kind, std::optional<Stage> stage, ChipHolding h) {
+    auto fault = [](FailureKind kind, std::optional<Stage> stage, ChipHolding h) {
         ChipFault f(kind);
         f.stage = stage;
         f.holding = h;
@@ -190,24 +191,24 @@ TEST(FaultWords, EachFaultForBothReaders)
         std::string window, cliAdds;
     };
     const Case cases[] = {
-        {fault(FaultKind::Stopped, Stage::Read, none), "stopped on request; the board was left idle", ""},
-        {fault(FaultKind::PortFailed, Stage::Erase, eraseCut), port + "the erase" + sent + "the chip may be partly erased",
+        {fault(FailureKind::ChipStopped, Stage::Read, none), "stopped on request; the board was left idle", ""},
+        {fault(FailureKind::ChipPortFailed, Stage::Erase, eraseCut), port + "the erase" + sent + "the chip may be partly erased",
          "; the erase may not have finished: the chip may hold part of what it held; run cwv again"},
-        {fault(FaultKind::PortFailed, Stage::Write, partly),
+        {fault(FailureKind::ChipPortFailed, Stage::Write, partly),
          port + "the write" + sent + "the chip is only partly programmed: erase it and write it again",
          "; the chip was erased and holds the image up to 0x010F; run cwv again"},
-        {fault(FaultKind::PortFailed, Stage::Verify, whole),
+        {fault(FailureKind::ChipPortFailed, Stage::Verify, whole),
          port + "the verification" + sent + "the verification is incomplete; the chip is unchanged",
          "; the chip was erased and holds the whole image, not verified; run cwv again"},
-        {fault(FaultKind::PortFailed, Stage::Lock, none), port + "the lock bits" + sent + "the lock bits may not be programmed",
+        {fault(FailureKind::ChipPortFailed, Stage::Lock, none), port + "the lock bits" + sent + "the lock bits may not be programmed",
          ""},
-        {fault(FaultKind::PortFailed, std::nullopt, none),
+        {fault(FailureKind::ChipPortFailed, std::nullopt, none),
          "the port stopped answering (writing the data register failed: No such device); the closing sequence was sent as far as the port answered", ""},
-        {fault(FaultKind::PulseOverran, Stage::Write, notErased),
+        {fault(FailureKind::PulseOverran, Stage::Write, notErased),
          "the programming pulse of the byte at 0110 could not be kept within 110 us (the last lasted 2345 us): the "
          "computer is too busy; the chip is not completely programmed",
          "; the chip was not erased and holds none of the image; run cwv again"},
-        {fault(FaultKind::Stopped, Stage::Write, erasedOnly), "stopped on request; the board was left idle",
+        {fault(FailureKind::ChipStopped, Stage::Write, erasedOnly), "stopped on request; the board was left idle",
          "; the chip was erased and holds none of the image; run cwv again"},
     };
     for (const Case& c : cases) {

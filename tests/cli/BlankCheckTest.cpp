@@ -1,11 +1,10 @@
 // The blank check finds the bytes of a read-out that are not FF.
 #include <gtest/gtest.h>
 
-#include "cli/BlankCheck.h"
+#include "chip/ChipFindings.h"
 #include "image/IntelHexBytes.h"
 
 using namespace zandor;
-using namespace zandor::cli;
 
 namespace {
 

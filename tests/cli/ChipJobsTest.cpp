@@ -45,7 +45,7 @@ struct Bench {
         img.path = dir.file("image.hex");
         zt::WriteText(img.path, zt::HexImage(bytes));
         img.text.loadFile(img.path);
-        EXPECT_EQ(PlanImage(img, *part), "");
+        EXPECT_FALSE(PlanImage(img, *part).has_value());
         return img;
     }
 
@@ -61,7 +61,7 @@ struct Bench {
 int Cwv(Bench& b, const OpenedImage& img)
 {
     ConsoleView view(*b.console, false);
-    return CwvReport(*b.station, img, *b.console, b.station->clearWriteVerify(*b.part, img.bytes, view));
+    return StatusOf(CwvReport(*b.station, img, *b.console, b.station->clearWriteVerify(*b.part, img.bytes, view)));
 }
 
 } // namespace
@@ -92,20 +92,20 @@ TEST(CliChipJobs, VerifyReportsEachDifferenceAndClearsItsFlag)
     b.board->setMemory(memory);
     OpenedImage img = b.image(dir, {{0x0100, 0x12}, {0x0101, 0xFF}, {0x0102, 0x34}});
 
-    EXPECT_EQ(VerifyJob(*b.station, *b.part, img, *b.console, false), kDifferences);
+    EXPECT_EQ(StatusOf(VerifyJob(*b.station, *b.part, img, *b.console, false)), kDifferences);
     EXPECT_EQ(b.said(), "0x0100: chip 0xFF, file 0x12\n"
                         "0x0102: chip 0xFF, file 0x34\n"
                         "verify: 2 bytes differ, first at 0x0100\n" + std::string(kCheckIdHint) + "\n");
     EXPECT_EQ(b.station->state.VerifyFailed, 0);
 
-    EXPECT_EQ(VerifyJob(*b.station, *b.part, img, *b.console, true), kDifferences);
+    EXPECT_EQ(StatusOf(VerifyJob(*b.station, *b.part, img, *b.console, true)), kDifferences);
     EXPECT_EQ(b.said(), "0x0100: chip 0xFF, file 0x12\n"
                         "verify: 1 byte differs, first at 0x0100 (stopped there: --stop-on-mismatch)\n");
 
     memory[0x100] = 0x12;
     memory[0x102] = 0x34;
     b.board->setMemory(memory);
-    EXPECT_EQ(VerifyJob(*b.station, *b.part, img, *b.console, false), kSuccess);
+    EXPECT_EQ(StatusOf(VerifyJob(*b.station, *b.part, img, *b.console, false)), kSuccess);
     EXPECT_EQ(b.said(), "verify: all 3 bytes match\n");
 }
 
@@ -113,7 +113,7 @@ TEST(CliChipJobs, EraseLockAndBlank)
 {
     Bench b("AT89C51-5V");
     b.board->setMemory(std::vector<uint8_t>(4096, 0x00));
-    EXPECT_EQ(BlankJob(*b.station, *b.part, *b.console), kDifferences);
+    EXPECT_EQ(StatusOf(BlankJob(*b.station, *b.part, *b.console)), kDifferences);
     const std::string notBlank = b.said();
     EXPECT_EQ(zt::CountOf(notBlank, ": chip 0x00, not FF\n"), kBlankListLimit);
     EXPECT_NE(notBlank.find("... and 4080 more\nblank: 4096 bytes are not FF, first at 0x0000\n" +
@@ -121,13 +121,13 @@ TEST(CliChipJobs, EraseLockAndBlank)
               std::string::npos)
         << notBlank;
 
-    EXPECT_EQ(EraseJob(*b.station, *b.part, *b.console), kSuccess);
+    EXPECT_EQ(StatusOf(EraseJob(*b.station, *b.part, *b.console)), kSuccess);
     EXPECT_EQ(b.said(), "erase: AT89C51-5V erased\n");
-    EXPECT_EQ(BlankJob(*b.station, *b.part, *b.console), kSuccess);
+    EXPECT_EQ(StatusOf(BlankJob(*b.station, *b.part, *b.console)), kSuccess);
     EXPECT_EQ(b.said(), "blank: every byte of AT89C51-5V reads FF\n" + std::string(kCheckIdHint) + "\n");
 
     const bool bits[3] = {false, true, true};
-    EXPECT_EQ(LockJob(*b.station, *b.part, bits, *b.console), kSuccess);
+    EXPECT_EQ(StatusOf(LockJob(*b.station, *b.part, bits, *b.console)), kSuccess);
     EXPECT_EQ(b.said(), "lock: lock bits 2, 3 programmed (the chip cannot report them back)\n");
     EXPECT_EQ(b.board->lockBits(), 0x06);
 }

@@ -7,12 +7,23 @@
 
 #include <thread>
 
-#include "cli/HexWords.h"
 #include "cli/ImageFile.h"
+#include "image/ChipPlan.h"
 #include "tests/cli/CliSupport.h"
+#include "words/FailureWords.h"
 
 using namespace zandor;
 using namespace zandor::cli;
+
+namespace {
+
+// What zandor-cli says of a refusal; "" for none.
+std::string Said(const std::optional<Failure>& failure)
+{
+    return failure ? FailureText(*failure, FaultReader::Cli) : "";
+}
+
+} // namespace
 
 
 TEST(CliImageFile, OpenCheckAsTheWindowDoes)
@@ -55,7 +66,7 @@ TEST(CliImageFile, OpenCheckAsTheWindowDoes)
         zt::WriteText(path, c.text);
         HexLoaderCells cells;
         OpenedImage image;
-        const std::string refusal = OpenImageFile(path, cells, image);
+        const std::string refusal = Said(OpenImageFile(path, cells, image));
         if (c.refusal.empty()) {
             EXPECT_EQ(refusal, "");
             EXPECT_EQ(image.codeSize, c.codeSize);
@@ -80,7 +91,7 @@ TEST(CliImageFile, FilesThatCannotBeRead)
     for (const auto& [path, reason] : cases) {
         HexLoaderCells cells;
         OpenedImage image;
-        const std::string refusal = OpenImageFile(path, cells, image);
+        const std::string refusal = Said(OpenImageFile(path, cells, image));
         EXPECT_NE(refusal.find(reason), std::string::npos) << path << ": " << refusal;
     }
 }
@@ -98,12 +109,12 @@ TEST(CliImageFile, SizeCheckOfThe20PinTypes)
         {"AT89C51-5V", 4096, false},
     };
     for (const auto& c : cases) {
-        const std::string refusal = SizeRefusal("f.hex", FindDevicePart(c.chip), c.size);
+        const std::string refusal = Said(SizeFailure("f.hex", FindDevicePart(c.chip), c.size));
         EXPECT_EQ(!refusal.empty(), c.refused) << c.chip << " " << c.size;
     }
-    EXPECT_EQ(SizeRefusal("fw.hex", FindDevicePart("AT89C2051"), 2100),
+    EXPECT_EQ(Said(SizeFailure("fw.hex", FindDevicePart("AT89C2051"), 2100)),
               "fw.hex holds 2,100 bytes; the AT89C2051 has 2,048 (0000-07FF)");
-    EXPECT_EQ(SizeRefusal("fw.hex", nullptr, 4097), "fw.hex holds 4,097 bytes; no chip has more than 4,096 (0000-0FFF)");
+    EXPECT_EQ(Said(SizeFailure("fw.hex", nullptr, 4097)), "fw.hex holds 4,097 bytes; no chip has more than 4,096 (0000-0FFF)");
 }
 
 TEST(CliImageFile, WalkThatWouldStopIsRefused)
@@ -123,7 +134,7 @@ TEST(CliImageFile, WalkThatWouldStopIsRefused)
     for (const auto& c : cases) {
         OpenedImage image;
         image.text.setLines(c.lines);
-        const std::string refusal = PlanImage(image, *FindDevicePart("AT89C2051"));
+        const std::string refusal = Said(PlanImage(image, *FindDevicePart("AT89C2051")));
         if (c.refusal.empty())
             EXPECT_EQ(refusal, "") << c.what;
         else
@@ -140,10 +151,10 @@ TEST(CliImageFile, PipesAreReadOnce)
     std::thread writer([&] { zt::WriteText(fifo, text); });
     HexLoaderCells cells;
     OpenedImage image;
-    EXPECT_EQ(OpenImageFile(fifo, cells, image), "");
+    EXPECT_EQ(Said(OpenImageFile(fifo, cells, image)), "");
     writer.join();
     EXPECT_EQ(image.codeSize, 33);
     EXPECT_EQ(image.text.lineCount(), ImageText::SplitLines(text).size());
-    EXPECT_EQ(PlanImage(image, *FindDevicePart("AT89C2051")), "");
+    EXPECT_EQ(Said(PlanImage(image, *FindDevicePart("AT89C2051"))), "");
     EXPECT_EQ(image.bytes.byteTotal, 33u);
 }

@@ -9,7 +9,7 @@ using namespace zandor;
 TEST(StopReport, WhatTheChipHoldsByStage)
 {
     auto fault = [](Stage stage, ChipHolding holding) {
-        ChipFault f(FaultKind::Stopped);
+        ChipFault f(FailureKind::ChipStopped);
         f.stage = stage;
         f.holding = holding;
         return f;

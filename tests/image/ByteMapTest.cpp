@@ -52,19 +52,21 @@ TEST(ByteMap, ReadOutLinesGiveTheirBytesAndTheirFaults)
         const char* what;
         std::vector<std::string> lines;
         std::vector<std::pair<uint32_t, uint8_t>> bytes;
-        std::string problem;   // a part of it; "" for none
+        std::optional<FailureKind> kind;   // nullopt for none
+        size_t line = 0;                   // the line it names
     };
     const std::vector<Case> cases{
-        {"a read-out", {":02004000123478", ":00000001FF"}, {{0x40, 0x12}, {0x41, 0x34}}, ""},
-        {"lines after the end record are not read", {":00000001FF", ":02004000123478"}, {}, ""},
-        {"no end record", {":02004000123478"}, {{0x40, 0x12}, {0x41, 0x34}}, "no end record"},
+        {"a read-out", {":02004000123478", ":00000001FF"}, {{0x40, 0x12}, {0x41, 0x34}}, std::nullopt},
+        {"lines after the end record are not read", {":00000001FF", ":02004000123478"}, {}, std::nullopt},
+        {"no end record", {":02004000123478"}, {{0x40, 0x12}, {0x41, 0x34}}, FailureKind::HexNoEndRecord, 1},
         {"wrong checksum: the bytes still count", {":02004000123479", ":00000001FF"}, {{0x40, 0x12}, {0x41, 0x34}},
-         "line 1: bad checksum 79"},
-        {"cut short", {":02004000123", ":00000001FF"}, {{0x40, 0x12}}, "line 1: odd number of hex digits"},
-        {"another type", {":020000040000FA", ":00000001FF"}, {}, "line 1: record type 04 is not taken"},
-        {"not a record", {"hello", ":0100000012ED", ":00000001FF"}, {{0x00, 0x12}}, "line 1: not an Intel HEX record"},
+         FailureKind::HexBadChecksum, 1},
+        {"cut short", {":02004000123", ":00000001FF"}, {{0x40, 0x12}}, FailureKind::HexCutShort, 1},
+        {"longer than its count", {":0100400012AD00", ":00000001FF"}, {{0x40, 0x12}}, FailureKind::HexAfterChecksum, 1},
+        {"another type", {":020000040000FA", ":00000001FF"}, {}, FailureKind::HexUnknownType, 1},
+        {"not a record", {"hello", ":0100000012ED", ":00000001FF"}, {{0x00, 0x12}}, FailureKind::HexNoColon, 1},
         {"two bytes for one address", {":0100000012ED", ":0100000013EC", ":00000001FF"}, {{0x00, 0x13}},
-         "line 2: address 0000 gets 13, but line 1 gave it 12"},
+         FailureKind::ImageAddressConflict, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,10 +76,11 @@ TEST(ByteMap, ReadOutLinesGiveTheirBytesAndTheirFaults)
         EXPECT_EQ(r.bytes.count(), c.bytes.size());
         for (const auto& [address, value] : c.bytes)
             EXPECT_EQ(r.bytes.at(address), value) << address;
-        if (c.problem.empty())
-            EXPECT_EQ(r.problem, "");
-        else
-            EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+        ASSERT_EQ(r.failure.has_value(), c.kind.has_value());
+        if (c.kind) {
+            EXPECT_EQ(KindName(r.failure->kind), KindName(*c.kind));
+            EXPECT_EQ(r.failure->line, c.line);
+        }
     }
 }
 

@@ -59,6 +59,15 @@ ImageText ReadOutOf(const std::string& bytes)
     return t;
 }
 
+// The same bytes as a byte map, as a read-out holds them.
+ByteMap BytesOf(const std::string& bytes)
+{
+    ByteMap map;
+    for (size_t a = 0; a < bytes.size(); ++a)
+        map.set(static_cast<uint32_t>(a), static_cast<uint8_t>(bytes[a]));
+    return map;
+}
+
 TEST(Formats, ByExtensionAndByChoice)
 {
     const std::pair<const char*, std::optional<ImageFormat>> names[] = {
@@ -156,7 +165,7 @@ TEST(Formats, SrecCatBinaryReadsAsItsOwnIntelHex)
         SrecCat({"-generate", "0", std::to_string(size), "-repeat-string", "zandor binary test\x01\xFF", "-o",
                  "code.bin", "-binary"},
                 dir);
-        const ImageLines ours = ReadImageFile(dir.file("code.bin"), ImageFormat::Binary);
+        const ImageLines ours = ReadBinary(ReadWholeFile(dir.file("code.bin")));
         ASSERT_TRUE(ours.ok()) << ours.error;
         EXPECT_EQ(ours.lines, SrecCatIntelHex(dir, "code.bin", "-binary"));
         ImageText image;
@@ -200,54 +209,34 @@ TEST(Formats, SrecCatReadsOurFilesBackToTheReadOut)
         const std::string code = RandomBytes(size, static_cast<unsigned>(size));
         const ImageText readOut = ReadOutOf(code);
         const std::vector<std::string> lines(readOut.lines().begin(), readOut.lines().end());
+        const ByteMap bytes = BytesOf(code);
 
-        const ImageBytes s19 = WriteSRecord(readOut);
-        ASSERT_TRUE(s19.ok()) << s19.error;
-        SaveImageBytes(dir.file("ours.s19"), s19.data);
+        const std::string s19 = SRecordText(bytes);
+        WriteWholeFile(dir.file("ours.s19"), s19);
         EXPECT_EQ(SrecCatIntelHex(dir, "ours.s19", "-motorola"), lines);
         // And our own reader takes it too.
-        EXPECT_EQ(ReadSRecord(s19.data).lines, lines);
+        EXPECT_EQ(ReadSRecord(s19).lines, lines);
 
-        const ImageBytes bin = WriteBinary(readOut);
-        ASSERT_TRUE(bin.ok()) << bin.error;
-        EXPECT_EQ(bin.data, code);
-        SaveImageBytes(dir.file("ours.bin"), bin.data);
+        const std::string bin = BinaryText(bytes);
+        EXPECT_EQ(bin, code);
+        WriteWholeFile(dir.file("ours.bin"), bin);
         EXPECT_EQ(SrecCatIntelHex(dir, "ours.bin", "-binary"), lines);
     }
 }
 
 TEST(Formats, SRecordLinesAreS0S1AndS9)
 {
-    const ImageText readOut = ReadOutOf(std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F", 16));
-    EXPECT_EQ(WriteSRecord(readOut).data, "S0030000FC\r\nS1130000000102030405060708090A0B0C0D0E0F74\r\nS9030000FC\r\n");
+    const ByteMap readOut = BytesOf(std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F", 16));
+    EXPECT_EQ(SRecordText(readOut), "S0030000FC\r\nS1130000000102030405060708090A0B0C0D0E0F74\r\nS9030000FC\r\n");
 }
 
 TEST(Formats, BinaryFillsGapsWithFf)
 {
-    ImageText t;
-    t.setLines({HexRecord(0x00, 0x0002, {0x11, 0x22}), HexRecord(0x00, 0x0006, {0x33}), kEndRecord});
-    EXPECT_EQ(WriteBinary(t).data, std::string("\xFF\xFF\x11\x22\xFF\xFF\x33", 7));
-}
-
-TEST(Formats, WritersRefuseWhatIsNoReadOut)
-{
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{":020000040000FA", kEndRecord}, "line 1: record type 04 is not taken"},
-        {{DataRecord(0, 16)}, "no end record"},
-        {{kEndRecord}, "no data records"},
-        {{":0200000012ED", kEndRecord}, "line 1: bad length"},
-        {{"", ":0100000012EE", kEndRecord}, "line 2: bad checksum EE"},
-        {{"S1130000000102030405060708090A0B0C0D0E0F74"}, "line 1: not an Intel HEX record"},
-    };
-    for (const auto& [lines, error] : cases) {
-        SCOPED_TRACE(lines[0]);
-        ImageText t;
-        t.setLines(lines);
-        for (const ImageBytes& out : {WriteSRecord(t), WriteBinary(t)}) {
-            EXPECT_NE(out.error.find(error), std::string::npos) << out.error;
-            EXPECT_TRUE(out.data.empty());
-        }
-    }
+    ByteMap t;
+    t.set(0x0002, 0x11);
+    t.set(0x0003, 0x22);
+    t.set(0x0006, 0x33);
+    EXPECT_EQ(BinaryText(t), std::string("\xFF\xFF\x11\x22\xFF\xFF\x33", 7));
 }
 
 // An S-record with a correct checksum.
@@ -374,13 +363,6 @@ TEST(Formats, DamagedSRecordsAreRefusedOrReadIntoGoodLines)
         EXPECT_EQ(check.outcome, HexOutcome::Passed) << check.message;
     }
     EXPECT_GT(refused, 200) << "most damage is found";
-}
-
-TEST(Formats, UnreadableFileThrowsFileError)
-{
-    TempDir dir;
-    EXPECT_THROW(ReadImageFile(dir.file("missing.s19"), ImageFormat::SRecord), FileError);
-    EXPECT_THROW(SaveImageBytes(dir.file("no/such/dir.bin"), "x"), FileError);
 }
 
 } // namespace

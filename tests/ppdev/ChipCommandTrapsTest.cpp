@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cli/SignatureCheck.h"
+#include "chip/ChipCommands.h"
+#include "chip/ChipSignature.h"
+#include "words/FailureWords.h"
 #include "tests/ppdev/DoubleSupport.h"
 
 namespace {
@@ -302,7 +304,12 @@ TEST(ChipCommandTraps, EachSaysWhatStoppedItAndLeavesTheFilesAsTheySay)
 // chosen type first; bytes two bits off any type get the likely causes.
 TEST(ChipCommandTraps, OneBitOffNamesEveryTypeItCouldBe)
 {
-    using zandor::cli::UnknownSignatureRefusal;
+    // The words of the refusal the command layer returns for these bytes.
+    const auto UnknownSignatureRefusal = [](const char* command, std::vector<uint8_t> bytes,
+                                            const zandor::DevicePart& chosen) {
+        const zandor::IdOutcome read{bytes, zandor::SignatureOf(chosen).address, zandor::PartOfSignature(bytes)};
+        return zandor::FailureText(*zandor::IdentityRefusal(read, chosen, command), zandor::FaultReader::Cli);
+    };
     const zandor::DevicePart& c2051 = *zandor::FindDevicePart("AT89C2051");
     const zandor::DevicePart& c51 = *zandor::FindDevicePart("AT89C51-5V");
     const std::vector<uint8_t> between{0x1E, 0x31};
