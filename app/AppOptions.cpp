@@ -114,16 +114,24 @@ std::string NoDisplayLine(const std::string& program, const std::string& reason)
     return program + ": " + reason + "; zandor-cli works without one";
 }
 
-bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error)
+std::optional<Failure> ParseAppOptions(const std::vector<std::string>& args, AppOptions& out)
 {
+    std::optional<Failure> refused;
+    auto refuse = [&](FailureKind kind, const std::string& option, const std::string& found) {
+        Failure f;
+        f.kind = kind;
+        f.option = option;
+        f.found = found;
+        refused = f;
+        return false;
+    };
     bool optionsEnd = false;
     auto takeFile = [&](const std::string& name) {
-        if (name.empty()) {
-            *error = "an empty file name";
-            return false;
-        }
+        if (name.empty())
+            return refuse(FailureKind::WindowEmptyFileName, "", "");
         if (!out.file.empty()) {
-            *error = "one file at a time: " + out.file + " and " + name;
+            refuse(FailureKind::WindowSecondFile, "", name);
+            refused->path = out.file;
             return false;
         }
         out.file = name;
@@ -135,7 +143,7 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
         // after "--".
         if (optionsEnd || a.empty() || a[0] != '-') {
             if (!takeFile(a))
-                return false;
+                return refused;
             continue;
         }
         if (a == "--") {
@@ -148,33 +156,31 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
                 into = a.substr(eq + 1);
                 return true;
             }
-            if (i + 1 >= args.size()) {
-                *error = "option " + a + " needs a value";
-                return false;
-            }
+            if (i + 1 >= args.size())
+                return refuse(FailureKind::WindowOptionNeedsValue, a, "");
             into = args[++i];
             return true;
         };
         const std::string name = a.substr(0, a.find('='));
         if (name == "--port") {
             if (!value(out.port))
-                return false;
+                return refused;
         } else if (name == "--trace") {
             if (!value(out.trace))
-                return false;
+                return refused;
         } else if (name == "--vcd") {
             if (!value(out.vcd))
-                return false;
+                return refused;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
             out.version = true;
         } else {
-            *error = "unknown option: " + a;
-            return false;
+            refuse(FailureKind::WindowUnknownOption, "", a);
+            return refused;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 std::string AppUsage(const std::string& program)

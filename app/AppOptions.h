@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/Failure.h"
 
 namespace zandor {
 
@@ -13,9 +16,9 @@ struct AppOptions {
     bool version = false;
 };
 
-// Returns false and sets *error for an unknown option, a missing value or a
-// second file.
-bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error);
+// Returns nullopt, or the failure for an unknown option, a missing value, an
+// empty file name or a second file (worded by words/UsageWords.cpp).
+std::optional<Failure> ParseAppOptions(const std::vector<std::string>& args, AppOptions& out);
 std::string AppUsage(const std::string& program);
 
 // The arguments without Qt's own options (-platform NAME, -style NAME,

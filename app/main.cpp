@@ -18,6 +18,7 @@
 #include "app/TForm1.h"
 #include "app/WindowGone.h"
 #include "app/WindowStart.h"
+#include "words/FailureWords.h"
 #include "platform/RunAndWait.h"
 #include "platform/StatePaths.h"
 #include "platform/StopSignals.h"
@@ -86,8 +87,8 @@ int main(int argc, char** argv)
     // The options first: an error, help and version need no display.
     const std::vector<std::string> args = zandor::WithoutQtOptions(std::vector<std::string>(argv + 1, argv + argc));
     zandor::AppOptions options;
-    std::string error;
-    if (!zandor::ParseAppOptions(args, options, &error)) {
+    if (const std::optional<zandor::Failure> refused = zandor::ParseAppOptions(args, options)) {
+        const std::string error = zandor::FailureText(*refused, zandor::FaultReader::Window);
         std::fprintf(stderr, "%s: %s\n%s", ZANDOR_PROGRAM_NAME, error.c_str(),
                      zandor::AppUsage(ZANDOR_PROGRAM_NAME).c_str());
         return 2;

@@ -39,12 +39,12 @@ inline Failure VcdNotSim()
 
 // A run that needs a real board refuses the simulated one that stood in:
 // PortNoBoard, with why the real port did not open as its cause.
-inline Failure NoRealBoard(Failure fellBackFrom)
+inline Failure NoRealBoard(const Failure& fellBackFrom)
 {
-    fellBackFrom.cause = fellBackFrom.kind;
-    fellBackFrom.kind = FailureKind::PortNoBoard;
-    fellBackFrom.port.clear();
-    return fellBackFrom;
+    Failure f;
+    f.kind = FailureKind::PortNoBoard;
+    f.cause = std::make_shared<const Failure>(fellBackFrom);
+    return f;
 }
 
 } // namespace zandor

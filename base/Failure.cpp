@@ -18,10 +18,34 @@ struct KindRow {
 constexpr KindRow kKinds[] = {
     // Usage
     {FailureKind::BadUsage, FailureArea::Usage, "bad-usage", 2},
+    {FailureKind::UnknownOption, FailureArea::Usage, "unknown-option", 2},
+    {FailureKind::OptionTakesNoValue, FailureArea::Usage, "option-takes-no-value", 2},
+    {FailureKind::OptionNeedsValue, FailureArea::Usage, "option-needs-value", 2},
+    {FailureKind::OptionRepeated, FailureArea::Usage, "option-repeated", 2},
+    {FailureKind::BadOptionValue, FailureArea::Usage, "bad-option-value", 2},
+    {FailureKind::BadCommandLine, FailureArea::Usage, "bad-command-line", 2},
+    {FailureKind::WindowUnknownOption, FailureArea::Usage, "window-unknown-option", 2},
+    {FailureKind::WindowOptionNeedsValue, FailureArea::Usage, "window-option-needs-value", 2},
+    {FailureKind::WindowEmptyFileName, FailureArea::Usage, "window-empty-file-name", 2},
+    {FailureKind::WindowSecondFile, FailureArea::Usage, "window-second-file", 2},
 
     // File
-    {FailureKind::FileUnreadable, FailureArea::File, "file-unreadable", 2},
+    {FailureKind::FileUncreatable, FailureArea::File, "file-uncreatable", 2},
     {FailureKind::FileUnwritable, FailureArea::File, "file-unwritable", 2},
+    {FailureKind::FileIsFolder, FailureArea::File, "file-is-folder", 2},
+    {FailureKind::FolderTakesNoFile, FailureArea::File, "folder-takes-no-file", 2},
+    {FailureKind::FileReadOnly, FailureArea::File, "file-read-only", 2},
+    {FailureKind::PipeWithoutReader, FailureArea::File, "pipe-without-reader", 2},
+    {FailureKind::FileNotWritableKind, FailureArea::File, "file-not-writable-kind", 2},
+    {FailureKind::FileHeldOpen, FailureArea::File, "file-held-open", 2},
+    {FailureKind::FileUndeletable, FailureArea::File, "file-undeletable", 2},
+    {FailureKind::ChipFileFolderUnwritable, FailureArea::File, "chip-file-folder-unwritable", 2},
+    {FailureKind::ChipFileNotRegular, FailureArea::File, "chip-file-not-regular", 2},
+    {FailureKind::ReadOutKept, FailureArea::File, "read-out-kept", 2},
+    {FailureKind::ReadOutLost, FailureArea::File, "read-out-lost", 2},
+    {FailureKind::StateFolderUncreatable, FailureArea::File, "state-folder-uncreatable", 2},
+    {FailureKind::ScratchFolderUncreatable, FailureArea::File, "scratch-folder-uncreatable", 2},
+    {FailureKind::FileUnreadable, FailureArea::File, "file-unreadable", 2},
 
     // Image
     {FailureKind::HexNoColon, FailureArea::Image, "hex-no-colon", 2},
@@ -102,8 +126,6 @@ constexpr KindRow kKinds[] = {
     {FailureKind::PortAdapterOutOfStep, FailureArea::Port, "port-adapter-out-of-step", 2},
     {FailureKind::PortAdapterLost, FailureArea::Port, "port-adapter-lost", 2},
     {FailureKind::PortAccessFailed, FailureArea::Port, "port-access-failed", 2},
-    {FailureKind::PortTraceUncreatable, FailureArea::Port, "port-trace-uncreatable", 2},
-    {FailureKind::PortTraceUnwritable, FailureArea::Port, "port-trace-unwritable", 2},
     {FailureKind::PortSimRecordUncreatable, FailureArea::Port, "port-sim-record-uncreatable", 2},
     {FailureKind::PortSimRecordUnwritable, FailureArea::Port, "port-sim-record-unwritable", 2},
     {FailureKind::PortSimChipNotKept, FailureArea::Port, "port-sim-chip-not-kept", 2},
@@ -115,23 +137,27 @@ constexpr KindRow kKinds[] = {
     {FailureKind::ChipStopped, FailureArea::Chip, "chip-stopped", 2},
     {FailureKind::ChipPortFailed, FailureArea::Chip, "chip-port-failed", 2},
     {FailureKind::PulseOverran, FailureArea::Chip, "pulse-overran", 2},
-    {FailureKind::VerifyDifferences, FailureArea::Chip, "verify-differences", 1},
-    {FailureKind::VerifyStoppedAtDifference, FailureArea::Chip, "verify-stopped-at-difference", 1},
-    {FailureKind::NotBlank, FailureArea::Chip, "not-blank", 1},
     {FailureKind::SignatureNamesNoType, FailureArea::Chip, "signature-names-no-type", 2},
-    {FailureKind::SignatureOtherType, FailureArea::Chip, "signature-other-type", 1},
     {FailureKind::RefusedNoType, FailureArea::Chip, "refused-signature-names-no-type", 2},
     {FailureKind::RefusedOtherType, FailureArea::Chip, "refused-signature-other-type", 2},
     {FailureKind::ReadBackPartial, FailureArea::Chip, "read-back-partial", 2},
     {FailureKind::ReadBackOutputOnly, FailureArea::Chip, "read-back-output-only", 2},
     {FailureKind::ReadBackSwitchedOff, FailureArea::Chip, "read-back-switched-off", 2},
+    {FailureKind::VerifyDifferences, FailureArea::Chip, "verify-differences", 1},
+    {FailureKind::VerifyStoppedAtDifference, FailureArea::Chip, "verify-stopped-at-difference", 1},
+    {FailureKind::NotBlank, FailureArea::Chip, "not-blank", 1},
+    {FailureKind::SignatureOtherType, FailureArea::Chip, "signature-other-type", 1},
 
     // Output
     {FailureKind::OutputClosed, FailureArea::Output, "output-closed", 141},
     {FailureKind::OutputFailed, FailureArea::Output, "output-failed", 2},
+    {FailureKind::TraceUnwritable, FailureArea::Output, "trace-unwritable", 2},
 
     // Disassembler
+    {FailureKind::DisassemblerMissing, FailureArea::Disassembler, "disassembler-missing", 2},
+    {FailureKind::DisassemblerUnstarted, FailureArea::Disassembler, "disassembler-unstarted", 2},
     {FailureKind::DisassemblerFailed, FailureArea::Disassembler, "disassembler-failed", 2},
+    {FailureKind::DisassemblerScratch, FailureArea::Disassembler, "disassembler-scratch", 2},
 
     // Program
     {FailureKind::OutOfMemory, FailureArea::Program, "out-of-memory", 2},

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,38 @@ enum class FailureArea { Usage, File, Image, Port, Chip, Output, Disassembler, P
 enum class FailureKind {
     // ---- Usage: the command line, --port's KEY=VALUE lists, the window's options
     BadUsage,            // detail: the complaint as the parser words it
+    UnknownOption,       // found: the word as given ("--chp", "-x")
+    OptionTakesNoValue,  // option: as given ("--json")
+    OptionNeedsValue,    // option: as given ("-p", "--chip")
+    OptionRepeated,      // option: its long name
+    BadOptionValue,      // option: its long name, found: the value, detail: what the option takes, as its parser says it
+    BadCommandLine,      // found: the word concerned ("" for none), detail: what is wrong with the command and its arguments
+    WindowUnknownOption, // found: the word as given
+    WindowOptionNeedsValue, // option: as given
+    WindowEmptyFileName, // nothing
+    WindowSecondFile,    // path: the file named first, found: the second
 
     // ---- File: reading, writing, locking, replacing files
+    // The user's files as the safe writer (platform/SafeWrite.h) finds them:
+    FileUncreatable,     // path, systemError (detail: the reason when the system gave no code)
+    FileUnwritable,      // path, systemError (detail: the reason when the system gave no code)
+    FileIsFolder,        // path: a folder stands where the file should be
+    FolderTakesNoFile,   // path, otherPath: its folder, systemError
+    FileReadOnly,        // path
+    PipeWithoutReader,   // path: a pipe nobody reads from
+    FileNotWritableKind, // path: neither a regular file, a pipe nor a character device
+    FileHeldOpen,        // path: another program holds it open and does not let it be replaced (Windows)
+    FileUndeletable,     // path, detail: the system's account (the window's marker files)
+    // The simulated board's chip file (--port sim:file=PATH), before the port is opened:
+    ChipFileFolderUnwritable, // port: the --port value, path, otherPath: its folder, detail: the system's account
+    ChipFileNotRegular,       // port, path: something else than a file stands there
+    // A long command's read-out that its file could not take at the end:
+    ReadOutKept,         // path: the file it was for, otherPath: where it is kept, cause: why the file took it not
+    ReadOutLost,         // path, cause: as ReadOutKept; otherPath: the last place tried ("" none), systemError
+    // The program's own folders:
+    StateFolderUncreatable,   // path: the folder for the window's markers, detail: the system's account
+    ScratchFolderUncreatable, // path: the folder it was to be made in, systemError (0: the system said nothing)
     FileUnreadable,      // path, systemError
-    FileUnwritable,      // path, systemError
 
     // ---- Image: the text of an Intel HEX (or S-record, binary) file
     // One record line, as the one reader (image/HexRecords.h) finds it:
@@ -127,10 +156,8 @@ enum class FailureKind {
                              // detail: the link's account (libftdi's words, "no answer within 0.5 s")
     PortAccessFailed,        // option: the access ("read-data", "write-data", "write-control", "direction"),
                              // systemError, or actual: libieee1284's error code
-    // The records of a run: the trace of the port's traffic, the simulated
-    // board's log and value-change dump, the simulated chip's file:
-    PortTraceUncreatable,    // path, systemError
-    PortTraceUnwritable,     // path, systemError
+    // The simulated board's records: its log and value-change dump, its chip's file
+    // (the trace of the port's traffic is the Output area's TraceUnwritable):
     PortSimRecordUncreatable,// path, option: its key ("log", "vcd"), systemError
     PortSimRecordUnwritable, // path, option: its key ("log", "vcd"), systemError
     PortSimChipNotKept,      // path: the chip file, detail: why the save failed, as the file writer tells it
@@ -164,10 +191,14 @@ enum class FailureKind {
 
     // ---- Output: standard output and the run's own records
     OutputClosed,        // nothing: the reader of standard output went away
-    OutputFailed,        // path ("" for standard output), systemError
+    OutputFailed,        // path ("" for standard output), systemError, detail: the command that wrote ("read", "disasm"; "" for messages)
+    TraceUnwritable,     // path: the --trace file, detail: the trace's own account of it
 
     // ---- Disassembler: d51's control file and listing
-    DisassemblerFailed,  // path, line, detail
+    DisassemblerMissing,    // detail: the places looked at, joined with " and "
+    DisassemblerUnstarted,  // path: d51.exe
+    DisassemblerFailed,     // path: the image file, detail: d51.exe's own account (its control-file line, its input's fault), with the user's file names
+    DisassemblerScratch,    // path: the folder it was to be made in; what zandor-cli hands d51.exe could not be written
 
     // ---- Program: what is nobody's input
     OutOfMemory,         // nothing
@@ -186,10 +217,13 @@ struct Failure {
     std::optional<int64_t> count{};         // how many (bytes, records, differing bytes)
     std::string port{};                     // the --port value or the port's name
     std::string option{};                   // the option or KEY it concerns ("--chip", "file")
+    std::string command{};                  // the command it ended or refused, as its line begins ("verify", "cwv", "--check-id")
     std::string found{};                    // what stood there, as the user wrote it ("Z", "$G0")
     int systemError = 0;                  // errno on POSIX, GetLastError() on Windows; 0: none
     std::string detail{};                   // an account from outside the programs (a library's message)
-    std::optional<FailureKind> cause{};     // the failure behind this one (its fields are this one's)
+    std::string otherPath{};                // a second file or folder the kind names (the folder, a kept copy)
+    // The failure that led to this one (the write a kept read-out stands in for); null for none.
+    std::shared_ptr<const Failure> cause{};
 };
 
 // A failure thrown through layers that cannot return it.

@@ -70,7 +70,7 @@ std::optional<Failure> VerifyFailure(const VerifyOutcome& o, const std::string& 
         return std::nullopt;
     Failure f;
     f.kind = o.complete ? FailureKind::VerifyDifferences : FailureKind::VerifyStoppedAtDifference;
-    f.option = command;
+    f.command = command;
     // A difference the front-end was not told of byte by byte is still one.
     if (!o.differences.empty()) {
         f.address = o.differences.front().address;
@@ -99,7 +99,7 @@ std::optional<Failure> IdFailure(const IdOutcome& o, const DevicePart& chosen)
         return std::nullopt;
     Failure f = SignatureFailure(o.named ? FailureKind::SignatureOtherType : FailureKind::SignatureNamesNoType, o,
                                  chosen);
-    f.option = "id";
+    f.command = "id";
     return f;
 }
 
@@ -111,7 +111,7 @@ std::optional<Failure> IdentityRefusal(const IdOutcome& o, const DevicePart& cho
     // mode does not answer or that has no power: erasing or writing then
     // changes nothing the user meant, or a chip nobody asked for.
     Failure f = SignatureFailure(o.named ? FailureKind::RefusedOtherType : FailureKind::RefusedNoType, o, chosen);
-    f.option = command;
+    f.command = command;
     return f;
 }
 

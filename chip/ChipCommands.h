@@ -54,7 +54,7 @@ std::optional<Failure> IdFailure(const IdOutcome& o, const DevicePart& chosen);
 std::optional<Failure> IdentityRefusal(const IdOutcome& o, const DevicePart& chosen, const std::string& command);
 // Why the chip cannot be read back on this station: the port is output-only
 // or reading back is switched off. The failure names no command; the caller
-// sets `option` to the one it stops.
+// sets `command` to the one it stops.
 std::optional<Failure> ReadBackFailure(const ChipStation& s);
 // The board answered its probe only partly (no pull-up resistors): nothing
 // read back can be trusted.

@@ -61,23 +61,13 @@ public:
             f.address = address;
             f.actual = pulseNs;
         }
-        if (kind == FailureKind::ChipPortFailed) {
-            // The port's failure with its fields, its own kind as the cause.
-            f = portFailure;
-            f.cause = portFailure.kind;
-            f.kind = kind;
-        }
+        if (kind == FailureKind::ChipPortFailed)
+            f.cause = std::make_shared<const Failure>(portFailure);   // who stopped answering, and why
         return f;
     }
 
     // The port's failure of a ChipPortFailed value that failure() made.
-    static Failure PortFailureOf(const Failure& f)
-    {
-        Failure port = f;
-        port.kind = f.cause.value_or(FailureKind::Internal);
-        port.cause.reset();
-        return port;
-    }
+    static Failure PortFailureOf(const Failure& f) { return f.cause ? *f.cause : Failure{}; }
 
     // A front-end words the fault itself; this is only for a catch that
     // knows nothing of chips.

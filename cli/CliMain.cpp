@@ -21,7 +21,7 @@
 #include "cli/ImageSum.h"
 #include "cli/Production.h"
 #include "cli/SetUp.h"
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "platform/Files.h"
 #include "platform/LineEnd.h"
 #include "platform/SafeWrite.h"
@@ -39,22 +39,31 @@ namespace zandor::cli {
 
 namespace {
 
-// Writes data to standard output; "" or why it could not ("No space left
-// on device"). `closedPipe`, when given, is set when the reader had gone.
-std::string WriteOut(std::FILE* to, std::string_view data, bool* closedPipe = nullptr)
+// Writes data to standard output before there is a console (the help, the
+// version, a refused command line): nullopt, or OutputClosed when the reader
+// had gone, else OutputFailed with the system's error (0: it gave none).
+std::optional<Failure> WriteOut(std::FILE* to, std::string_view data)
 {
     errno = 0;
     const bool written = std::fwrite(data.data(), 1, data.size(), to) == data.size();
     if (written && std::fflush(to) == 0 && !std::ferror(to))
-        return "";
-    if (closedPipe)
-        *closedPipe = errno == EPIPE;
-    return errno != 0 ? std::strerror(errno) : "a write failed";
+        return std::nullopt;
+    Failure f;
+    f.kind = errno == EPIPE ? FailureKind::OutputClosed : FailureKind::OutputFailed;
+    f.path = "-";
+    f.systemError = errno;
+    return f;
 }
 
-// The status a shell gives a program that SIGPIPE ended: `read - | head -1`
-// ends as quietly as cat would, once the board is idle.
-constexpr int kClosedPipe = 128 + 13;
+// A failure of `kind` about `path`, for the few made here.
+Failure FailureOf(FailureKind kind, const std::string& path = "", const std::string& detail = "")
+{
+    Failure f;
+    f.kind = kind;
+    f.path = path;
+    f.detail = detail;
+    return f;
+}
 
 // The value of KEY in a simulated board's port spec ("sim:KEY=VALUE,..."),
 // nullopt when the --port value is no simulated board's or does not give KEY.
@@ -70,18 +79,28 @@ std::optional<std::string> SimOption(const std::string& port, const std::string&
 
 // The simulated board keeps its chip in file= by writing a new file beside
 // it and renaming it over: a folder that takes no new file would let a run
-// program the chip and lose it at the end. "" when it can be kept.
-std::string ChipFileRefusal(const std::string& path)
+// program the chip and lose it at the end. nullopt when it can be kept.
+std::optional<Failure> ChipFileRefusal(const std::string& port, const std::string& path)
 {
     const size_t slash = path.find_last_of(kPathSeparators);
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (!FolderTakesFiles(dir))
-        return "cannot write the chip file " + path + ": " + dir + ": " + std::strerror(errno);
+    Failure f;
+    f.port = port;
+    f.path = path;
+    if (!FolderTakesFiles(dir)) {
+        // FolderTakesFiles sets the C library's errno, on Windows too.
+        f.kind = FailureKind::ChipFileFolderUnwritable;
+        f.otherPath = dir;
+        f.detail = std::strerror(errno);
+        return f;
+    }
     std::error_code ec;
     const auto status = std::filesystem::status(PathOf(path), ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return "cannot write the chip file " + path + ": not a regular file";
-    return "";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        f.kind = FailureKind::ChipFileNotRegular;
+        return f;
+    }
+    return std::nullopt;
 }
 
 // A simulated board without file= starts with an erased chip every run.
@@ -109,13 +128,13 @@ bool AsksForJson(const std::vector<std::string>& args)
     return false;
 }
 
-// Read FILE: the file is written after the whole chip has been read, so a
-// place it cannot be written to, and a --format its name contradicts, are
+// The read-out's file: it is written after the whole chip has been read, so
+// a place it cannot be written to, and a --format its name contradicts, are
 // refused before.
-std::string TargetRefusal(const std::string& path, std::optional<ImageFormat> chosen)
+std::optional<Failure> TargetRefusal(const std::string& path, std::optional<ImageFormat> chosen)
 {
     if (std::string refusal = OutputFormatRefusal(path, chosen); !refusal.empty())
-        return refusal;
+        return Failure{.kind = FailureKind::ImageWrongFormat, .path = path, .detail = std::move(refusal)};
     return UserFileRefusal(path);
 }
 
@@ -174,11 +193,10 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
     std::string listing;
     for (const auto& line : Disassemble(env.d51Places, p.image.text, o.file, o.entries))
         listing += line + kLineEnd;
-    if (const std::string failure = console.writeOut(listing); !failure.empty()) {
-        if (console.outputClosed())
-            return kClosedPipe;
-        console.error("disasm: cannot write to standard output: " + failure);
-        return kTrouble;
+    if (std::optional<Failure> failure = console.writeOut(listing)) {
+        failure->detail = "disasm";
+        console.error(*failure);
+        return ExitStatusOf(failure->kind);
     }
     return kSuccess;
 }
@@ -196,11 +214,10 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
     // Every file goes through the one safe writer; standard output is
     // written as it is, and a failed write names it.
     if (o.file == "-") {
-        if (const std::string failure = console.writeOut(data); !failure.empty()) {
-            if (console.outputClosed())
-                return kClosedPipe;
-            console.error("read: cannot write to standard output: " + failure);
-            return kTrouble;
+        if (std::optional<Failure> failure = console.writeOut(data)) {
+            failure->detail = "read";
+            console.error(*failure);
+            return ExitStatusOf(failure->kind);
         }
         // Standard output carries the image, and the hint must not get
         // lost; it comes once the image is out, so that a reader that went
@@ -210,15 +227,15 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
     } else {
         try {
             WriteUserFile(o.file, data);
-        } catch (const FileError& e) {
+        } catch (const FailureError& e) {
             // The target was checked before the chip was read; what changed
             // since must not cost the read-out.
-            std::string reason;
-            const std::string kept = KeepBeside(o.file, kKeptSuffix, data, &reason);
-            console.error(std::string(e.what()) + (kept.empty() ? "; the read-out could not be kept elsewhere either (" +
-                                                                      reason + ") and is lost"
-                                                                : "; the read-out is kept in " + kept + " instead"));
-            return kTrouble;
+            const KeptCopy kept = KeepBeside(o.file, kKeptSuffix, data);
+            Failure f = kept.failure ? *kept.failure : FailureOf(FailureKind::ReadOutKept, o.file);
+            f.otherPath = kept.path.empty() ? f.otherPath : kept.path;
+            f.cause = std::make_shared<const Failure>(e.failure);
+            console.error(f);
+            return ExitStatusOf(f.kind);
         }
     }
     console.run().result = "read";
@@ -247,7 +264,7 @@ std::optional<Failure> RefusalBeforeCommand(const CliOptions& o, ChipStation& st
         const bool verifies = o.command == Command::Cwv || (o.command == Command::Write && !o.noVerify);
         if (station.state.BidiMode == 1 && (ReadsChip(o.command) || verifies || checkId)) {
             Failure refusal = *untrusted;
-            refusal.option = command;
+            refusal.command = command;
             return refusal;
         }
         console.warning(FailureText(*untrusted, FaultReader::Cli));
@@ -255,7 +272,7 @@ std::optional<Failure> RefusalBeforeCommand(const CliOptions& o, ChipStation& st
     const std::optional<Failure> unreadable = ReadBackFailure(station);
     if ((ReadsChip(o.command) || checkId) && unreadable) {
         Failure refusal = *unreadable;
-        refusal.option = checkId && !ReadsBack(o.command) ? "--check-id" : command;
+        refusal.command = checkId && !ReadsBack(o.command) ? "--check-id" : command;
         return refusal;
     }
     // Every chip command reads the signature first (the erase, the write
@@ -282,14 +299,12 @@ struct Bench {
     std::optional<ChipStation::RealtimeHold> realtime;
 };
 
-// OpenBench's answer when the command may run.
-constexpr int kReady = -1;
-
 // Everything before the command: the file checked, the trace opened, the
 // port opened and the station started on it, and what refuses the command
-// before the chip is touched. kReady, or the run's exit status (disasm has
-// run then).
-int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, Bench& bench)
+// before the chip is touched. nullopt when the command may run, else the
+// status the run ended with (disasm and production have run then); what
+// refused it has been said.
+std::optional<int> OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, Bench& bench)
 {
     if (o.command == Command::Disasm)
         return RunDisasm(o, env, console);
@@ -304,9 +319,9 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         return kTrouble;
     }
     if (o.command == Command::Read && o.file != "-")
-        if (const std::string refusal = TargetRefusal(o.file, o.format); !refusal.empty()) {
-            console.error(refusal);
-            return kTrouble;
+        if (const std::optional<Failure> refusal = TargetRefusal(o.file, o.format)) {
+            console.error(*refusal);
+            return ExitStatusOf(refusal->kind);
         }
     if (!prepared.image.path.empty()) {
         console.run().format = std::string(FormatName(prepared.image.format));
@@ -320,8 +335,9 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     if (!o.trace.empty()) {
         bench.trace = std::make_unique<FileTrace>(o.trace);
         if (!bench.trace->ok()) {
-            console.error(*bench.trace->openError());
-            return kTrouble;
+            const Failure failure = *bench.trace->openError();
+            console.error(failure);
+            return ExitStatusOf(failure.kind);
         }
     }
 
@@ -331,9 +347,9 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
     const double mhz = o.mhz ? *o.mhz : MeasureCpuMhz();
     const std::string portArg = o.chip ? WithChipInSocket(o.port, std::string(o.chip->name)) : o.port;
     if (const auto chipFile = SimOption(portArg, "file"); chipFile && !chipFile->empty())
-        if (const std::string refusal = ChipFileRefusal(*chipFile); !refusal.empty()) {
-            console.error("--port " + o.port + ": " + refusal);
-            return kTrouble;
+        if (const std::optional<Failure> refusal = ChipFileRefusal(o.port, *chipFile)) {
+            console.error(*refusal);
+            return ExitStatusOf(refusal->kind);
         }
     PortChoice& port = bench.port;
     port = OpenPortSpec(portArg, "", false);
@@ -369,7 +385,7 @@ int OpenBench(const CliOptions& o, const CliEnvironment& env, Console& console, 
         console.error(*refusal);
         return ExitStatusOf(refusal->kind);
     }
-    return kReady;
+    return std::nullopt;
 }
 
 // After the command, `status` so far: a trace or board record that could
@@ -405,26 +421,27 @@ struct RealtimeNote {
 std::optional<int> AnsweredWithoutCommand(const std::vector<std::string>& args, const CliEnvironment& env,
                                           CliOptions& o)
 {
-    std::string error;
-    if (!ParseCliOptions(args, o, &error)) {
-        std::fprintf(env.err, "zandor-cli: %s\nTry 'zandor-cli --help'.\n", error.c_str());
+    if (const std::optional<Failure> refused = ParseCliOptions(args, o)) {
+        const std::string text = FailureText(*refused, FaultReader::Cli);
+        const int status = ExitStatusOf(refused->kind);
+        std::fprintf(env.err, "zandor-cli: %s\nTry 'zandor-cli --help'.\n", text.c_str());
         // A script that asked for JSON gets its object for this run too.
         if (AsksForJson(args)) {
             RunReport run;
             run.result = "error";
-            run.errors.push_back(error);
-            WriteOut(env.out, RunReportJson(run, kTrouble, 0.0) + "\n");
+            run.errors.push_back(text);
+            run.failures.push_back({*refused, text});
+            WriteOut(env.out, RunReportJson(run, status, 0.0) + "\n");
         }
-        return kTrouble;
+        return status;
     }
     if (o.help || o.version) {
         const std::string text = o.help ? CliUsage() : std::string("zandor-cli ") + ZANDOR_VERSION + "\n";
-        bool closedPipe = false;
-        if (const std::string failure = WriteOut(env.out, text, &closedPipe); !failure.empty()) {
-            if (closedPipe)
-                return kClosedPipe;   // `--help | head -3`
-            std::fprintf(env.err, "zandor-cli: cannot write to standard output: %s\n", failure.c_str());
-            return kTrouble;
+        if (const std::optional<Failure> failure = WriteOut(env.out, text)) {
+            // `--help | head -3` ends as quietly as cat would.
+            if (failure->kind != FailureKind::OutputClosed)
+                std::fprintf(env.err, "zandor-cli: %s\n", FailureText(*failure, FaultReader::Cli).c_str());
+            return ExitStatusOf(failure->kind);
         }
         return kSuccess;
     }
@@ -432,33 +449,36 @@ std::optional<int> AnsweredWithoutCommand(const std::vector<std::string>& args, 
 }
 
 // The end of a run: the JSON object (--json), and output that did not reach
-// standard output. Returns the exit status.
-int FinishRun(const CliOptions& o, Console& console, int status,
-              std::chrono::steady_clock::time_point start)
+// standard output. Returns the exit status: the gravest of the failures the
+// run met (ExitStatusOf their kinds) and of the statuses its command
+// returned; 0 when it met none.
+int FinishRun(const CliOptions& o, Console& console, std::chrono::steady_clock::time_point start)
 {
     RunReport& run = console.run();
-    if (o.json && status != kClosedPipe && !console.outputClosed()) {
+    if (o.json && !console.outputClosed()) {
+        const int status = console.status();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (run.result.empty())
             run.result = status == kTrouble ? "error" : status == kSuccess ? "done" : "differences";
         console.writeOut(RunReportJson(run, status, took.count()) + "\n");
     }
-    if (status == kClosedPipe || console.outputClosed()) {
+    if (console.outputClosed()) {
         // The reader of standard output went away (`| head -1`, `| true`):
         // nothing more to say to anyone, and the status SIGPIPE gives, as a
         // shell expects. An error met besides was said and keeps its 2.
-        return status == kTrouble ? kTrouble : kClosedPipe;
+        console.error(FailureOf(FailureKind::OutputClosed, "-"));
+        return console.status();
     }
     // Messages or the JSON object that did not reach standard output: the
     // run did not do all it said (a failed write of the data itself has
     // been named already).
-    if (const std::string failure = console.outputFailure(); !failure.empty()) {
-        if (status != kTrouble)
-            console.error("cannot write to standard output: " + failure);
-        status = kTrouble;
+    if (const std::optional<Failure> failure = console.outputFailure()) {
+        if (console.status() != kTrouble)
+            console.error(*failure);
+        console.noteStatus(ExitStatusOf(failure->kind));
     }
-    console.finish(status);
-    return status;
+    console.finish(console.status());
+    return console.status();
 }
 
 } // namespace
@@ -507,15 +527,15 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
         run.format = std::string(FormatName(FileFormat(o)));
     }
     const auto start = std::chrono::steady_clock::now();
-    int status = kTrouble;
     try {
         Bench bench;
-        status = OpenBench(o, env, console, bench);
-        if (status == kReady) {
+        if (const std::optional<int> ended = OpenBench(o, env, console, bench)) {
+            console.noteStatus(*ended);
+        } else {
             ChipStation& station = *bench.station;
             const OpenedImage& image = bench.prepared.image;
             const RealtimeNote note{station, console};
-            status = kTrouble;
+            int status = kTrouble;
             switch (o.command) {
             case Command::Probe:
                 console.report(ProbeReport(station));
@@ -560,17 +580,19 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
             }
             if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv)
                 ReportByteSum(console, *o.chip, image.bytes);
-            status = CloseBench(bench, console, status);
+            console.noteStatus(CloseBench(bench, console, status));
         }
     } catch (const ChipFault& fault) {
         // A run that stopped early says what the chip holds now.
         console.error(fault.failure(), FaultText(fault, FaultReader::Cli));
+    } catch (const FailureError& e) {
+        console.error(e.failure);
     } catch (const std::bad_alloc&) {
-        console.error("out of memory");
+        console.error(FailureOf(FailureKind::OutOfMemory));
     } catch (const std::exception& e) {
-        console.error(e.what());
+        console.error(FailureOf(FailureKind::Internal, "", e.what()));
     }
-    return FinishRun(o, console, status, start);
+    return FinishRun(o, console, start);
 }
 
 } // namespace zandor::cli

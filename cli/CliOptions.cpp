@@ -50,6 +50,26 @@ bool Fail(std::string* error, const std::string& text)
     return false;
 }
 
+// A failure of the command line: the words are the parser's (detail).
+Failure CommandLineFailure(const std::string& detail, const std::string& found = "")
+{
+    Failure f;
+    f.kind = FailureKind::BadCommandLine;
+    f.found = found;
+    f.detail = detail;
+    return f;
+}
+
+// A failure of one option, worded from its fields (words/UsageWords.cpp).
+Failure OptionFailure(FailureKind kind, const std::string& option, const std::string& found = "")
+{
+    Failure f;
+    f.kind = kind;
+    f.option = option;
+    f.found = found;
+    return f;
+}
+
 // Decimal digits with at most one point: 2394.9, 12, 0.5.
 bool ParseMhz(const std::string& text, double* out)
 {
@@ -158,52 +178,52 @@ bool ApplyValue(const CliOption& opt, const std::string& value, CliOptions& out,
 }
 
 // What the options and the command say together.
-bool CheckCombination(CliOptions& out, const std::vector<const CliOption*>& given,
-                      const std::vector<std::string>& words, std::string* error)
+std::optional<Failure> CheckCombination(CliOptions& out, const std::vector<const CliOption*>& given,
+                                        const std::vector<std::string>& words)
 {
     if (words.empty())
-        return Fail(error, "no command given");
+        return CommandLineFailure("no command given");
     const std::optional<Command> named = CommandNamed(words[0]);
     if (!named)
-        return Fail(error, "unknown command '" + words[0] + "'");
+        return CommandLineFailure("unknown command '" + words[0] + "'", words[0]);
     const CommandInfo* info = &Info(*named);
     out.command = info->command;
     for (const CliOption* o : given)
         if ((o->commands & Bit(info->command)) == 0)
-            return Fail(error, std::string(o->name) + " is for " + o->forText);
+            return CommandLineFailure(std::string(o->name) + " is for " + o->forText);
     const size_t wanted = info->takesFile ? 2 : 1;
     if (words.size() < wanted)
-        return Fail(error, std::string(info->name) + " needs " + (info->command == Command::Lock ? "the lock bits, e.g. 1,2" : "a file"));
+        return CommandLineFailure(std::string(info->name) + " needs " + (info->command == Command::Lock ? "the lock bits, e.g. 1,2" : "a file"));
     if (words.size() > wanted)
-        return Fail(error, std::string(info->name) + ": unexpected argument '" + words[wanted] + "'");
+        return CommandLineFailure(std::string(info->name) + ": unexpected argument '" + words[wanted] + "'", words[wanted]);
     if (info->needsChip && !out.chip)
-        return Fail(error, std::string(info->name) + " needs --chip NAME (" + ChipTypeNames() + ")");
+        return CommandLineFailure(std::string(info->name) + " needs --chip NAME (" + ChipTypeNames() + ")");
     if (info->readsBack && out.noBidi)
-        return Fail(error, std::string(info->name) + " reads the chip back, which --no-bidi switches off");
+        return CommandLineFailure(std::string(info->name) + " reads the chip back, which --no-bidi switches off");
     if (info->command == Command::Lock) {
-        if (!ParseLockBits(words[1], out.lockBits, error))
-            return false;
+        if (std::string why; !ParseLockBits(words[1], out.lockBits, &why))
+            return CommandLineFailure(why, words[1]);
         if (out.lockBits[2] && !out.chip->hasLockBit3)
-            return Fail(error, std::string(out.chip->name) + " has lock bits 1 and 2 only");
+            return CommandLineFailure(std::string(out.chip->name) + " has lock bits 1 and 2 only");
     } else if (info->takesFile) {
         if (words[1].empty())
-            return Fail(error, std::string(info->name) + ": empty file name");
+            return CommandLineFailure(std::string(info->name) + ": empty file name");
         if (words[1] == "-" && info->command != Command::Read && info->command != Command::Write &&
             info->command != Command::Verify && info->command != Command::Cwv && info->command != Command::Update)
-            return Fail(error, std::string(info->name) + ": '-' (standard input) is for write, verify, cwv and update");
+            return CommandLineFailure(std::string(info->name) + ": '-' (standard input) is for write, verify, cwv and update");
         out.file = words[1];
     }
     if (out.json && info->command == Command::Read && out.file == "-")
-        return Fail(error, "--json and 'read -' both want standard output");
+        return CommandLineFailure("--json and 'read -' both want standard output");
     if (out.quiet && out.verbose > 0)
-        return Fail(error, "--quiet and --verbose contradict each other");
+        return CommandLineFailure("--quiet and --verbose contradict each other");
     if (out.checkId && out.noCheckId)
-        return Fail(error, "--check-id and --no-check-id contradict each other");
+        return CommandLineFailure("--check-id and --no-check-id contradict each other");
     if (std::string e = ProductionCombinationError(out.production, out.chip ? *out.chip : *FindDevicePart("AT89C2051"),
                                                    info->command == Command::Production);
         !e.empty())
-        return Fail(error, e);
-    return true;
+        return CommandLineFailure(e);
+    return std::nullopt;
 }
 
 } // namespace
@@ -250,7 +270,7 @@ bool ParseLockBits(const std::string& text, bool (&bits)[3], std::string* error)
     return true;
 }
 
-bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std::string* error)
+std::optional<Failure> ParseCliOptions(const std::vector<std::string>& args, CliOptions& out)
 {
     std::vector<std::string> words;
     std::vector<const CliOption*> given;
@@ -294,31 +314,34 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
             opt = FindCliOption(shown);
             if (eq != std::string::npos) {
                 if (opt && !opt->value)
-                    return Fail(error, "option " + shown + " takes no value");
+                    return OptionFailure(FailureKind::OptionTakesNoValue, shown);
                 value = a.substr(eq + 1);
             }
         }
         if (!opt)
-            return Fail(error, "unknown option " + a);
+            return OptionFailure(FailureKind::UnknownOption, "", a);
         bool seen = false;
         for (const CliOption* g : given)
             seen = seen || g == opt;
         if (seen && !opt->repeatable)
-            return Fail(error, "option " + std::string(opt->name) + " is given more than once");
+            return OptionFailure(FailureKind::OptionRepeated, opt->name);
         if (!seen)
             given.push_back(opt);
         if (opt->value && !value) {
             if (i + 1 >= args.size())
-                return Fail(error, "option " + shown + " needs a value");
+                return OptionFailure(FailureKind::OptionNeedsValue, shown);
             value = args[++i];
         }
         for (size_t n = 0; n < count; ++n)
-            if (!ApplyValue(*opt, value.value_or(""), out, error))
-                return false;
+            if (std::string why; !ApplyValue(*opt, value.value_or(""), out, &why)) {
+                Failure f = OptionFailure(FailureKind::BadOptionValue, opt->name, value.value_or(""));
+                f.detail = why;
+                return f;
+            }
     }
     if (out.help || out.version)
-        return true;
-    return CheckCombination(out, given, words, error);
+        return std::nullopt;
+    return CheckCombination(out, given, words);
 }
 
 std::string CliUsage(bool window)

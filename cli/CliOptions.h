@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Failure.h"
 #include "chip/DevicePart.h"
 #include "cli/CliOptionTable.h"
 #include "cli/ProductionOptions.h"
@@ -42,10 +43,11 @@ struct CliOptions {
 };
 
 // Reads the arguments (without the program name) by the option table.
-// Options may stand before or after the command; "--" ends the options. Returns false and says why
-// in *error for anything it cannot use. --help and --version need nothing
-// else.
-bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& out, std::string* error);
+// Options may stand before or after the command; "--" ends the options.
+// Returns nullopt, or the failure of the Usage area for anything it cannot
+// use (an unknown option, a bad value, a command that does not fit).
+// --help and --version need nothing else.
+std::optional<Failure> ParseCliOptions(const std::vector<std::string>& args, CliOptions& out);
 
 // "1,2" -> bits 1 and 2. Returns false and says why for anything else than
 // a comma-separated list of 1, 2 and 3.

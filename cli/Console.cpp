@@ -44,22 +44,55 @@ void Console::print(std::FILE* to, const std::string& text, bool isError)
         noteOutput(failed);
 }
 
-std::string Console::writeOut(std::string_view data)
+namespace {
+
+Failure OutputFailure(FailureKind kind, int systemError)
+{
+    Failure f;
+    f.kind = kind;
+    f.path = "-";
+    f.systemError = systemError;
+    return f;
+}
+
+} // namespace
+
+std::optional<Failure> Console::writeOut(std::string_view data)
 {
     if (outputClosed_)
-        return std::strerror(EPIPE);
+        return OutputFailure(FailureKind::OutputClosed, EPIPE);
     errno = 0;
     const bool written = std::fwrite(data.data(), 1, data.size(), out_) == data.size();
     const bool failed = !written || std::fflush(out_) != 0 || std::ferror(out_);
+    const int err = errno != 0 ? errno : EIO;
     noteOutput(failed);
-    return failed ? std::strerror(errno != 0 ? errno : EIO) : "";
+    if (!failed)
+        return std::nullopt;
+    return OutputFailure(outputClosed_ ? FailureKind::OutputClosed : FailureKind::OutputFailed, err);
 }
 
-std::string Console::outputFailure()
+std::optional<Failure> Console::outputFailure()
 {
     errno = 0;
     noteOutput(std::fflush(out_) != 0 || std::ferror(out_));
-    return outErrno_ != 0 ? std::strerror(outErrno_) : "";
+    if (outErrno_ == 0)
+        return std::nullopt;
+    return OutputFailure(FailureKind::OutputFailed, outErrno_);
+}
+
+int GraverStatus(int a, int b)
+{
+    // 0 nothing met, 1 the chip's answer, 141 the reader gone, 2 (and
+    // anything else) a run that could not do what was asked.
+    const auto rank = [](int s) {
+        return s == 0 ? 0 : s == 1 ? 1 : s == ExitStatusOf(FailureKind::OutputClosed) ? 2 : 3;
+    };
+    return rank(b) > rank(a) ? b : a;
+}
+
+void Console::noteStatus(int status)
+{
+    status_ = GraverStatus(status_, status);
 }
 
 void Console::message(const std::string& text)
@@ -116,11 +149,18 @@ void Console::error(const std::string& text)
 
 void Console::error(const Failure& failure)
 {
+    if (failure.kind == FailureKind::OutputClosed) {
+        // Said to nobody: the reader has gone. --json has nowhere to go either.
+        noteStatus(ExitStatusOf(failure.kind));
+        outputClosed_ = true;
+        return;
+    }
     error(failure, FailureText(failure, FaultReader::Cli));
 }
 
 void Console::error(const Failure& failure, const std::string& text)
 {
+    noteStatus(ExitStatusOf(failure.kind));
     if (json_)
         run_.failures.push_back({failure, Lines(text)});
     error(text);
@@ -128,6 +168,7 @@ void Console::error(const Failure& failure, const std::string& text)
 
 void Console::verdict(const Failure& failure)
 {
+    noteStatus(ExitStatusOf(failure.kind));
     const std::string text = FailureText(failure, FaultReader::Cli);
     if (json_)
         run_.failures.push_back({failure, Lines(text)});
@@ -136,6 +177,7 @@ void Console::verdict(const Failure& failure)
 
 void Console::report(const Failure& failure)
 {
+    noteStatus(ExitStatusOf(failure.kind));
     const std::string text = FailureText(failure, FaultReader::Cli);
     if (json_)
         run_.failures.push_back({failure, Lines(text)});
@@ -176,14 +218,18 @@ nlohmann::json FailureJson(const Failure& f, const std::string& text)
         j["port"] = f.port;
     if (!f.option.empty())
         j["option"] = f.option;
+    if (!f.command.empty())
+        j["command"] = f.command;
     if (!f.found.empty())
         j["found"] = f.found;
     if (f.systemError != 0)
         j["system_error"] = f.systemError;
     if (!f.detail.empty())
         j["detail"] = f.detail;
+    if (!f.otherPath.empty())
+        j["other_path"] = f.otherPath;
     if (f.cause)
-        j["cause"] = KindName(*f.cause);
+        j["cause"] = FailureJson(*f.cause, FailureText(*f.cause, FaultReader::Cli));
     return j;
 }
 

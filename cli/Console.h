@@ -5,6 +5,7 @@
 // are kept for the one JSON object printed at the end instead.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,8 @@ public:
     // also with --quiet.
     void error(const std::string& text);
     // A failure, worded for zandor-cli (words/FailureWords.h) and said as
-    // error() says it; --json keeps its kind and fields too.
+    // error() says it; --json keeps its kind and fields too, and the run's
+    // exit status takes the failure's (ExitStatusOf).
     void error(const Failure& failure);
     // A failure the caller has worded from more than the failure holds (a
     // ChipFault's stage and what the chip holds), said as error() says it;
@@ -63,6 +65,12 @@ public:
     // A failure that answers what the user asked to see (id's signature that
     // names no type), said as report() says it; --json keeps it.
     void report(const Failure& failure);
+    // The run's exit status from what it met: each failure said, and each
+    // status a command returned (noteStatus). The gravest counts: 2 (it
+    // could not be done) over 141 (standard output's reader went away) over
+    // 1 (the chip answered, not as hoped) over 0.
+    void noteStatus(int status);
+    int status() const { return status_; }
     // A warning: "zandor-cli: warning: TEXT" on standard error, shown also
     // with --quiet; the run goes on, and a failure later still gets its
     // one line with --quiet. With --json it is one of the messages too.
@@ -75,11 +83,13 @@ public:
     // error, shown only at that verbosity.
     void detail(int level, const std::string& text);
     int verbosity() const { return verbose_; }
-    // Why standard output lost a message ("" when every write reached it).
-    std::string outputFailure();
+    // Why standard output lost a message (OutputFailed with the system's
+    // error; nullopt when every write reached it).
+    std::optional<Failure> outputFailure();
     // Data for standard output as it is (a read-out, a listing, the JSON
-    // object): "" when all of it went out, else why not.
-    std::string writeOut(std::string_view data);
+    // object): nullopt when all of it went out, else OutputClosed (the
+    // reader went away) or OutputFailed.
+    std::optional<Failure> writeOut(std::string_view data);
     // True once standard output's reader has gone (a write found the pipe
     // closed: `| head -1`, `| true`). From then on the run says nothing
     // more, on either stream, but its errors, and ends with 141 as SIGPIPE
@@ -119,6 +129,7 @@ private:
     bool errorShown_ = false;
     int outErrno_ = 0;   // of the first failed write to standard output
     bool outputClosed_ = false;
+    int status_ = 0;
     std::string verdict_;
     bool messagesToErr_ = false;
     ProgressBar bar_;
@@ -129,6 +140,9 @@ private:
 // An address or a byte as zandor-cli writes it: 0x01A3, 0xFF (`digits` at
 // least, more when the value needs them); base/Hex.h's CliHex.
 std::string Hex(unsigned value, int digits);
+
+// Which of two exit statuses a run ends with when it met both.
+int GraverStatus(int a, int b);
 
 // The run as one JSON object (one line), with its exit status and duration.
 std::string RunReportJson(const RunReport& r, int exitStatus, double seconds);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/Errors.h"
+#include "base/Failure.h"
 #include "base/Hex.h"
 #include "platform/Files.h"
 #include "platform/RunAndWait.h"
@@ -15,6 +16,15 @@
 namespace zandor::cli {
 
 namespace {
+
+[[noreturn]] void Fail(FailureKind kind, const std::string& path, const std::string& detail = "")
+{
+    Failure f;
+    f.kind = kind;
+    f.path = path;
+    f.detail = detail;
+    throw FailureError(std::move(f));
+}
 
 // A directory only this run uses, removed when it goes out of scope.
 struct ScratchDir {
@@ -29,7 +39,7 @@ struct ScratchDir {
             base.pop_back();
         const std::string made = MakeScratchFolder(base, "zandor-cli-");
         if (made.empty())
-            throw FileError("Cannot create a scratch directory in " + base);
+            Fail(FailureKind::ScratchFolderUncreatable, base);
         path = made + "/";
     }
     ~ScratchDir()
@@ -81,7 +91,7 @@ std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, 
         looked += (looked.empty() ? "" : " and ") + place;
     }
     if (d51.empty())
-        throw CommandError("cannot find d51.exe: looked for " + looked);
+        Fail(FailureKind::DisassemblerMissing, "", looked);
     ScratchDir scratch;
     text.saveFile(scratch.path + "temxyzbg.hex");
 
@@ -102,12 +112,12 @@ std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, 
         std::ofstream out(PathOf(scratch.path + "temxyzbg.ctl"), std::ios::binary);
         out << controlText;
         if (!out.flush())
-            throw FileError("Cannot write the control file for d51.exe in " + scratch.path);
+            Fail(FailureKind::DisassemblerScratch, scratch.path);
     }
 
     const std::string errFile = scratch.path + "d51-errors.txt";
     if (!RunD51(d51, scratch.path, errFile))
-        throw CommandError("Cannot start " + d51);
+        Fail(FailureKind::DisassemblerUnstarted, d51);
     ImageText listing;
     try {
         listing.loadFile(scratch.path + "temxyzbg.d51");
@@ -123,7 +133,7 @@ std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, 
         ReplaceAll(complaint, "temxyzbg.ctl", controlName);
         if (complaint.empty())
             complaint = fileName + ": d51.exe made no listing of the file";
-        throw CommandError("d51.exe: " + complaint);
+        Fail(FailureKind::DisassemblerFailed, fileName, complaint);
     }
     listing.removeFirstLine();
     listing.removeFirstLine();

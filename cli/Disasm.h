@@ -14,10 +14,12 @@ namespace zandor::cli {
 // returns the listing "temxyzbg.d51" without its first two lines, as the
 // window shows it. The entries, and the control file `fileName`.ctl when
 // there is one, go to d51.exe as "temxyzbg.ctl". The scratch directory is
-// removed again. Throws CommandError when d51.exe is missing ("cannot find
-// d51.exe: looked for /usr/bin/d51.exe and /usr/libexec/zandor/d51.exe"), or
-// cannot be started, or writes no listing; d51.exe's own complaint is
-// passed on with `fileName` in place of the scratch file's name.
+// removed again. Throws FailureError when d51.exe is missing
+// (DisassemblerMissing: "cannot find d51.exe: looked for /usr/bin/d51.exe and
+// /usr/libexec/zandor/d51.exe"), or cannot be started, or writes no listing
+// (DisassemblerFailed: d51.exe's own complaint, with `fileName` in place of
+// the scratch file's name), and when its scratch folder cannot be made or
+// written.
 std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, const ImageText& text,
                                      const std::string& fileName, const std::vector<std::uint16_t>& entries = {});
 

@@ -210,8 +210,9 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         }
         trace = std::make_unique<FileTrace>(o.trace);
         if (!trace->ok()) {
-            console.error(*trace->openError());
-            return kTrouble;
+            const Failure failure = *trace->openError();
+            console.error(failure);
+            return ExitStatusOf(failure.kind);
         }
     }
 

@@ -176,6 +176,10 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
             break;
         default: break;   // a ChipFault holds one of the three kinds above
         }
+    } catch (const FailureError& e) {
+        out.result = "error";
+        out.why = FailureText(e.failure, FaultReader::Cli);
+        out.boardLost = true;
     } catch (const std::exception& e) {
         out.result = "error";
         out.why = e.what();

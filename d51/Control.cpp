@@ -84,7 +84,7 @@ Control readControl(std::string_view text) {
         pos = end + 1;
         ++lineNumber;
         const auto fail = [lineNumber](const std::string& what) {
-            throw ControlError("line " + std::to_string(lineNumber) + ": " + what);
+            throw ControlError(lineNumber, what);
         };
         if (const std::size_t semicolon = line.find(';'); semicolon != std::string::npos) line.erase(semicolon);
         std::vector<std::string> words;
@@ -156,7 +156,7 @@ Control readControl(std::string_view text) {
     for (const Control::Entry& entry : control.entries) {
         for (const Control::Range& range : control.data) {
             if (entry.address >= range.first && entry.address <= range.last) {
-                throw ControlError("line " + std::to_string(entry.line) + ": the entry " + messageAddress(entry.address) +
+                throw ControlError(entry.line, "the entry " + messageAddress(entry.address) +
                                    " lies in the data range " + messageAddress(range.first) + "-" + messageAddress(range.last) +
                                    " of line " + std::to_string(range.line));
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -33,10 +34,14 @@ struct Control {
     std::map<std::uint16_t, std::string> names;
 };
 
-// Thrown for a line the reader cannot use; what() starts "line N: ".
+// Thrown for a line the reader cannot use: its number and what is wrong
+// there; what() is "line N: PROBLEM".
 class ControlError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    ControlError(std::size_t line, const std::string& problem)
+        : std::runtime_error("line " + std::to_string(line) + ": " + problem), line(line), problem(problem) {}
+    std::size_t line;
+    std::string problem;
 };
 
 Control readControl(std::string_view text);

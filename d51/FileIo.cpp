@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "platform/Files.h"
 #include "platform/SafeWrite.h"
+#include "platform/SystemError.h"
 
 namespace d51 {
 namespace {
@@ -19,6 +20,24 @@ namespace {
 constexpr off_t kLargestInput = 64 * 1024 * 1024;
 
 std::string reason(int error) { return std::strerror(error); }
+
+// Why the safe writer could not write the listing, in d51's words: the
+// end of its sentence, after "cannot write FILE: ".
+std::string writeReason(const zandor::Failure& failure) {
+    using zandor::FailureKind;
+    const std::string system = failure.systemError != 0 ? zandor::SystemErrorWords(failure.systemError) : failure.detail;
+    switch (failure.kind) {
+    case FailureKind::FileIsFolder: return "Is a directory";
+    case FailureKind::FolderTakesNoFile: return "The directory " + failure.otherPath + " cannot be written: " + system;
+    case FailureKind::FileReadOnly: return "The file is read-only";
+    case FailureKind::PipeWithoutReader: return "No program reads from the pipe";
+    case FailureKind::FileNotWritableKind: return "Not a regular file, pipe or character device";
+    case FailureKind::FileHeldOpen:
+        return "Another program has it open and does not let it be replaced; close it there (or name another file) "
+               "and try again";
+    default: return system;
+    }
+}
 
 class Fd {
 public:
@@ -69,14 +88,11 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& text) 
     if (std::filesystem::is_directory(path, error)) throw FileError("cannot write " + shown + ": it is a directory");
     // The safe writer follows a link to its file, writes a FIFO or a device
     // directly, refuses a file the user may not write and replaces any
-    // other in one step; its message ends in the system's reason.
+    // other in one step.
     try {
         zandor::WriteUserFile(shown, text);
-    } catch (const zandor::FileError& failure) {
-        const std::string message = failure.what();
-        const size_t reasonAt = message.find("\". ");
-        throw FileError("cannot write " + shown + ": " +
-                        (reasonAt == std::string::npos ? message : message.substr(reasonAt + 3)));
+    } catch (const zandor::FailureError& error) {
+        throw FileError("cannot write " + shown + ": " + writeReason(error.failure));
     }
 }
 

@@ -4,10 +4,25 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "form/TForm1.h"
 
 namespace zandor::form {
+
+namespace {
+
+// A marker file that could not be made or removed: the C library's and the
+// standard library's accounts (not a system code on Windows) as the reason.
+[[noreturn]] void Fail(FailureKind kind, const std::string& path, const std::string& reason)
+{
+    Failure f;
+    f.kind = kind;
+    f.path = path;
+    f.detail = reason;
+    throw FailureError(std::move(f));
+}
+
+} // namespace
 
 bool TForm1::markerExists(const char* name) const
 {
@@ -21,7 +36,7 @@ void TForm1::createMarker(const char* name)
     const std::string path = places_.markerDir + name;
     std::ofstream f(path, std::ios::trunc);
     if (!f)
-        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+        Fail(FailureKind::FileUncreatable, path, std::strerror(errno));
 }
 
 void TForm1::removeMarker(const char* name)
@@ -29,7 +44,7 @@ void TForm1::removeMarker(const char* name)
     const std::string path = places_.markerDir + name;
     std::error_code ec;
     if (!std::filesystem::remove(path, ec) && ec && ec != std::errc::no_such_file_or_directory)
-        throw FileError("Cannot delete file \"" + path + "\". " + ec.message());
+        Fail(FailureKind::FileUndeletable, path, ec.message());
 }
 
 std::string TForm1::scratchFile(const char* name)

@@ -110,6 +110,8 @@ void TForm1::guarded(const std::function<void()>& handler)
         } else {
             dialogs().ErrorBox(FaultText(fault, FaultReader::Window));
         }
+    } catch (const FailureError& e) {
+        dialogs().ErrorBox(FailureText(e.failure, FaultReader::Window));
     } catch (const std::exception& e) {
         dialogs().ErrorBox(e.what());
     }

@@ -148,10 +148,10 @@ private:
     // undeletable one is left without a message.
     void removeFile(const char* name);
     // The path of a scratch file; makes the scratch folder on first use
-    // (throws FileError when it cannot).
+    // (throws FailureError when it cannot).
     std::string scratchFile(const char* name);
     // Marker files in the marker folder. Creating or deleting one that fails
-    // throws FileError, before the window has changed.
+    // throws FailureError, before the window has changed.
     bool markerExists(const char* name) const;
     void createMarker(const char* name);
     void removeMarker(const char* name);

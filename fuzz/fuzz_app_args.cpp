@@ -6,13 +6,14 @@
 
 #include "app/AppOptions.h"
 #include "fuzz/FuzzArgs.h"
+#include "words/FailureWords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<std::string> args = ArgsOf(data, size);
     zandor::AppOptions options;
-    std::string error;
-    RequireMessage(zandor::ParseAppOptions(zandor::WithoutQtOptions(args), options, &error), error);
+    const auto refused = zandor::ParseAppOptions(zandor::WithoutQtOptions(args), options);
+    RequireMessage(!refused, refused ? zandor::FailureText(*refused, zandor::FaultReader::Window) : "");
     (void)zandor::NoDisplayReason(args);
     return 0;
 }

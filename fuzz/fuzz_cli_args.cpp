@@ -5,11 +5,12 @@
 
 #include "cli/CliOptions.h"
 #include "fuzz/FuzzArgs.h"
+#include "words/FailureWords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zandor::cli::CliOptions options;
-    std::string error;
-    RequireMessage(zandor::cli::ParseCliOptions(ArgsOf(data, size), options, &error), error);
+    const auto refused = zandor::cli::ParseCliOptions(ArgsOf(data, size), options);
+    RequireMessage(!refused, refused ? zandor::FailureText(*refused, zandor::FaultReader::Cli) : "");
     return 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/Failure.h"
 
 namespace zandor {
 
@@ -17,20 +20,22 @@ namespace zandor {
 //     reader is refused rather than waited on;
 //   - a file the user may not write is refused and left alone. A file whose
 //     owner has no write permission counts as read-only for root too.
-// Throws FileError with "Cannot create file "PATH". REASON" or
-// "Cannot write file "PATH". REASON".
+// Throws FailureError with a kind of the File area: FileUncreatable,
+// FileUnwritable, FileIsFolder, FolderTakesNoFile, FileReadOnly,
+// PipeWithoutReader, FileNotWritableKind, FileHeldOpen (Windows); `path` as
+// given.
 // On Windows the same holds with its own terms: a link is followed, a
 // device (NUL, COM1) or a pipe written directly, a read-only file refused;
 // the file is replaced with MoveFileEx (replace, write-through).
 void WriteUserFile(const std::string& path, std::string_view data);
 
-// The same decisions without writing: "" when WriteUserFile would try to
-// write, otherwise the text it would throw. For refusing a target before a
+// The same decisions without writing: nullopt when WriteUserFile would try
+// to write, otherwise the failure it would throw. For refusing a target before a
 // long chip command; a pipe is not opened (that would end its reader). A
 // new file's folder is tried with a file made there and removed again; on
 // Windows an existing file that another program holds open without letting
 // it be replaced (an editor, a viewer) is refused too.
-std::string UserFileRefusal(const std::string& path);
+std::optional<Failure> UserFileRefusal(const std::string& path);
 
 // What a long command read is not lost when its file cannot take it at the
 // end (the file was made read-only, its folder removed, another program
@@ -38,9 +43,14 @@ std::string UserFileRefusal(const std::string& path);
 // `path` + `suffix` ("backup.hex.zandor-read"; "-2", "-3" ... added when
 // that exists), else (and for a device or a pipe) to one of that name in
 // the system's folder for temporary files ($TMPDIR or /tmp; on Windows the
-// user's temporary folder). Returns the name written, or "" with *reason, the system's
-// words for the last try.
-std::string KeepBeside(const std::string& path, std::string_view suffix, std::string_view data, std::string* reason);
+// user's temporary folder). Returns the name written, or a ReadOutLost
+// failure (path: `path`; otherPath and systemError: the last try; cause
+// unset, for the caller's own).
+struct KeptCopy {
+    std::string path;                 // "" when nothing could keep it
+    std::optional<Failure> failure;   // set when path is ""
+};
+KeptCopy KeepBeside(const std::string& path, std::string_view suffix, std::string_view data);
 
 // A file of the program's own (the simulated board's chip file): the text
 // goes to a new file beside `path`, is synced and takes its place in one

@@ -10,7 +10,6 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
-#include "base/Errors.h"
 #include "platform/SafeWriteWays.h"
 #include "platform/ReplaceFile_posix.h"
 
@@ -33,8 +32,8 @@ bool InProc(const std::string& link)
     return statfs(DirOf(link).c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
-// Follows symbolic links to what will be written. Returns "" or the refusal.
-std::string Resolve(const std::string& path, Target& t)
+// Follows symbolic links to what will be written. Returns nullopt or the refusal.
+std::optional<Failure> Resolve(const std::string& path, Target& t)
 {
     std::string cur = path;
     for (int hops = 0;; ++hops) {
@@ -42,68 +41,68 @@ std::string Resolve(const std::string& path, Target& t)
         if (lstat(cur.c_str(), &ls) != 0) {
             if (errno == ENOENT) {
                 t = Target{Way::Create, cur, {}};
-                return "";
+                return std::nullopt;
             }
-            return CreateError(path, std::strerror(errno));
+            return CreateFailure(path, errno);
         }
         if (S_ISLNK(ls.st_mode)) {
             if (hops >= 40)
-                return CreateError(path, std::strerror(ELOOP));
+                return CreateFailure(path, ELOOP);
             if (InProc(cur)) {
                 struct stat st {};
                 if (stat(cur.c_str(), &st) != 0)
-                    return WriteError(path, std::strerror(errno));
+                    return WriteFailure(path, errno);
                 if (S_ISDIR(st.st_mode))
-                    return CreateError(path, std::strerror(EISDIR));
+                    return FileFailure(FailureKind::FileIsFolder, path);
                 t = Target{Way::Direct, cur, st};
-                return "";
+                return std::nullopt;
             }
             std::string link(static_cast<size_t>(ls.st_size > 0 ? ls.st_size : 4096) + 1, '\0');
             const ssize_t n = readlink(cur.c_str(), link.data(), link.size());
             if (n < 0 || static_cast<size_t>(n) >= link.size())
-                return CreateError(path, std::strerror(n < 0 ? errno : ENAMETOOLONG));
+                return CreateFailure(path, n < 0 ? errno : ENAMETOOLONG);
             link.resize(static_cast<size_t>(n));
             cur = link.front() == '/' ? link : DirOf(cur) + "/" + link;
             continue;
         }
         if (S_ISDIR(ls.st_mode))
-            return CreateError(path, std::strerror(EISDIR));
+            return FileFailure(FailureKind::FileIsFolder, path);
         if (S_ISREG(ls.st_mode)) {
             t = Target{Way::Replace, cur, ls};
-            return "";
+            return std::nullopt;
         }
         if (S_ISFIFO(ls.st_mode) || S_ISCHR(ls.st_mode)) {
             t = Target{Way::Direct, cur, ls};
-            return "";
+            return std::nullopt;
         }
-        return WriteError(path, "Not a regular file, pipe or character device");
+        return FileFailure(FailureKind::FileNotWritableKind, path);
     }
 }
 
 // A regular file its owner may not write is left alone, also by root.
-std::string PermissionRefusal(const std::string& path, const Target& t)
+std::optional<Failure> PermissionRefusal(const std::string& path, const Target& t)
 {
     if (t.way == Way::Create) {
         const std::string dir = DirOf(t.path);
         if (access(dir.c_str(), W_OK) != 0)
-            return CreateError(path, "The directory " + dir + " cannot be written: " + std::strerror(errno));
+            return FolderFailure(path, dir, errno);
         // The file is made beside and renamed into place: a folder that
         // takes no new file (read-only, immutable) shows it only when tried.
         const std::string probe = (dir == "/" ? "" : dir) + "/.zandor-probe-" + std::to_string(static_cast<long>(getpid()));
         const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
-            return CreateError(path, "The directory " + dir + " cannot be written: " + std::strerror(errno));
+            return FolderFailure(path, dir, errno);
         if (fd >= 0) {
             close(fd);
             unlink(probe.c_str());
         }
-        return "";
+        return std::nullopt;
     }
     if (access(t.path.c_str(), W_OK) != 0)
-        return WriteError(path, std::strerror(errno));
+        return WriteFailure(path, errno);
     if (S_ISREG(t.st.st_mode) && (t.st.st_mode & S_IWUSR) == 0)
-        return WriteError(path, "The file is read-only");
-    return "";
+        return FileFailure(FailureKind::FileReadOnly, path);
+    return std::nullopt;
 }
 
 void WriteDirect(const std::string& path, const Target& t, std::string_view data)
@@ -113,23 +112,23 @@ void WriteDirect(const std::string& path, const Target& t, std::string_view data
     const int fd = open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (regular ? O_TRUNC : 0));
     if (fd < 0) {
         if (errno == ENXIO && S_ISFIFO(t.st.st_mode))
-            throw FileError(WriteError(path, "No program reads from the pipe"));
-        throw FileError(WriteError(path, std::strerror(errno)));
+            throw FailureError(FileFailure(FailureKind::PipeWithoutReader, path));
+        throw FailureError(WriteFailure(path, errno));
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (const int err = WriteAndClose(fd, data, regular); err != 0)
-        throw FileError(WriteError(path, std::strerror(err)));
+        throw FailureError(WriteFailure(path, err));
 }
 
 void WriteInPlace(const std::string& path, const Target& t, std::string_view data)
 {
     const int fd = open(t.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
-        throw FileError(WriteError(path, std::strerror(errno)));
+        throw FailureError(WriteFailure(path, errno));
     if (const int err = WriteAndClose(fd, data, true); err != 0)
-        throw FileError(WriteError(path, std::strerror(err)));
+        throw FailureError(WriteFailure(path, err));
 }
 
 // Writes beside the target and renames over it. Returns false (nothing
@@ -145,13 +144,13 @@ bool WriteBesideAndRename(const std::string& path, const Target& t, std::string_
         // The file can be written but its directory takes no new file.
         if (replacing && (r.error == EACCES || r.error == EPERM || r.error == EROFS))
             return false;
-        throw FileError(CreateError(path, std::strerror(r.error)));
+        throw FailureError(CreateFailure(path, r.error));
     case Replaced::Keep:
         return false;
     case Replaced::Write:
-        throw FileError(WriteError(path, std::strerror(r.error)));
+        throw FailureError(WriteFailure(path, r.error));
     case Replaced::Rename:
-        throw FileError(CreateError(path, std::strerror(r.error)));
+        throw FailureError(CreateFailure(path, r.error));
     }
     return false;
 }
@@ -167,17 +166,17 @@ bool ReplaceFileWith(const std::string& path, std::string_view data, std::string
     return false;
 }
 
-std::string UserFileRefusal(const std::string& path)
+std::optional<Failure> UserFileRefusal(const std::string& path)
 {
     if (path.empty())
-        return CreateError(path, std::strerror(ENOENT));
+        return CreateFailure(path, ENOENT);
     Target t;
-    if (std::string refusal = Resolve(path, t); !refusal.empty())
+    if (std::optional<Failure> refusal = Resolve(path, t))
         return refusal;
     return PermissionRefusal(path, t);
 }
 
-std::string KeepBeside(const std::string& path, std::string_view suffix, std::string_view data, std::string* reason)
+KeptCopy KeepBeside(const std::string& path, std::string_view suffix, std::string_view data)
 {
     const char* tmp = std::getenv("TMPDIR");
     const size_t slash = path.rfind('/');
@@ -189,7 +188,7 @@ std::string KeepBeside(const std::string& path, std::string_view suffix, std::st
     if (!device)
         nearby.push_back(path);
     nearby.push_back(std::string(tmp && *tmp ? tmp : "/tmp") + "/" + base);
-    *reason = std::strerror(ENOENT);
+    Failure lost = FileFailure(FailureKind::ReadOutLost, path, ENOENT);
     for (const std::string& stem : nearby) {
         for (int n = 1; n < 100; ++n) {
             const std::string name = stem + std::string(suffix) + (n > 1 ? "-" + std::to_string(n) : "");
@@ -197,30 +196,32 @@ std::string KeepBeside(const std::string& path, std::string_view suffix, std::st
             if (fd < 0 && errno == EEXIST)
                 continue;
             if (fd < 0) {
-                *reason = name + ": " + std::strerror(errno);
+                lost.otherPath = name;
+                lost.systemError = errno;
                 break;
             }
             if (const int err = WriteAndClose(fd, data, true); err != 0) {
                 unlink(name.c_str());
-                *reason = name + ": " + std::strerror(err);
+                lost.otherPath = name;
+                lost.systemError = err;
                 break;
             }
-            return name;
+            return {name, std::nullopt};
         }
     }
-    return "";
+    return {"", lost};
 }
 
 void WriteUserFile(const std::string& path, std::string_view data)
 {
     if (path.empty())
-        throw FileError(CreateError(path, std::strerror(ENOENT)));
+        throw FailureError(CreateFailure(path, ENOENT));
     Target t;
-    if (std::string refusal = Resolve(path, t); !refusal.empty())
-        throw FileError(refusal);
+    if (std::optional<Failure> refusal = Resolve(path, t))
+        throw FailureError(std::move(*refusal));
     if (t.way != Way::Create)
-        if (std::string refusal = PermissionRefusal(path, t); !refusal.empty())
-            throw FileError(refusal);
+        if (std::optional<Failure> refusal = PermissionRefusal(path, t))
+            throw FailureError(std::move(*refusal));
     switch (t.way) {
     case Way::Direct:
         WriteDirect(path, t, data);

@@ -6,7 +6,8 @@
 #include <atomic>
 #include <vector>
 
-#include "base/Errors.h"
+#include <optional>
+
 #include "platform/SafeWriteWays.h"
 #include "platform/WideText.h"
 
@@ -56,8 +57,8 @@ std::wstring FinalPath(HANDLE h, const std::wstring& fallback)
     return out;
 }
 
-// Finds what will be written. Returns "" or the refusal.
-std::string Resolve(const std::string& path, Target& t)
+// Finds what will be written. Returns nullopt or the refusal.
+std::optional<Failure> Resolve(const std::string& path, Target& t)
 {
     const std::wstring name = Wide(path);
     Handle h(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -66,60 +67,58 @@ std::string Resolve(const std::string& path, Target& t)
         const DWORD err = GetLastError();
         if (err == ERROR_FILE_NOT_FOUND) {
             t = Target{Way::Create, name, false, false};
-            return "";
+            return std::nullopt;
         }
-        return err == ERROR_PATH_NOT_FOUND ? CreateError(path, SystemMessage(err)) : WriteError(path, SystemMessage(err));
+        const int code = static_cast<int>(err);
+        return err == ERROR_PATH_NOT_FOUND ? CreateFailure(path, code) : WriteFailure(path, code);
     }
     if (GetFileType(h.h) != FILE_TYPE_DISK) {
         t = Target{Way::Direct, name, false, false};
-        return "";
+        return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h.h, &info))
-        return WriteError(path, SystemMessage(GetLastError()));
+        return WriteFailure(path, static_cast<int>(GetLastError()));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return CreateError(path, "Is a directory");
+        return FileFailure(FailureKind::FileIsFolder, path);
     const DWORD own = GetFileAttributesW(name.c_str());
     const bool link = own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_REPARSE_POINT);
     t = Target{Way::Replace, link ? FinalPath(h.h, name) : name, (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0,
                info.nNumberOfLinks > 1};
-    return "";
+    return std::nullopt;
 }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-constexpr const char* kHeldOpen =
-    "Another program has it open and does not let it be replaced; close it there (or name another file) and try again";
-
-// A file made in the folder and removed again: "" when it could be, else
-// the system's reason.
-std::string NewFileRefusal(const std::wstring& dir)
+// A file made in the folder and removed again: 0 when it could be, else
+// the system's code.
+DWORD NewFileRefusal(const std::wstring& dir)
 {
     const std::wstring probe = dir + L"\\.zandor-probe-" + std::to_wstring(GetCurrentProcessId());
     Handle h(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!h.ok() && GetLastError() != ERROR_FILE_EXISTS)
-        return SystemMessage(GetLastError());
-    return "";
+        return GetLastError();
+    return 0;
 }
 
-bool FolderTakesNewFile(const std::wstring& dir) { return NewFileRefusal(dir).empty(); }
+bool FolderTakesNewFile(const std::wstring& dir) { return NewFileRefusal(dir) == 0; }
 
-std::string PermissionRefusal(const std::string& path, const Target& t)
+std::optional<Failure> PermissionRefusal(const std::string& path, const Target& t)
 {
     if (t.way == Way::Create) {
         const std::wstring dir = DirOf(t.path);
-        if (const std::string reason = NewFileRefusal(dir); !reason.empty())
-            return CreateError(path, "The directory " + Utf8(dir) + " cannot be written: " + reason);
-        return "";
+        if (const DWORD err = NewFileRefusal(dir); err != 0)
+            return FolderFailure(path, Utf8(dir), static_cast<int>(err));
+        return std::nullopt;
     }
     if (t.readOnly)
-        return WriteError(path, "The file is read-only");
+        return FileFailure(FailureKind::FileReadOnly, path);
     if (t.way == Way::Replace) {
         Handle h(CreateFileW(t.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!h.ok())
-            return WriteError(path, SystemMessage(GetLastError()));
+            return WriteFailure(path, static_cast<int>(GetLastError()));
         // Another program may hold the file open and let it be written but
         // not deleted (most editors do): the move over it then fails, and
         // so does the write in place, which shares reading only. Asked with
@@ -131,30 +130,43 @@ std::string PermissionRefusal(const std::string& path, const Target& t)
         if (!as.ok()) {
             const DWORD err = GetLastError();
             if (err == ERROR_SHARING_VIOLATION)
-                return WriteError(path, kHeldOpen);
-            return WriteError(path, SystemMessage(err));
+                return FileFailure(FailureKind::FileHeldOpen, path);
+            return WriteFailure(path, static_cast<int>(err));
         }
     }
-    return "";
+    return std::nullopt;
 }
 
+// Why a write did not get through: the system's code, or (0) the reason
+// in words.
+struct WriteTrouble {
+    DWORD code = 0;
+    const char* reason = "";
+    bool failed() const { return code != 0 || *reason != '\0'; }
+};
+
 // Writes all of `data`; a file on a disk is flushed to it before it counts
-// as written. Returns "" or the reason.
-std::string WriteAll(HANDLE h, std::string_view data, bool flush)
+// as written.
+WriteTrouble WriteAll(HANDLE h, std::string_view data, bool flush)
 {
     size_t done = 0;
     while (done < data.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
         DWORD n = 0;
         if (!WriteFile(h, data.data() + done, chunk, &n, nullptr))
-            return SystemMessage(GetLastError());
+            return {GetLastError(), ""};
         if (n == 0)
-            return "Nothing could be written";
+            return {0, "Nothing could be written"};
         done += n;
     }
     if (flush && !FlushFileBuffers(h))
-        return SystemMessage(GetLastError());
-    return "";
+        return {GetLastError(), ""};
+    return {};
+}
+
+Failure TroubleFailure(const std::string& path, const WriteTrouble& why)
+{
+    return WriteFailure(path, static_cast<int>(why.code), why.reason);
 }
 
 void WriteOpened(const std::string& path, const std::wstring& target, DWORD disposition, bool flush,
@@ -163,9 +175,9 @@ void WriteOpened(const std::string& path, const std::wstring& target, DWORD disp
     Handle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                          nullptr));
     if (!h.ok())
-        throw FileError(WriteError(path, SystemMessage(GetLastError())));
-    if (const std::string reason = WriteAll(h.h, data, flush); !reason.empty())
-        throw FileError(WriteError(path, reason));
+        throw FailureError(WriteFailure(path, static_cast<int>(GetLastError())));
+    if (const WriteTrouble why = WriteAll(h.h, data, flush); why.failed())
+        throw FailureError(TroubleFailure(path, why));
 }
 
 std::wstring BesideName(const std::wstring& target)
@@ -180,7 +192,7 @@ std::wstring BesideName(const std::wstring& target)
 
 // Writes beside the target and moves it over. Returns false with *reason
 // (nothing changed); *noNewFile when the folder takes no new file.
-bool WriteBesideAndMove(const std::wstring& target, std::string_view data, std::string* reason, bool* noNewFile)
+bool WriteBesideAndMove(const std::wstring& target, std::string_view data, WriteTrouble* reason, bool* noNewFile)
 {
     const std::wstring tmp = BesideName(target);
     {
@@ -188,10 +200,10 @@ bool WriteBesideAndMove(const std::wstring& target, std::string_view data, std::
         if (!h.ok()) {
             const DWORD err = GetLastError();
             *noNewFile = err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT;
-            *reason = SystemMessage(err);
+            *reason = {err, ""};
             return false;
         }
-        if (std::string why = WriteAll(h.h, data, true); !why.empty()) {
+        if (const WriteTrouble why = WriteAll(h.h, data, true); why.failed()) {
             *reason = why;
             CloseHandle(h.h);
             h.h = INVALID_HANDLE_VALUE;
@@ -200,7 +212,7 @@ bool WriteBesideAndMove(const std::wstring& target, std::string_view data, std::
         }
     }
     if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        *reason = SystemMessage(GetLastError());
+        *reason = {GetLastError(), ""};
         DeleteFileW(tmp.c_str());
         return false;
     }
@@ -212,20 +224,24 @@ bool WriteBesideAndMove(const std::wstring& target, std::string_view data, std::
 bool ReplaceFileWith(const std::string& path, std::string_view data, std::string* reason)
 {
     bool noNewFile = false;
-    return WriteBesideAndMove(Wide(path), data, reason, &noNewFile);
+    WriteTrouble why;
+    if (WriteBesideAndMove(Wide(path), data, &why, &noNewFile))
+        return true;
+    *reason = why.code != 0 ? SystemMessage(why.code) : why.reason;
+    return false;
 }
 
-std::string UserFileRefusal(const std::string& path)
+std::optional<Failure> UserFileRefusal(const std::string& path)
 {
     if (path.empty())
-        return CreateError(path, "No such file or directory");
+        return CreateFailure(path, 0, "No such file or directory");
     Target t;
-    if (std::string refusal = Resolve(path, t); !refusal.empty())
+    if (std::optional<Failure> refusal = Resolve(path, t))
         return refusal;
     return PermissionRefusal(path, t);
 }
 
-std::string KeepBeside(const std::string& path, std::string_view suffix, std::string_view data, std::string* reason)
+KeptCopy KeepBeside(const std::string& path, std::string_view suffix, std::string_view data)
 {
     const std::wstring name = Wide(path);
     const size_t at = LastSeparator(name);
@@ -245,7 +261,8 @@ std::string KeepBeside(const std::string& path, std::string_view suffix, std::st
         nearby.push_back(name);
     if (!temp.empty())
         nearby.push_back(temp + base);
-    *reason = "No such file or directory";
+    Failure lost = FileFailure(FailureKind::ReadOutLost, path);
+    lost.detail = "No such file or directory";
     for (const std::wstring& stem : nearby) {
         for (int k = 1; k < 100; ++k) {
             const std::wstring kept = stem + Wide(std::string(suffix)) + (k > 1 ? L"-" + std::to_wstring(k) : L"");
@@ -254,33 +271,36 @@ std::string KeepBeside(const std::string& path, std::string_view suffix, std::st
             if (!h.ok() && (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
                 continue;
             if (!h.ok()) {
-                *reason = Utf8(kept) + ": " + SystemMessage(GetLastError());
+                lost.otherPath = Utf8(kept);
+                lost.systemError = static_cast<int>(GetLastError());
                 break;
             }
-            if (const std::string why = WriteAll(h.h, data, true); !why.empty()) {
+            if (const WriteTrouble why = WriteAll(h.h, data, true); why.failed()) {
                 CloseHandle(h.h);
                 h.h = INVALID_HANDLE_VALUE;
                 DeleteFileW(kept.c_str());
-                *reason = Utf8(kept) + ": " + why;
+                lost.otherPath = Utf8(kept);
+                lost.systemError = static_cast<int>(why.code);
+                lost.detail = why.reason;
                 break;
             }
-            return Utf8(kept);
+            return {Utf8(kept), std::nullopt};
         }
     }
-    return "";
+    return {"", lost};
 }
 
 void WriteUserFile(const std::string& path, std::string_view data)
 {
     if (path.empty())
-        throw FileError(CreateError(path, "No such file or directory"));
+        throw FailureError(CreateFailure(path, 0, "No such file or directory"));
     Target t;
-    if (std::string refusal = Resolve(path, t); !refusal.empty())
-        throw FileError(refusal);
+    if (std::optional<Failure> refusal = Resolve(path, t))
+        throw FailureError(std::move(*refusal));
     if (t.way != Way::Create)
-        if (std::string refusal = PermissionRefusal(path, t); !refusal.empty())
-            throw FileError(refusal);
-    std::string reason;
+        if (std::optional<Failure> refusal = PermissionRefusal(path, t))
+            throw FailureError(std::move(*refusal));
+    WriteTrouble reason;
     bool noNewFile = false;
     switch (t.way) {
     case Way::Direct:
@@ -294,13 +314,13 @@ void WriteUserFile(const std::string& path, std::string_view data)
         }
         if (!WriteBesideAndMove(t.path, data, &reason, &noNewFile)) {
             if (!noNewFile)
-                throw FileError(WriteError(path, reason));
+                throw FailureError(TroubleFailure(path, reason));
             WriteOpened(path, t.path, TRUNCATE_EXISTING, true, data);
         }
         return;
     case Way::Create:
         if (!WriteBesideAndMove(t.path, data, &reason, &noNewFile))
-            throw FileError(CreateError(path, reason));
+            throw FailureError(CreateFailure(path, static_cast<int>(reason.code), reason.reason));
         return;
     }
 }

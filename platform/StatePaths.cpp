@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "platform/Files.h"
 #include "platform/StatePlaces.h"
 
@@ -53,8 +53,14 @@ void EnsureMarkerDir(const StatePaths& p)
 {
     std::error_code ec;
     std::filesystem::create_directories(PathOf(p.markerDir), ec);
-    if (ec)
-        throw FileError("Cannot create folder \"" + p.markerDir + "\". " + ec.message());
+    if (ec) {
+        // The library's account: its code is of its own category on either system.
+        Failure f;
+        f.kind = FailureKind::StateFolderUncreatable;
+        f.path = p.markerDir;
+        f.detail = ec.message();
+        throw FailureError(std::move(f));
+    }
 }
 
 } // namespace zandor

@@ -51,11 +51,11 @@ StatePaths ResolveStatePaths(const std::string& programDir, const StateEnvironme
 
 // The scratch folder, made on first use: $XDG_RUNTIME_DIR/zandor/ (mode
 // 0700), else a fresh folder made with mkdtemp in $TMPDIR or /tmp. Throws
-// FileError when no folder can be made.
+// FailureError (ScratchFolderUncreatable) when no folder can be made.
 const std::string& EnsureScratchDir(StatePaths& paths);
 
 // Makes the marker folder (and its parents) when it is missing. Throws
-// FileError naming the folder when that fails.
+// FailureError (StateFolderUncreatable) naming the folder when that fails.
 void EnsureMarkerDir(const StatePaths& paths);
 
 } // namespace zandor

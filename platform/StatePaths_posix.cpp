@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "platform/StatePlaces.h"
 
 #ifndef ZANDOR_D51_FROM_BIN
@@ -74,8 +74,13 @@ const std::string& EnsureScratchDir(StatePaths& p)
     }
     std::string base = p.env.tmpDir.empty() || p.env.tmpDir[0] != '/' ? std::string("/tmp") : p.env.tmpDir;
     std::string pattern = WithSlash(base) + "zandor-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw FileError("Cannot create a folder for the scratch files in \"" + base + "\". " + std::strerror(errno));
+    if (!mkdtemp(pattern.data())) {
+        Failure f;
+        f.kind = FailureKind::ScratchFolderUncreatable;
+        f.path = base;
+        f.systemError = errno;
+        throw FailureError(std::move(f));
+    }
     p.scratchDir = pattern + "/";
     p.scratchIsTemporary = true;
     return p.scratchDir;

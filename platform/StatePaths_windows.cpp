@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "platform/Files.h"
 #include "platform/StatePlaces.h"
 #include "platform/WideText.h"
@@ -66,8 +66,14 @@ const std::string& EnsureScratchDir(StatePaths& p)
         return p.scratchDir;
     const std::string base = p.env.tmpDir.empty() ? WithSlash(p.env.configHome) + "Temp" : p.env.tmpDir;
     const std::string dir = MakeScratchFolder(base, "zandor-");
-    if (dir.empty())
-        throw FileError("Cannot create a folder for the scratch files in \"" + base + "\". " + std::strerror(errno));
+    if (dir.empty()) {
+        // MakeScratchFolder sets the C library's errno, not a Windows code.
+        Failure f;
+        f.kind = FailureKind::ScratchFolderUncreatable;
+        f.path = base;
+        f.detail = std::strerror(errno);
+        throw FailureError(std::move(f));
+    }
     p.scratchDir = dir + "/";
     p.scratchIsTemporary = true;
     return p.scratchDir;

@@ -189,9 +189,8 @@ void ExplainMissing(OpenResult& out, const std::string& name, const SystemRoots&
     out.portsExist = d.portExists();
     out.failure = d.failure;
     if (d.trouble != PortTrouble::Other && name != "auto") {
-        out.failure->cause = d.failure.kind;
-        out.failure->kind = FailureKind::PortNoSuchPort;
-        out.failure->found = name;
+        missing.cause = std::make_shared<const Failure>(d.failure);
+        out.failure = missing;
     }
 }
 

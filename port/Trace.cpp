@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/Hex.h"
 
@@ -16,9 +17,10 @@ FileTrace::FileTrace(const std::string& path)
     if (fd_ < 0) {
         const int err = errno;
         Failure f;
-        f.kind = FailureKind::PortTraceUncreatable;
+        f.kind = FailureKind::TraceUnwritable;
         f.path = path;
         f.systemError = err;
+        f.detail = "cannot write the trace file " + path + ": " + std::strerror(err);
         openError_ = f;
     }
 }
@@ -55,9 +57,10 @@ std::optional<Failure> FileTrace::flush()
             failed_ = true;
             held_.clear();
             Failure f;
-            f.kind = FailureKind::PortTraceUnwritable;
+            f.kind = FailureKind::TraceUnwritable;
             f.path = path_;
             f.systemError = err;
+            f.detail = "the trace file " + path_ + " could not be written: " + std::strerror(err);
             return f;
         }
         done += static_cast<size_t>(n);

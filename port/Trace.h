@@ -17,7 +17,7 @@ public:
     virtual void line(const std::string& text) = 0;
     // Writes out the lines held back; called at the stop points between
     // bytes and at the end of a command, where nothing is timed. Returns
-    // why the write failed (PortTraceUnwritable; nullopt when it did not).
+    // why the write failed (TraceUnwritable; nullopt when it did not).
     virtual std::optional<Failure> flush() { return std::nullopt; }
 };
 
@@ -32,7 +32,7 @@ public:
     FileTrace(const FileTrace&) = delete;
     FileTrace& operator=(const FileTrace&) = delete;
     bool ok() const { return fd_ >= 0; }
-    // Why the file could not be opened (PortTraceUncreatable; nullopt when it was).
+    // Why the file could not be opened (TraceUnwritable; nullopt when it was).
     const std::optional<Failure>& openError() const { return openError_; }
     void line(const std::string& text) override;
     std::optional<Failure> flush() override;

@@ -11,6 +11,7 @@
 
 #include "app/AppOptions.h"
 #include "app/WindowStart.h"
+#include "words/FailureWords.h"
 #include "backends/PortFactory.h"
 #include "platform/Files.h"
 #include "platform/RunAndWait.h"
@@ -68,8 +69,8 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args = zandor::ProgramArguments(argc, argv);
     zandor::AppOptions options;
-    std::string error;
-    if (!zandor::ParseAppOptions(args, options, &error)) {
+    if (const std::optional<zandor::Failure> refused = zandor::ParseAppOptions(args, options)) {
+        const std::string error = zandor::FailureText(*refused, zandor::FaultReader::Window);
         Tell(std::string(ZANDOR_PROGRAM_NAME) + ": " + error + "\n" + zandor::AppUsage(ZANDOR_PROGRAM_NAME), true);
         return 2;
     }

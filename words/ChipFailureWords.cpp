@@ -24,7 +24,7 @@ std::string Plural(int64_t n, const char* one, const char* many)
 // "cwv: " before the words of a failure that names its command.
 std::string CommandPrefix(const Failure& f)
 {
-    return f.option.empty() ? std::string() : f.option + ": ";
+    return f.command.empty() ? std::string() : f.command + ": ";
 }
 
 std::vector<uint8_t> ReadBytes(const Failure& f)
@@ -157,7 +157,7 @@ std::string ChipFailureText(const Failure& f, FaultReader reader)
                ", not " + ChosenName(f) + " (--chip); nothing was done (--no-check-id goes on anyway)";
     case FailureKind::ReadBackPartial:
         return CommandPrefix(f) + kPartlyReadBack + "; reads cannot be trusted" +
-               (f.option.empty() ? "" : "; nothing was done (--no-bidi writes without reading back)");
+               (f.command.empty() ? "" : "; nothing was done (--no-bidi writes without reading back)");
     case FailureKind::ReadBackOutputOnly:
         return CommandPrefix(f) + "the port is output-only (the probe read back 03): the chip cannot be read";
     case FailureKind::ReadBackSwitchedOff: return CommandPrefix(f) + "reading back is switched off (--no-bidi)";

@@ -1,6 +1,6 @@
 #include "words/FailureWords.h"
 
-#include <cstring>
+#include "platform/SystemError.h"
 
 namespace zandor {
 
@@ -13,7 +13,7 @@ std::string FailureText(const Failure& failure, FaultReader reader)
     case FailureArea::Port: return PortFailureText(failure, reader);
     case FailureArea::Chip: return ChipFailureText(failure, reader);
     case FailureArea::Output: return OutputFailureText(failure, reader);
-    case FailureArea::Disassembler:   // d51 words its own (d51/), as its listing does
+    case FailureArea::Disassembler: return DisassemblerFailureText(failure, reader);
     case FailureArea::Program: return ProgramFailureText(failure, reader);
     }
     return failure.detail;
@@ -21,7 +21,12 @@ std::string FailureText(const Failure& failure, FaultReader reader)
 
 std::string SystemErrorText(int systemError)
 {
-    return systemError == 0 ? std::string() : std::string(std::strerror(systemError));
+    return SystemErrorWords(systemError);
+}
+
+std::string ReasonText(const Failure& failure)
+{
+    return failure.systemError != 0 ? SystemErrorText(failure.systemError) : failure.detail;
 }
 
 } // namespace zandor

@@ -20,10 +20,15 @@ std::string ImageFailureText(const Failure& failure, FaultReader reader);
 std::string PortFailureText(const Failure& failure, FaultReader reader);
 std::string ChipFailureText(const Failure& failure, FaultReader reader);
 std::string OutputFailureText(const Failure& failure, FaultReader reader);
+std::string DisassemblerFailureText(const Failure& failure, FaultReader reader);
 std::string ProgramFailureText(const Failure& failure, FaultReader reader);
 
 // The system's account of `systemError` (strerror, or FormatMessage on
-// Windows), "" for 0.
+// Windows: platform/SystemError.h), "" for 0.
 std::string SystemErrorText(int systemError);
+
+// Why a file failed, as the file's words end: the system's account of its
+// code, else the reason the raise site gave (detail).
+std::string ReasonText(const Failure& failure);
 
 } // namespace zandor

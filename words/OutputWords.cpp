@@ -2,13 +2,19 @@
 
 namespace zandor {
 
-std::string OutputFailureText(const Failure& failure, FaultReader)
+std::string OutputFailureText(const Failure& f, FaultReader)
 {
-    if (failure.kind == FailureKind::OutputClosed)
-        return "";   // said to nobody: the reader has gone
-    const std::string why = failure.systemError ? SystemErrorText(failure.systemError) : failure.detail;
-    return "cannot write to " + (failure.path.empty() || failure.path == "-" ? std::string("standard output") : failure.path) +
-           (why.empty() ? "" : ": " + why);
+    switch (f.kind) {
+    case FailureKind::OutputClosed: return "";   // said to nobody: the reader has gone
+    case FailureKind::OutputFailed: {
+        // "read: cannot write to standard output: No space left on device"
+        const std::string why = f.systemError != 0 ? SystemErrorText(f.systemError) : "a write failed";
+        const std::string to = f.path.empty() || f.path == "-" ? std::string("standard output") : f.path;
+        return (f.detail.empty() ? "" : f.detail + ": ") + "cannot write to " + to + ": " + why;
+    }
+    case FailureKind::TraceUnwritable: return f.detail;
+    default: return f.detail;
+    }
 }
 
 } // namespace zandor

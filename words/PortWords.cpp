@@ -169,7 +169,7 @@ std::string AccountOf(FailureKind kind, const Failure& f)
     case FailureKind::PortNoSuchPort: {
         std::string s = f.found + ": no such parallel port";
         if (f.cause)
-            s += "; " + AccountOf(*f.cause, f);
+            s += "; " + PortAccount(*f.cause);
         return s;
     }
     case FailureKind::PortNoDriver:
@@ -216,7 +216,7 @@ std::string AccountOf(FailureKind kind, const Failure& f)
                ")";
     case FailureKind::PortPartlyReadsBack: return kPartlyReadBack;
     case FailureKind::PortNoBoard: {
-        const std::string cause = f.cause ? AccountOf(*f.cause, f) : "no parallel port found";
+        const std::string cause = f.cause ? PortAccount(*f.cause) : "no parallel port found";
         return cause + "; no board to work on";
     }
 
@@ -257,10 +257,6 @@ std::string AccountOf(FailureKind kind, const Failure& f)
         return doing + " failed: " + SystemOrCode(f);
     }
 
-    case FailureKind::PortTraceUncreatable:
-        return "cannot write the trace file " + f.path + ": " + SystemErrorText(f.systemError);
-    case FailureKind::PortTraceUnwritable:
-        return "the trace file " + f.path + " could not be written: " + SystemErrorText(f.systemError);
     case FailureKind::PortSimRecordUncreatable:
         return "sim: cannot write the " + RecordName(f) + " " + f.path + ": " + SystemErrorText(f.systemError);
     case FailureKind::PortSimRecordUnwritable:

@@ -2,9 +2,21 @@
 
 namespace zandor {
 
-std::string UsageFailureText(const Failure& failure, FaultReader)
+// zandor-cli's and the window's command lines. The value an option takes is
+// its parser's to say (detail): the rule lives beside the option.
+std::string UsageFailureText(const Failure& f, FaultReader)
 {
-    return failure.detail;
+    switch (f.kind) {
+    case FailureKind::UnknownOption: return "unknown option " + f.found;
+    case FailureKind::OptionTakesNoValue: return "option " + f.option + " takes no value";
+    case FailureKind::OptionNeedsValue:
+    case FailureKind::WindowOptionNeedsValue: return "option " + f.option + " needs a value";
+    case FailureKind::OptionRepeated: return "option " + f.option + " is given more than once";
+    case FailureKind::WindowUnknownOption: return "unknown option: " + f.found;
+    case FailureKind::WindowEmptyFileName: return "an empty file name";
+    case FailureKind::WindowSecondFile: return "one file at a time: " + f.path + " and " + f.found;
+    default: return f.detail;
+    }
 }
 
 } // namespace zandor

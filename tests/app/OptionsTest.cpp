@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/AppOptions.h"
+#include "words/FailureWords.h"
 #include "backends/PortBackends.h"
 #include "tests/app/AppFixture.h"
 
@@ -33,8 +34,9 @@ TEST(Options, ParsedAndRefused)
     };
     for (const auto& c : cases) {
         AppOptions o;
-        std::string err;
-        EXPECT_EQ(ParseAppOptions(c.args, o, &err), c.ok) << (c.args.empty() ? "" : c.args[0]);
+        const std::optional<Failure> refused = ParseAppOptions(c.args, o);
+        const std::string err = refused ? FailureText(*refused, FaultReader::Window) : "";
+        EXPECT_EQ(!refused, c.ok) << (c.args.empty() ? "" : c.args[0]);
         if (c.ok) {
             EXPECT_EQ(o.port, c.port);
             EXPECT_EQ(o.trace, c.trace);

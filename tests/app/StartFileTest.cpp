@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/AppOptions.h"
+#include "words/FailureWords.h"
 
 using namespace zandor;
 using zt::TempDir;
@@ -135,8 +136,9 @@ TEST(StartFile, OneFileArgumentIsTaken)
     };
     for (const Case& c : cases) {
         AppOptions o;
-        std::string error;
-        EXPECT_EQ(ParseAppOptions(c.args, o, &error), c.ok) << c.args[0];
+        const std::optional<Failure> refused = ParseAppOptions(c.args, o);
+        const std::string error = refused ? FailureText(*refused, FaultReader::Window) : "";
+        EXPECT_EQ(!refused, c.ok) << c.args[0];
         EXPECT_EQ(o.file, c.ok ? c.file : o.file);
         EXPECT_EQ(error, c.error);
     }

@@ -24,7 +24,7 @@ TEST(CliChipVerdicts, JsonGivesEachVerdictsKindAndFields)
         {"verification differences", "AT89C4051", "chip=AT89C4051", {"verify", "@image.hex"}, 1,
          {{"kind", "verify-differences"},
           {"text", "verify: 2 bytes differ, first at 0x0100"},
-          {"option", "verify"},
+          {"command", "verify"},
           {"address", "0x0100"},
           {"expected", 0x12},
           {"actual", 0xFF},
@@ -33,7 +33,7 @@ TEST(CliChipVerdicts, JsonGivesEachVerdictsKindAndFields)
          {"--stop-on-mismatch", "verify", "@image.hex"}, 1,
          {{"kind", "verify-stopped-at-difference"},
           {"text", "verify: 1 byte differs, first at 0x0100 (stopped there: --stop-on-mismatch)"},
-          {"option", "verify"},
+          {"command", "verify"},
           {"address", "0x0100"},
           {"expected", 0x12},
           {"actual", 0xFF},
@@ -48,7 +48,7 @@ TEST(CliChipVerdicts, JsonGivesEachVerdictsKindAndFields)
         {"id: another type", "AT89C2051", "chip=AT89C4051", {"id"}, 1,
          {{"kind", "signature-other-type"},
           {"text", "id: the chip's signature names AT89C4051, not AT89C2051 (--chip)"},
-          {"option", "id"},
+          {"command", "id"},
           {"address", "0x0000"},
           {"actual", 0x1E41},
           {"expected", 0x1E21},
@@ -56,7 +56,7 @@ TEST(CliChipVerdicts, JsonGivesEachVerdictsKindAndFields)
         {"id: no type", "AT89C51-12V", "fault=nochip", {"id"}, 2,
          {{"kind", "signature-names-no-type"},
           {"text", "id: no chip answers (all FF): empty socket or chip not seated"},
-          {"option", "id"},
+          {"command", "id"},
           {"address", "0x0030"},
           {"actual", 0xFFFFFF},
           {"expected", 0x1E51FF},
@@ -65,7 +65,7 @@ TEST(CliChipVerdicts, JsonGivesEachVerdictsKindAndFields)
          {{"kind", "refused-signature-other-type"},
           {"text", "erase: the chip's signature 1E 41 names AT89C4051, not AT89C2051 (--chip); nothing was done "
                    "(--no-check-id goes on anyway)"},
-          {"option", "erase"},
+          {"command", "erase"},
           {"address", "0x0000"},
           {"actual", 0x1E41},
           {"expected", 0x1E21},
@@ -75,7 +75,7 @@ TEST(CliChipVerdicts, JsonGivesEachVerdictsKindAndFields)
           {"text", "erase: the signature at 0x0000 reads 1E 25: AT89C2051's 1E 21 with bit 2 of the second byte "
                    "(P1.2, the port's D5) wrong: likely a bad contact on that line (reseat the chip, check the "
                    "socket)" + wayOut},
-          {"option", "erase"},
+          {"command", "erase"},
           {"address", "0x0000"},
           {"actual", 0x1E25},
           {"expected", 0x1E21},
@@ -85,11 +85,11 @@ TEST(CliChipVerdicts, JsonGivesEachVerdictsKindAndFields)
           {"text", "blank: the port reads back what it writes only partly: the board's pull-up resistors are "
                    "missing or the port is not bidirectional; reads cannot be trusted; nothing was done (--no-bidi "
                    "writes without reading back)"},
-          {"option", "blank"}}},
+          {"command", "blank"}}},
         {"an output-only port cannot read", "AT89C2051", "chip=AT89C2051,probe=spp", {"blank"}, 2,
          {{"kind", "read-back-output-only"},
           {"text", "blank: the port is output-only (the probe read back 03): the chip cannot be read"},
-          {"option", "blank"}}},
+          {"command", "blank"}}},
         // The pulse guard gives up on a pulse stretched every time: how
         // long it lasted, and so the words, depend on the model's timing
         // (null: present, any value).
@@ -103,7 +103,7 @@ TEST(CliChipVerdicts, JsonGivesEachVerdictsKindAndFields)
         {"reading back switched off", "AT89C2051", "chip=AT89C2051", {"--no-bidi", "--check-id", "erase"}, 2,
          {{"kind", "read-back-switched-off"},
           {"text", "--check-id: reading back is switched off (--no-bidi)"},
-          {"option", "--check-id"}}},
+          {"command", "--check-id"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

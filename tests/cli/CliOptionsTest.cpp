@@ -4,6 +4,7 @@
 
 #include "cli/CliMain.h"
 #include "cli/CliOptions.h"
+#include "words/FailureWords.h"
 
 using namespace zandor;
 using namespace zandor::cli;
@@ -13,8 +14,8 @@ namespace {
 CliOptions Parse(const std::vector<std::string>& args)
 {
     CliOptions o;
-    std::string error;
-    EXPECT_TRUE(ParseCliOptions(args, o, &error)) << error;
+    const std::optional<Failure> refused = ParseCliOptions(args, o);
+    EXPECT_FALSE(refused) << FailureText(*refused, FaultReader::Cli);
     return o;
 }
 
@@ -147,8 +148,9 @@ TEST(CliOptions, RefusedCommandLines)
     };
     for (const auto& c : cases) {
         CliOptions o;
-        std::string error;
-        EXPECT_FALSE(ParseCliOptions(c.args, o, &error)) << c.reason;
+        const std::optional<Failure> refused = ParseCliOptions(c.args, o);
+        ASSERT_TRUE(refused) << c.reason;
+        const std::string error = FailureText(*refused, FaultReader::Cli);
         EXPECT_NE(error.find(c.reason), std::string::npos) << "error: " << error << "\nexpected: " << c.reason;
     }
 }
@@ -216,8 +218,7 @@ TEST(CliOptions, UsageWithoutTheWindowNamesNoWindow)
         EXPECT_NE(alone.find(word), std::string::npos) << word;
     for (const auto& args : std::vector<std::vector<std::string>>{{"/?"}, {"-p", "AT89C2051", "/?", "erase"}}) {
         CliOptions o;
-        std::string error;
-        EXPECT_TRUE(ParseCliOptions(args, o, &error)) << error;
+        EXPECT_FALSE(ParseCliOptions(args, o));
         EXPECT_TRUE(o.help);
     }
 }

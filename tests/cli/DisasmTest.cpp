@@ -4,7 +4,9 @@
 
 #include "CliSupport.h"
 #include "cli/CliOptions.h"
+#include "words/FailureWords.h"
 
+using namespace zandor;
 using namespace zandor::cli;
 using zt::RunCliProgram;
 
@@ -23,9 +25,7 @@ std::string HiddenRoutine()
 TEST(CliDisasm, EntryOptionsAreParsed)
 {
     CliOptions o;
-    std::string error;
-    ASSERT_TRUE(ParseCliOptions({"disasm", "--entry", "0100", "a.hex", "--entry=0x2A", "--entry", "ffffH"}, o, &error))
-        << error;
+    ASSERT_FALSE(ParseCliOptions({"disasm", "--entry", "0100", "a.hex", "--entry=0x2A", "--entry", "ffffH"}, o));
     EXPECT_EQ(o.entries, (std::vector<std::uint16_t>{0x0100, 0x002A, 0xFFFF}));
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
@@ -36,8 +36,9 @@ TEST(CliDisasm, EntryOptionsAreParsed)
     };
     for (const auto& [args, reason] : refused) {
         CliOptions r;
-        std::string why;
-        EXPECT_FALSE(ParseCliOptions(args, r, &why)) << args[1];
+        const std::optional<Failure> refused = ParseCliOptions(args, r);
+        ASSERT_TRUE(refused) << args[1];
+        const std::string why = FailureText(*refused, FaultReader::Cli);
         EXPECT_NE(why.find(reason), std::string::npos) << why;
     }
 }

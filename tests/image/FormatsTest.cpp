@@ -7,6 +7,7 @@
 #include <random>
 
 #include "base/Errors.h"
+#include "base/Failure.h"
 #include "image/ImageFormats.h"
 #include "image/IntelHexCheck.h"
 #include "platform/RunAndWait.h"

@@ -2,6 +2,7 @@
 // itself, which never leaves a half-written or destroyed file behind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "image/ImageText.h"
 #include "platform/SafeWrite.h"
 #include "image/SaveName.h"
@@ -74,7 +75,7 @@ TEST(SaveFile, MissingDirectoryThrows)
     TempDir dir;
     ImageText image;
     image.setLines({":00000001FF"});
-    EXPECT_THROW(image.saveFile(dir.file("no/such/dir/image.hex")), FileError);
+    EXPECT_THROW(image.saveFile(dir.file("no/such/dir/image.hex")), FailureError);
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
@@ -98,7 +99,7 @@ TEST(SaveFile, FailedWriteLeavesExistingFileIntact)
     bool threw = false;
     try {
         image.saveFile(target);
-    } catch (const FileError&) {
+    } catch (const FailureError&) {
         threw = true;
     }
     setrlimit(RLIMIT_FSIZE, &saved);
@@ -180,8 +181,9 @@ TEST_F(SaveTargetKind, PipeIsWrittenToItsReaderAndOneWithoutReaderIsRefused)
     try {
         image.saveFile(fifo);
         ADD_FAILURE() << "a pipe without a reader was written";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find("pipe.hex"), std::string::npos) << e.what();
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.failure.kind, FailureKind::PipeWithoutReader);
+        EXPECT_EQ(e.failure.path, fifo);
     }
     std::string got;
     std::thread reader([&] {
@@ -197,7 +199,7 @@ TEST_F(SaveTargetKind, PipeIsWrittenToItsReaderAndOneWithoutReaderIsRefused)
         try {
             image.saveFile(fifo);
             written = true;
-        } catch (const FileError&) {
+        } catch (const FailureError&) {
             usleep(2000);
         }
     }
@@ -214,8 +216,9 @@ TEST_F(SaveTargetKind, DevicesAreWrittenNotReplaced)
     try {
         image.saveFile("/dev/full");
         ADD_FAILURE() << "/dev/full took the text";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find("No space left"), std::string::npos) << e.what();
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.failure.kind, FailureKind::FileUnwritable);
+        EXPECT_EQ(e.failure.systemError, ENOSPC);
     }
     EXPECT_TRUE(S_ISCHR(Stat("/dev/full").st_mode));
 }
@@ -257,8 +260,10 @@ TEST_F(SaveTargetKind, ReadOnlyFileIsRefusedAndLeftAlone)
     WriteWholeFile(target, "keep me\n");
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);
     const ino_t before = Stat(target).st_ino;
-    EXPECT_NE(UserFileRefusal(target), "");
-    EXPECT_THROW(image.saveFile(target), FileError);
+    const std::optional<Failure> refusal = UserFileRefusal(target);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->kind, FailureKind::FileReadOnly);
+    EXPECT_THROW(image.saveFile(target), FailureError);
     EXPECT_EQ(ReadWholeFile(target), "keep me\n");
     EXPECT_EQ(Stat(target).st_ino, before);
     EXPECT_EQ(Stat(target).st_mode & 07777, 0444u);
@@ -269,11 +274,18 @@ TEST_F(SaveTargetKind, RefusalBeforeWritingNamesWhatIsWrong)
 {
     const std::string fifo = dir.file("pipe.hex");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(UserFileRefusal(dir.file("new.hex")), "");
-    EXPECT_EQ(UserFileRefusal(fifo), "") << "checked without opening it";
-    EXPECT_EQ(UserFileRefusal("/dev/null"), "");
-    EXPECT_NE(UserFileRefusal(dir.path().string()).find("Is a directory"), std::string::npos);
-    EXPECT_NE(UserFileRefusal(dir.file("no/such/dir/x.hex")), "");
+    EXPECT_FALSE(UserFileRefusal(dir.file("new.hex")));
+    EXPECT_FALSE(UserFileRefusal(fifo)) << "checked without opening it";
+    EXPECT_FALSE(UserFileRefusal("/dev/null"));
+    const std::optional<Failure> folder = UserFileRefusal(dir.path().string());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->kind, FailureKind::FileIsFolder);
+    EXPECT_EQ(folder->path, dir.path().string());
+    const std::optional<Failure> nowhere = UserFileRefusal(dir.file("no/such/dir/x.hex"));
+    ASSERT_TRUE(nowhere);
+    EXPECT_EQ(nowhere->kind, FailureKind::FolderTakesNoFile);
+    EXPECT_EQ(nowhere->otherPath, dir.file("no/such/dir"));
+    EXPECT_EQ(nowhere->systemError, ENOENT);
     EXPECT_EQ(entries(), 1u);
 }
 

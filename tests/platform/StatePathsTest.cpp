@@ -2,12 +2,13 @@
 // user's folders for an installed one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "platform/StatePaths.h"
 
 using namespace zandor;
@@ -117,10 +118,19 @@ TEST(StatePaths, FallbacksWhenTheVariablesAreMissingOrUnusable)
     try {
         EnsureScratchDir(nowhere);
         FAIL() << "a scratch folder inside a file";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(t.path("plain")), std::string::npos) << e.what();
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.failure.kind, FailureKind::ScratchFolderUncreatable);
+        EXPECT_EQ(e.failure.path, t.path("plain"));
+        EXPECT_EQ(e.failure.systemError, ENOTDIR);
     }
-    EXPECT_THROW(EnsureMarkerDir(nowhere), FileError);
+    try {
+        EnsureMarkerDir(nowhere);
+        FAIL() << "a marker folder inside a file";
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.failure.kind, FailureKind::StateFolderUncreatable);
+        EXPECT_EQ(e.failure.path, nowhere.markerDir);
+        EXPECT_FALSE(e.failure.detail.empty());
+    }
 }
 
 TEST(StatePaths, AWritableFolderWithoutTheDisassemblerIsAnInstall)

@@ -1,0 +1,85 @@
+// The words of the file, output and command-line failures: what the safe
+// writer, the state folders and the parsers report as fields comes out as
+// the texts the window's error box and zandor-cli have always said.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Failure.h"
+#include "words/FailureWords.h"
+
+namespace zandor {
+namespace {
+
+Failure Made(FailureKind kind, const std::string& path, int systemError = 0)
+{
+    Failure f;
+    f.kind = kind;
+    f.path = path;
+    f.systemError = systemError;
+    return f;
+}
+
+TEST(FileWords, EachKindSaysItsText)
+{
+    const std::string noEntry = std::strerror(ENOENT);
+    Failure folder = Made(FailureKind::FolderTakesNoFile, "out/a.hex", ENOENT);
+    folder.otherPath = "out";
+    Failure held = Made(FailureKind::FileUnwritable, "a.hex");
+    held.detail = "Nothing could be written";
+    Failure kept = Made(FailureKind::ReadOutKept, "a.hex");
+    kept.otherPath = "a.hex.zandor-read";
+    kept.cause = std::make_shared<const Failure>(Made(FailureKind::FileReadOnly, "a.hex"));
+    Failure lost = Made(FailureKind::ReadOutLost, "a.hex", EROFS);
+    lost.otherPath = "/tmp/a.hex.zandor-read";
+    lost.cause = kept.cause;
+    Failure state = Made(FailureKind::StateFolderUncreatable, "/home/u/.config/zandor/");
+    state.detail = "Not a directory";
+    Failure written = Made(FailureKind::OutputFailed, "-", ENOSPC);
+    written.detail = "read";
+    Failure value;
+    value.kind = FailureKind::BadOptionValue;
+    value.option = "--timing";
+    value.found = "slow";
+    value.detail = "--timing is standard or short, not 'slow'";
+    Failure second = Made(FailureKind::WindowSecondFile, "a.hex");
+    second.found = "b.hex";
+
+    struct Case {
+        Failure failure;
+        FaultReader reader;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {Made(FailureKind::FileUncreatable, "a.hex", ENOENT), FaultReader::Window, "Cannot create file \"a.hex\". " + noEntry},
+        {held, FaultReader::Window, "Cannot write file \"a.hex\". Nothing could be written"},
+        {Made(FailureKind::FileIsFolder, "dir"), FaultReader::Window, "Cannot create file \"dir\". Is a directory"},
+        {folder, FaultReader::Window, "Cannot create file \"out/a.hex\". The directory out cannot be written: " + noEntry},
+        {Made(FailureKind::FileReadOnly, "a.hex"), FaultReader::Window, "Cannot write file \"a.hex\". The file is read-only"},
+        {Made(FailureKind::PipeWithoutReader, "p"), FaultReader::Window, "Cannot write file \"p\". No program reads from the pipe"},
+        {Made(FailureKind::FileNotWritableKind, "s"), FaultReader::Window,
+         "Cannot write file \"s\". Not a regular file, pipe or character device"},
+        {kept, FaultReader::Cli,
+         "Cannot write file \"a.hex\". The file is read-only; the read-out is kept in a.hex.zandor-read instead"},
+        {lost, FaultReader::Cli,
+         "Cannot write file \"a.hex\". The file is read-only; the read-out could not be kept elsewhere either "
+         "(/tmp/a.hex.zandor-read: " + std::string(std::strerror(EROFS)) + ") and is lost"},
+        {state, FaultReader::Window, "Cannot create folder \"/home/u/.config/zandor/\". Not a directory"},
+        {Made(FailureKind::ScratchFolderUncreatable, "/tmp", EACCES), FaultReader::Window,
+         "Cannot create a folder for the scratch files in \"/tmp\". " + std::string(std::strerror(EACCES))},
+        {Made(FailureKind::ScratchFolderUncreatable, "/tmp"), FaultReader::Cli, "Cannot create a scratch directory in /tmp"},
+        {written, FaultReader::Cli, "read: cannot write to standard output: " + std::string(std::strerror(ENOSPC))},
+        {Made(FailureKind::OutputFailed, "-"), FaultReader::Cli, "cannot write to standard output: a write failed"},
+        {value, FaultReader::Cli, "--timing is standard or short, not 'slow'"},
+        {second, FaultReader::Window, "one file at a time: a.hex and b.hex"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FailureText(c.failure, c.reader), c.text) << KindName(c.failure.kind);
+}
+
+} // namespace
+} // namespace zandor
