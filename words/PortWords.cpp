@@ -137,31 +137,23 @@ std::string SystemOrCode(const Failure& f)
                          : "libieee1284 error " + std::to_string(f.actual ? *f.actual : 0);
 }
 
-// The account of `kind` with the fields of `f`.
-std::string AccountOf(FailureKind kind, const Failure& f)
+// What is wrong and what to do, from the kind and its fields.
+std::string AccountOf(const Failure& f)
 {
-    switch (kind) {
+    switch (f.kind) {
     case FailureKind::PortEmptyName: return "empty port name";
     case FailureKind::PortSimOptionNotKeyValue:
     case FailureKind::PortSimOptionUnknown:
     case FailureKind::PortSimOptionQuoteOpen:
     case FailureKind::PortSimOptionAfterQuote:
     case FailureKind::PortSimOptionNoValue:
-    case FailureKind::PortSimOptionBadValue: {
-        Failure g = f;
-        g.kind = kind;
-        return "sim: " + OptionText(g, true);
-    }
+    case FailureKind::PortSimOptionBadValue: return "sim: " + OptionText(f, true);
     case FailureKind::PortFtdiOptionNotKeyValue:
     case FailureKind::PortFtdiOptionUnknown:
     case FailureKind::PortFtdiOptionQuoteOpen:
     case FailureKind::PortFtdiOptionAfterQuote:
     case FailureKind::PortFtdiOptionNoValue:
-    case FailureKind::PortFtdiOptionBadValue: {
-        Failure g = f;
-        g.kind = kind;
-        return "ftdi: " + OptionText(g, false);
-    }
+    case FailureKind::PortFtdiOptionBadValue: return "ftdi: " + OptionText(f, false);
     case FailureKind::PortUnplugWithoutSim: return "ftdi: unplug goes with sim: a real adapter is unplugged by hand";
     case FailureKind::PortVcdNotSim: return "--vcd works on the simulated board only";
 
@@ -275,7 +267,7 @@ std::string AccountOf(FailureKind kind, const Failure& f)
 
 std::string PortAccount(const Failure& failure)
 {
-    return AccountOf(failure.kind, failure);
+    return AccountOf(failure);
 }
 
 std::string PortFailureText(const Failure& failure, FaultReader reader)
@@ -284,9 +276,9 @@ std::string PortFailureText(const Failure& failure, FaultReader reader)
     if (failure.kind == FailureKind::PortPartlyReadsBack && reader == FaultReader::Window)
         return "I can not correctly detect your LPT1 port.\rYou probably have not any pull up resistors on your "
                "LPT1 !! \rI suggest to you connect eight pieces of 4K7 resistors between pins 2 to 9 and +5V .";
-    // A single command's refusal of the fallback board names no --port
-    // value: --port auto was not given by hand; it says how to run on the
-    // simulated board instead.
+    // A single command's refusal of the simulated board that stood in for
+    // --port auto (the default) names no --port value; it says how to run
+    // on the simulated board instead. Production names the board's.
     if (failure.kind == FailureKind::PortNoBoard && failure.port.empty())
         return PortAccount(failure) + " (--port sim runs on the simulated board)";
     if (failure.port.empty())
