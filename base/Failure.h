@@ -96,9 +96,9 @@ enum class FailureKind {
     ImageFileRefused,    // path, detail: the file layer's account (FileError: "Cannot open file ...")
 
     // ---- Port: finding, opening and keeping a board. `port` is the --port
-    // value the user gave (or the backend's own name where it says so).
+    // value the user gave, filled in by the one who opened it.
     // The --port value and its KEY=VALUE list (sim:, ftdi:):
-    PortEmptyName,           // port: "" (no backend takes it)
+    PortEmptyName,           // nothing but port: "" (no backend takes it)
     // A KEY=VALUE list, of the simulated board (sim:) or the USB adapter (ftdi:):
     PortSimOptionNotKeyValue,    // found: the item as given
     PortSimOptionUnknown,        // option: the key, detail: the keys it takes ("chip, file, ...")
@@ -113,10 +113,10 @@ enum class FailureKind {
     PortFtdiOptionAfterQuote,
     PortFtdiOptionNoValue,
     PortFtdiOptionBadValue,
-    PortUnplugWithoutSim,    // port: "ftdi" (unplug= given to a real adapter)
-    PortVcdNotSim,           // port (--vcd given with a board that is not simulated)
+    PortUnplugWithoutSim,    // nothing: unplug= given to a real adapter
+    PortVcdNotSim,           // nothing: --vcd given with a board that is not simulated
     // The parallel port (libieee1284 on Linux, InpOut32 on Windows):
-    PortNoneFound,           // port: "" or the name tried (libieee1284 lists no port)
+    PortNoneFound,           // nothing: libieee1284 lists no port
     PortNoSuchPort,          // found: the name asked for; cause: what the system's view tells beside it
     PortNoDriver,            // detail: the port the kernel knows ("" when no parallel port driver is loaded)
     PortKernelKnowsNone,     // nothing: the driver is loaded, the kernel knows no port
@@ -145,16 +145,17 @@ enum class FailureKind {
     PortD2xxListFailed,      // detail: the driver's status ("I/O error")
     PortNoMatchingAdapter,   // found: the adapters present ("FT232H A1B2, FT2232H"); what was asked:
                              // option: serial=, detail: desc=, count: index= (unset when not given)
-    PortAdapterNeedsFt232h,  // port: the adapter's product ("FT2232H"), found: its serial
+    // actual: the adapter's USB product (0x6014 FT232H, 0x6010 FT2232H), found: its serial:
+    PortAdapterNeedsFt232h,  // actual, found: drive=opendrain on an FT2232H
     PortAdapterNoPermission, // path: the adapter's device file (/dev/bus/usb/001/007)
-    PortAdapterBusy,         // port: the product, found: the serial, detail: libftdi's account
-    PortAdapterCannotOpen,   // port: the product, found: the serial, detail: libftdi's account
-    PortAdapterNoMpsse,      // port: the product, found: the serial, detail: the link's account
-    PortAdapterOutOfStep,    // port: the product, found: the serial, expected, actual: the two bytes answered
+    PortAdapterBusy,         // actual, found, detail: libftdi's account
+    PortAdapterCannotOpen,   // actual, found, detail: libftdi's account
+    PortAdapterNoMpsse,      // actual, found, detail: the link's account
+    PortAdapterOutOfStep,    // actual, found, detail: the two bytes it answered a bad command with ("250 170")
     // A board that stops answering; who did is the kind:
-    PortAdapterLost,         // port: the product when known at the start ("" later), found: its serial,
-                             // detail: the link's account (libftdi's words, "no answer within 0.5 s")
-    PortAccessFailed,        // option: the access ("read-data", "write-data", "write-control", "direction"),
+    PortAdapterLost,         // the USB adapter; detail: the link's account (libftdi's words, "no answer
+                             // within 0.5 s"); actual, found: the adapter when it was lost at its start
+    PortAccessFailed,        // the parallel port; option: the access ("read-data", "write-data", "write-control", "direction"),
                              // systemError, or actual: libieee1284's error code
     // The simulated board's records: its log and value-change dump, its chip's file
     // (the trace of the port's traffic is the Output area's TraceUnwritable):
@@ -164,7 +165,7 @@ enum class FailureKind {
     // The simulated board:
     PortSimChipMismatch,     // path: the chip file, found: the chip it holds, detail: the chip asked for
     PortSimUnknownChip,      // found: the chip name
-    PortSimUnusable,         // detail: the simulated board's account of the file it cannot use
+    PortSimUnusable,         // path: the file, detail: the simulated board's account of why it cannot use it
 
     // ---- Chip: what the chip or its signature says, and the command that ended early
     // A command that ended early (chip/ChipFault.h, which adds the stage and
