@@ -6,6 +6,8 @@
 
 #include "form/Dialogs.h"
 #include "port/PortIo.h"
+#include "words/FailureWords.h"
+#include "words/PortWords.h"
 
 namespace zandor {
 
@@ -18,10 +20,11 @@ void ReportChipFileFailures(PortIo* io, QObject* context, Dialogs& dialogs)
     // tells of any number of failed saves of the same command.
     auto pending = std::make_shared<bool>(false);
     QPointer<QObject> window(context);
-    io->onKeepFailure([window, pending, &dialogs](const std::string& text) {
+    io->onKeepFailure([window, pending, &dialogs](const Failure& failure) {
         if (*pending || !window)
             return;
         *pending = true;
+        const std::string text = FailureText(failure, FaultReader::Window);
         QMetaObject::invokeMethod(
             window.data(),
             [pending, &dialogs, text] {

@@ -4,6 +4,8 @@
 #include "platform/RunAndWait.h"
 #include "platform/StatePaths.h"
 #include "port/Timing.h"
+#include "words/FailureWords.h"
+#include "words/PortWords.h"
 
 namespace zandor {
 
@@ -13,7 +15,7 @@ WindowStart StartWindow(const AppOptions& options, const WindowProgram& program,
     if (!options.trace.empty()) {
         s.trace = std::make_unique<FileTrace>(options.trace);
         if (!s.trace->ok()) {
-            s.refusal = s.trace->openError();
+            s.refusal = FailureText(*s.trace->openError(), FaultReader::Window);
             return s;
         }
     }
@@ -21,15 +23,15 @@ WindowStart StartWindow(const AppOptions& options, const WindowProgram& program,
     // its claim until the program's first access a parallel port stands at
     // the kernel's idle control value 0x0C, on this board PROG low.
     const double mhz = MeasureCpuMhz();
-    std::string error;
-    if (!OpenPortSpec(options.port, options.vcd, true, s.port, &error)) {
-        s.refusal = "--port " + options.port + ": " + error;
+    s.port = OpenPortSpec(options.port, options.vcd, true);
+    if (s.port.failure) {
+        s.refusal = FailureText(*s.port.failure, FaultReader::Window);
         return s;
     }
     std::string startupProblem;
-    if (!s.port.problem.empty()) {
-        program.say(s.port.problem + "; running on the simulated board");
-        startupProblem = s.port.problem + "\rThe program runs on the simulated board.";
+    if (s.port.fellBackFrom) {
+        program.say(FellBackLine(*s.port.fellBackFrom));
+        startupProblem = FellBackBoxText(*s.port.fellBackFrom);
     }
 
     FormConfig& c = s.config;

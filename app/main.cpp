@@ -24,6 +24,8 @@
 #include "platform/StopSignals.h"
 #include "port/Trace.h"
 #include "backends/PortFactory.h"
+#include "words/FailureWords.h"
+#include "words/PortWords.h"
 
 #ifndef ZANDOR_PROGRAM_NAME
 #define ZANDOR_PROGRAM_NAME "zandor"
@@ -161,7 +163,8 @@ int main(int argc, char** argv)
     // A window destroyed under the program ends it as a stop signal would.
     zandor::WatchForDestroyedWindow(form, [] { std::raise(SIGTERM); });
     const int status = QApplication::exec();
-    if (const std::string problem = port.io->finish(); !problem.empty()) {
+    if (const std::string problem = zandor::FailuresText(port.io->finish(), zandor::FaultReader::Cli);
+        !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", ZANDOR_PROGRAM_NAME, problem.c_str());
         return 2;
     }

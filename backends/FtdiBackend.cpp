@@ -39,23 +39,24 @@ public:
     int64_t clockNs() override { return adapter_->clockNs(); }
     void holdUntilNs(int64_t ns) override { adapter_->holdUntilNs(ns); }
     bool waitsForReal() const override { return adapter_->waitsForReal(); }
-    std::string failure() const override { return adapter_->failure(); }
-    std::string atStopPoint() override
+    std::optional<Failure> failure() const override { return adapter_->failure(); }
+    std::vector<Failure> atStopPoint() override
     {
-        const std::string adapter = adapter_->atStopPoint();
-        const std::string board = board_.atStopPoint();
-        return adapter.empty() ? board : board.empty() ? adapter : adapter + "\n" + board;
+        std::vector<Failure> failures = adapter_->atStopPoint();
+        for (Failure& f : board_.atStopPoint())
+            failures.push_back(std::move(f));
+        return failures;
     }
-    std::string finish() override
+    std::vector<Failure> finish() override
     {
         adapter_->flush();
         return board_.finish();
     }
-    void onKeepFailure(std::function<void(const std::string&)> handler) override
+    void onKeepFailure(std::function<void(const Failure&)> handler) override
     {
         board_.onKeepFailure(std::move(handler));
     }
-    std::string nextChip() override
+    std::optional<Failure> nextChip() override
     {
         adapter_->flush();
         return board_.nextChip();
@@ -73,68 +74,58 @@ private:
 // encoder as a real adapter. The board keeps the model's clock: the adapter
 // times every step, so the board must see each when the adapter gives it.
 // In real time (the default) the model's clock is the PC's.
-bool OpenModel(const FtdiOptions& o, const std::string& vcdPath, PortChoice& out, std::string* error)
+PortChoice OpenModel(const FtdiOptions& o, const std::string& vcdPath)
 {
+    PortChoice out;
     sim::SimOptions asked;
-    if (!sim::ParseSimOptions(o.simOptions, &asked, error))
-        return false;
-    auto board = CreateSimulatedBoard(o.simOptions + (o.simOptions.empty() ? "" : ",") + "time=virtual", vcdPath,
-                                      error);
-    if (!board)
-        return false;
-    SimulatedBoard& boardRef = *board;
-    auto model = std::make_unique<sim::MpsseModel>(std::move(board), o.pins.control);
+    if ((out.failure = sim::ParseSimOptions(o.simOptions, &asked)))
+        return out;
+    SimBoardOpened opened =
+        CreateSimulatedBoard(o.simOptions + (o.simOptions.empty() ? "" : ",") + "time=virtual", vcdPath);
+    if ((out.failure = std::move(opened.failure)))
+        return out;
+    SimulatedBoard& boardRef = *opened.board;
+    auto model = std::make_unique<sim::MpsseModel>(std::move(opened.board), o.pins.control);
     // An adapter pulled out leaves the board mid-sequence on purpose.
     model->unplugAt(o.unplugAt, [&boardRef] { boardRef.leaveNotIdleOnPurpose(); });
     model->realTime(asked.time == sim::TimeMode::Real);
     FtdiOpenResult r = OpenFtdiAdapter(o, std::move(model));
-    if (!r.port) {
-        if (error)
-            *error = r.problem;
-        return false;
-    }
+    if ((out.failure = std::move(r.failure)))
+        return out;
     out.io = std::make_unique<ModelledAdapter>(std::move(r.port), boardRef);
     out.simulated = true;
-    return true;
-}
-
-bool FallBackToSim(const std::string& vcdPath, PortChoice& out, std::string* error)
-{
-    auto board = CreateSimulatedBoard("", vcdPath, error);
-    if (!board)
-        return false;
-    out.io = std::move(board);
-    out.simulated = true;
-    return true;
+    return out;
 }
 
 } // namespace
 
-bool OpenFtdiSpec(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
-                  std::string* error)
+PortChoice OpenFtdiSpec(const std::string& spec, const std::string& vcdPath, bool fallBack)
 {
+    PortChoice out;
     FtdiOptions o;
-    if (!ParseFtdiOptions(spec.size() > 5 ? spec.substr(5) : std::string(), &o, error))
-        return false;
+    if ((out.failure = ParseFtdiOptions(spec.size() > 5 ? spec.substr(5) : std::string(), &o)))
+        return out;
     if (o.model)
-        return OpenModel(o, vcdPath, out, error);
+        return OpenModel(o, vcdPath);
     if (!vcdPath.empty()) {
-        if (error)
-            *error = "--vcd works on the simulated board only";
-        return false;
+        out.failure = VcdNotSim();
+        return out;
     }
     FtdiOpenResult r = OpenFtdiAdapter(o, MakeFtdiUsb());
     if (r.port) {
         out.io = std::move(r.port);
-        return true;
+        return out;
     }
-    out.problem = r.problem;
     if (!fallBack) {
-        if (error)
-            *error = r.problem;
-        return false;
+        out.failure = std::move(r.failure);
+        return out;
     }
-    return FallBackToSim(vcdPath, out, error);
+    SimBoardOpened opened = CreateSimulatedBoard("", vcdPath);
+    out.failure = std::move(opened.failure);
+    out.io = std::move(opened.board);
+    out.simulated = true;
+    out.fellBackFrom = std::move(r.failure);
+    return out;
 }
 
 } // namespace zandor

@@ -9,7 +9,6 @@
 namespace zandor {
 
 bool IsFtdiSpec(const std::string& spec);
-bool OpenFtdiSpec(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
-                  std::string* error);
+PortChoice OpenFtdiSpec(const std::string& spec, const std::string& vcdPath, bool fallBack);
 
 } // namespace zandor

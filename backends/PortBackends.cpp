@@ -27,38 +27,35 @@ bool IsPortName(const std::string& spec)
     return !spec.empty() && !IsAuto(spec) && !IsSim(spec) && !IsFtdiSpec(spec);
 }
 
-bool OpenSim(const std::string& spec, const std::string& vcdPath, bool, PortChoice& out, std::string* error)
+PortChoice OpenSim(const std::string& spec, const std::string& vcdPath, bool)
 {
-    auto board = CreateSimulatedBoard(spec.size() > 4 ? spec.substr(4) : std::string(), vcdPath, error);
-    if (!board)
-        return false;
-    out.io = std::move(board);
+    PortChoice out;
+    SimBoardOpened opened = CreateSimulatedBoard(spec.size() > 4 ? spec.substr(4) : std::string(), vcdPath);
+    out.failure = std::move(opened.failure);
+    out.io = std::move(opened.board);
     out.simulated = true;
-    return true;
+    return out;
 }
 
 // auto and a port name: libieee1284; the simulated board when that fails
 // and the program falls back (auto always does).
-bool OpenReal(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
-              std::string* error)
+PortChoice OpenReal(const std::string& spec, const std::string& vcdPath, bool fallBack)
 {
+    PortChoice out;
     OpenResult r = OpenParallelPort(spec);
     if (r.port) {
         out.io = std::move(r.port);
-        if (!vcdPath.empty()) {
-            if (error)
-                *error = "--vcd works on the simulated board only";
-            return false;
-        }
-        return true;
+        if (!vcdPath.empty())
+            out.failure = VcdNotSim();
+        return out;
     }
-    out.problem = r.problem;
     if (!IsAuto(spec) && !fallBack) {
-        if (error)
-            *error = r.problem;
-        return false;
+        out.failure = r.failure;
+        return out;
     }
-    return OpenSim("sim", vcdPath, true, out, error);
+    out = OpenSim("sim", vcdPath, true);
+    out.fellBackFrom = r.failure;
+    return out;
 }
 
 // The parallel port's rows say what this system's backend takes.
@@ -79,16 +76,11 @@ constexpr const char* kCommaInValueHelp =
 
 } // namespace
 
-std::unique_ptr<SimulatedBoard> CreateSimulatedBoard(std::string options, const std::string& vcdPath,
-                                                     std::string* error)
+SimBoardOpened CreateSimulatedBoard(std::string options, const std::string& vcdPath)
 {
     if (!vcdPath.empty())
         options += (options.empty() ? "" : ",") + std::string("vcd=") + vcdPath;
-    std::string err;
-    auto board = SimulatedBoard::create(options, &err);
-    if (!board && error)
-        *error = err;
-    return board;
+    return SimulatedBoard::create(options);
 }
 
 std::span<const PortBackend> PortBackends()

@@ -15,8 +15,7 @@ struct PortBackend {
     const char* spec;   // as written after --port: "auto", "NAME", "sim[:KEY=VALUE,...]"
     bool (*matches)(const std::string& spec);
     // Opens the port; see OpenPortSpec for vcdPath and fallBack.
-    bool (*open)(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
-                 std::string* error);
+    PortChoice (*open)(const std::string& spec, const std::string& vcdPath, bool fallBack);
     const char* help;   // how it opens, one sentence
 };
 
@@ -25,9 +24,9 @@ std::span<const PortBackend> PortBackends();
 class SimulatedBoard;
 
 // The simulated board with `options` (the part after "sim:"), with
-// vcd=vcdPath added when one is given; nullptr with *error on a bad option.
-std::unique_ptr<SimulatedBoard> CreateSimulatedBoard(std::string options, const std::string& vcdPath,
-                                                     std::string* error);
+// vcd=vcdPath added when one is given, as the simulated board's own result.
+struct SimBoardOpened;
+SimBoardOpened CreateSimulatedBoard(std::string options, const std::string& vcdPath);
 
 // The --port paragraph of a --help text, wrapped to 80 columns. `autoNote`
 // says what the program does when auto opens no port, `simNote` what else

@@ -4,15 +4,25 @@
 
 namespace zandor {
 
-bool OpenPortSpec(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
-                  std::string* error)
+PortChoice OpenPortSpec(const std::string& spec, const std::string& vcdPath, bool fallBack)
 {
+    PortChoice choice;
+    bool taken = false;
     for (const auto& b : PortBackends())
-        if (b.matches(spec))
-            return b.open(spec, vcdPath, fallBack, out, error);
-    if (error)
-        *error = "empty port name";
-    return false;
+        if (!taken && b.matches(spec)) {
+            choice = b.open(spec, vcdPath, fallBack);
+            taken = true;
+        }
+    if (!taken) {
+        Failure f;
+        f.kind = FailureKind::PortEmptyName;
+        choice.failure = f;
+    }
+    if (choice.failure) {
+        choice.io.reset();
+        choice.failure->port = spec;
+    }
+    return choice;
 }
 
 } // namespace zandor

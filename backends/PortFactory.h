@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "port/PortIo.h"
@@ -12,17 +13,38 @@ namespace zandor {
 //   "sim[:KEY=VALUE,..]" the simulated board with those options
 //   a port name          such as "parport0"
 struct PortChoice {
-    std::unique_ptr<PortIo> io;
+    std::unique_ptr<PortIo> io;   // null when `failure` is set
     bool simulated = false;
-    // Why the real port could not be opened (and how to fix it); empty when
-    // it could, or when the simulated board was asked for.
-    std::string problem;
+    // Why the real port could not be opened, when the simulated board took
+    // its place; nullopt when it opened, or when the simulated board was
+    // asked for.
+    std::optional<Failure> fellBackFrom;
+    // Why no port at all is open: a spec that makes no sense (a bad
+    // simulated-board option), or a port that cannot be opened when the
+    // program does not fall back. Its `port` is the spec.
+    std::optional<Failure> failure;
 };
 
-// Returns false and sets *error for a spec that makes no sense (a bad
-// simulated-board option). A named port that cannot be opened falls back to
-// the simulated board when fallBack is set, else it is an error too.
-bool OpenPortSpec(const std::string& spec, const std::string& vcdPath, bool fallBack, PortChoice& out,
-                  std::string* error);
+// A named port that cannot be opened falls back to the simulated board when
+// fallBack is set, else it is a failure too ("auto" always falls back).
+PortChoice OpenPortSpec(const std::string& spec, const std::string& vcdPath, bool fallBack);
+
+// --vcd given with a board that is not simulated.
+inline Failure VcdNotSim()
+{
+    Failure f;
+    f.kind = FailureKind::PortVcdNotSim;
+    return f;
+}
+
+// A run that needs a real board refuses the simulated one that stood in:
+// PortNoBoard, with why the real port did not open as its cause.
+inline Failure NoRealBoard(const Failure& fellBackFrom)
+{
+    Failure f;
+    f.kind = FailureKind::PortNoBoard;
+    f.cause = std::make_shared<const Failure>(fellBackFrom);
+    return f;
+}
 
 } // namespace zandor

@@ -95,14 +95,83 @@ enum class FailureKind {
     BinaryTooLarge,      // path, count: the file's bytes, expected: the most a chip takes
     ImageFileRefused,    // path, detail: the file layer's account (FileError: "Cannot open file ...")
 
-    // ---- Port: finding, opening and keeping a board
-    PortUnavailable,     // port, systemError, detail: the library's account
+    // ---- Port: finding, opening and keeping a board. `port` is the --port
+    // value the user gave, filled in by the one who opened it.
+    // The --port value and its KEY=VALUE list (sim:, ftdi:):
+    PortEmptyName,           // nothing but port: "" (no backend takes it)
+    // A KEY=VALUE list, of the simulated board (sim:) or the USB adapter (ftdi:):
+    PortSimOptionNotKeyValue,    // found: the item as given
+    PortSimOptionUnknown,        // option: the key, detail: the keys it takes ("chip, file, ...")
+    PortSimOptionQuoteOpen,      // option: the key whose quoted value has no closing quote
+    PortSimOptionAfterQuote,     // option: the key whose value goes on after its closing quote
+    PortSimOptionNoValue,        // option: the key given an empty value
+    PortSimOptionBadValue,       // option: the key, found: the value; for fault=, detail: the form it
+                                 // began ("nochip@", "stuck:D", "droppulse:", "stall:"; "" none of them)
+    PortFtdiOptionNotKeyValue,   // as the sim: ones
+    PortFtdiOptionUnknown,
+    PortFtdiOptionQuoteOpen,
+    PortFtdiOptionAfterQuote,
+    PortFtdiOptionNoValue,
+    PortFtdiOptionBadValue,
+    PortUnplugWithoutSim,    // nothing: unplug= given to a real adapter
+    PortVcdNotSim,           // nothing: --vcd given with a board that is not simulated
+    // The parallel port (libieee1284 on Linux, InpOut32 on Windows):
+    PortNoneFound,           // nothing: libieee1284 lists no port
+    PortNoSuchPort,          // found: the name asked for; cause: what the system's view tells beside it
+    PortNoDriver,            // detail: the port the kernel knows ("" when no parallel port driver is loaded)
+    PortKernelKnowsNone,     // nothing: the driver is loaded, the kernel knows no port
+    PortNoPermission,        // path: the device node (/dev/parport0)
+    PortBusy,                // path: the device node, detail: who holds it ("process 1234 (cupsd)", "" unseen),
+                             // option: "lp" when the printer driver is loaded
+    PortNotAvailable,        // path: the port tried (libieee1284's E1284_NOTAVAIL)
+    PortCannotOpen,          // path: the port tried, systemError, or actual: libieee1284's error code
+    PortNoEcho,              // path: the port guessed at a standard address, which does not read back
+    PortNotParallel,         // found: the name (Windows: not lpt1..3 nor a base address)
+    PortNoIoDll,             // nothing (Windows: inpoutx64.dll not found)
+    PortIoDllIncomplete,     // nothing (Windows: inpoutx64.dll without Out32 and Inp32)
+    PortIoDriverNotStarted,  // nothing (Windows: the DLL's kernel driver did not start)
+    PortNothingAnswers,      // port, detail: the port as it describes itself ("parport0 at 0x378"),
+                             // count: the registers that do not read back (1: data; 2: data and control)
+    PortPartlyReadsBack,     // nothing: the probe read back neither FF nor 03 (the pull-ups missing?)
+    PortNoBoard,             // cause (and its fields): why no real board opened, so the run would have
+                             // gone to the simulated board; port: the board's --port value when a run
+                             // names it (production), "" for a single command
+    // The USB adapter (FT232H, FT2232H):
+    PortNoAdapter,           // nothing: no FT232H or FT2232H is plugged in
+    PortNoFtdiLibrary,       // nothing: libftdi could not start
+    PortUsbUnsearchable,     // detail: libftdi's account
+    PortNoD2xx,              // nothing (Windows: ftd2xx.dll not found)
+    PortD2xxTooOld,          // detail: the calls ftd2xx.dll lacks ("FT_SetBitMode, FT_Read")
+    PortD2xxListFailed,      // detail: the driver's status ("I/O error")
+    PortNoMatchingAdapter,   // found: the adapters present ("FT232H A1B2, FT2232H"); what was asked:
+                             // option: serial=, detail: desc=, count: index= (unset when not given)
+    // actual: the adapter's USB product (0x6014 FT232H, 0x6010 FT2232H), found: its serial:
+    PortAdapterNeedsFt232h,  // actual, found: drive=opendrain on an FT2232H
+    PortAdapterNoPermission, // path: the adapter's device file (/dev/bus/usb/001/007)
+    PortAdapterBusy,         // actual, found, detail: libftdi's account
+    PortAdapterCannotOpen,   // actual, found, detail: libftdi's account
+    PortAdapterNoMpsse,      // actual, found, detail: the link's account
+    PortAdapterOutOfStep,    // actual, found, detail: the two bytes it answered a bad command with ("250 170")
+    // A board that stops answering; who did is the kind:
+    PortAdapterLost,         // the USB adapter; detail: the link's account (libftdi's words, "no answer
+                             // within 0.5 s"); actual, found: the adapter when it was lost at its start
+    PortAccessFailed,        // the parallel port; option: the access ("read-data", "write-data", "write-control", "direction"),
+                             // systemError, or actual: libieee1284's error code
+    // The simulated board's records: its log and value-change dump, its chip's file
+    // (the trace of the port's traffic is the Output area's TraceUnwritable):
+    PortSimRecordUncreatable,// path, option: its key ("log", "vcd"), systemError
+    PortSimRecordUnwritable, // path, option: its key ("log", "vcd"), systemError
+    PortSimChipNotKept,      // path: the chip file, detail: why the save failed, as the file writer tells it
+    // The simulated board:
+    PortSimChipMismatch,     // path: the chip file, found: the chip it holds, detail: the chip asked for
+    PortSimUnknownChip,      // found: the chip name
+    PortSimUnusable,         // path: the file, detail: the simulated board's account of why it cannot use it
 
     // ---- Chip: what the chip or its signature says, and the command that ended early
     // A command that ended early (chip/ChipFault.h, which adds the stage and
     // what the chip holds):
     ChipStopped,         // nothing: the user asked the run to end; the closing sequence has run
-    ChipPortFailed,      // detail: the port's own account ("No such device")
+    ChipPortFailed,      // cause: the port's failure (PortAccessFailed, PortAdapterLost, ...), with its fields
     PulseOverran,        // address: the byte whose pulse overran, actual: how long its last pulse lasted (ns)
     // The verdicts of zandor-cli's chip commands; option: the command ("verify", "cwv", "update", "write"):
     VerifyDifferences,   // option, address: the first differing byte, expected (file), actual (chip), count: how

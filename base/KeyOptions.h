@@ -3,10 +3,12 @@
 // row a key: its name, the values it takes and its help, from which the
 // --port help, the README and the man pages describe it, and how it takes
 // its value. One reader for every such table.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "base/Failure.h"
 #include "base/KeyValueList.h"
 
 namespace zandor {
@@ -18,12 +20,23 @@ struct OptionKey {
     const char* help;
 };
 
+// What is wrong with a value a key does not take.
+struct KeyFault {
+    bool empty = false;   // the key takes no empty value
+    std::string form;     // which of its forms the value began, where the key has several ("" none)
+};
+
 // A key of a table for `Options`: the help and how it takes its value into
-// the options (false with *why when the value is not one it takes).
+// the options (a KeyFault when the value is not one it takes).
 template <typename Options>
 struct KeyRule : OptionKey {
-    bool (*take)(std::string_view value, Options& options, std::string* why);
+    std::optional<KeyFault> (*take)(std::string_view value, Options& options);
     bool bare() const { return *values == '\0'; }
+};
+
+// The failure kinds of one backend's list.
+struct KeyListKinds {
+    FailureKind notKeyValue, unknown, quoteOpen, afterQuote, noValue, badValue;
 };
 
 // "chip, file, time": the keys of a table, for messages.
@@ -39,38 +52,59 @@ std::string KeyNames(std::span<const KeyRule<Options>> table)
 // Reads a list ("chip=AT89C4051,time=virtual") into `options` by `table`:
 // each item a KEY=VALUE of one of its keys, or one of its words without a
 // value. An item of another key goes to *others (its text as given, the
-// items separated by commas) when `others` is given, and is an error
-// otherwise. False on the first item that is wrong, with *error: `prefix`
-// ("sim: ") and why.
+// items separated by commas) when `others` is given, and is a failure
+// otherwise. The first item that is wrong ends it, with its failure, of
+// the backend's `kinds`.
 template <typename Options>
-bool ReadKeyOptions(std::string_view text, std::span<const KeyRule<Options>> table, const char* prefix,
-                    Options& options, std::string* error, std::string* others = nullptr)
+std::optional<Failure> ReadKeyOptions(std::string_view text, std::span<const KeyRule<Options>> table,
+                                      const KeyListKinds& kinds, Options& options, std::string* others = nullptr)
 {
-    auto fail = [&](const std::string& why) {
-        if (error)
-            *error = prefix + why;
-        return false;
-    };
     for (const ListItem& item : SplitList(text)) {
-        if (!item.problem.empty())
-            return fail(item.problem);
+        Failure f;
+        f.option = std::string(item.key);
+        if (item.quote != QuoteFault::None) {
+            f.kind = item.quote == QuoteFault::NotClosed ? kinds.quoteOpen : kinds.afterQuote;
+            return f;
+        }
         const KeyRule<Options>* rule = nullptr;
         for (const auto& k : table)
             if (item.key == k.key && item.hasValue != k.bare())
                 rule = &k;
-        if (!rule && !item.isKeyValue())
-            return fail("option '" + std::string(item.text) + "' is not KEY=VALUE");
+        if (!rule && !item.isKeyValue()) {
+            f.kind = kinds.notKeyValue;
+            f.option.clear();
+            f.found = std::string(item.text);
+            return f;
+        }
         if (!rule && others) {
             *others += (others->empty() ? "" : ",") + std::string(item.text);
             continue;
         }
-        if (!rule)
-            return fail("unknown option '" + std::string(item.key) + "' (known: " + KeyNames(table) + ")");
-        std::string why;
-        if (!rule->take(item.value, options, &why))
-            return fail(why);
+        if (!rule) {
+            f.kind = kinds.unknown;
+            f.detail = KeyNames(table);
+            return f;
+        }
+        if (std::optional<KeyFault> why = rule->take(item.value, options)) {
+            f.kind = why->empty ? kinds.noValue : kinds.badValue;
+            if (!why->empty)
+                f.found = item.value;
+            f.detail = why->form;
+            return f;
+        }
     }
-    return true;
+    return std::nullopt;
+}
+
+// What a rule says of a value it does not take.
+inline std::optional<KeyFault> BadValue(std::string form = {})
+{
+    return KeyFault{false, std::move(form)};
+}
+
+inline std::optional<KeyFault> NoValue()
+{
+    return KeyFault{true, {}};
 }
 
 } // namespace zandor

@@ -11,12 +11,16 @@
 
 namespace zandor {
 
+// What is wrong with a quoted value.
+enum class QuoteFault { None, NotClosed, GoesOn };
+
 struct ListItem {
     std::string_view text;    // the whole item as given: "chip=AT89C4051", "sim", "file=\"a, b\""
     std::string_view key;     // before its first '=' (the whole item when it has none)
     std::string value;        // after its first '=': without its quotes, %2C made a comma
     bool hasValue = false;    // the item has an '='
     std::string problem;      // what is wrong with the quotes ("" when nothing)
+    QuoteFault quote = QuoteFault::None;   // the same as a value
 
     // KEY=VALUE with a key of at least one character (the value may be empty).
     bool isKeyValue() const { return hasValue && !key.empty(); }

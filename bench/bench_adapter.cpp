@@ -77,8 +77,7 @@ public:
 void RunProfile(const TimingProfile& profile, int64_t commandNs, const char* load, bool paced, int64_t roundTripNs,
                 int64_t packetLateNs = 0)
 {
-    std::string error;
-    auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual", &error);
+    auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual").board;
     PulseMeter meter(*board);
     auto model = std::make_unique<sim::MpsseModel>(meter, MpssePins{}.control, commandNs);
     sim::MpsseModel& m = *model;
@@ -89,8 +88,8 @@ void RunProfile(const TimingProfile& profile, int64_t commandNs, const char* loa
     std::string detail;
     m.open(FtdiDevice{}, &detail);
     MpsseEncoder encoder(std::move(model), MpssePins{}, "model");
-    if (!encoder.start(&error)) {
-        std::printf("start failed: %s\n", error.c_str());
+    if (const std::optional<Failure> failure = encoder.start()) {
+        std::printf("start failed: %s\n", failure->detail.c_str());
         return;
     }
     MemoryTrace trace;

@@ -114,7 +114,7 @@ public:
     int64_t clockNs() override { return port_.clockNs(); }
     void holdUntilNs(int64_t ns) override { port_.holdUntilNs(ns); }
     bool waitsForReal() const override { return port_.waitsForReal(); }
-    std::string atStopPoint() override { return port_.atStopPoint(); }
+    std::vector<Failure> atStopPoint() override { return port_.atStopPoint(); }
     std::string describe() const override { return port_.describe(); }
     bool skipDelays = false;
 
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     for (const auto& s : image.segments)
         std::copy(s.bytes.begin(), s.bytes.end(), memory.begin() + s.start);
     auto makeBoard = [&](const char* time) {
-        auto b = SimulatedBoard::create(std::string("chip=AT89C2051,time=") + time, &error);
+        auto b = SimulatedBoard::create(std::string("chip=AT89C2051,time=") + time).board;
         if (b)
             b->setMemory(memory);
         return b;

@@ -28,8 +28,8 @@ struct ChipContext {
 inline void StopPoint(Port& port, CommandUi& ui)
 {
     port.atStopPoint();
-    if (const std::string failure = port.failure(); !failure.empty())
-        throw ChipFault::PortFailure(failure);
+    if (std::optional<Failure> failure = port.failure())
+        throw ChipFault::PortFailure(std::move(*failure));
     if (ui.stopRequested())
         throw ChipFault(FailureKind::ChipStopped);
 }

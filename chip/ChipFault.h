@@ -30,7 +30,7 @@ struct ChipHolding {
 class ChipFault : public std::exception {
 public:
     explicit ChipFault(FailureKind k) : kind(k) {}
-    static ChipFault PortFailure(std::string failure)
+    static ChipFault PortFailure(Failure failure)
     {
         ChipFault f(FailureKind::ChipPortFailed);
         f.portFailure = std::move(failure);
@@ -48,7 +48,7 @@ public:
     std::optional<Stage> stage;   // set by the station; none when a command ran outside one
     uint16_t address = 0;         // PulseOverran: the byte whose pulse overran
     int64_t pulseNs = 0;          // PulseOverran: how long its last pulse lasted
-    std::string portFailure;      // PortFailed: the port's own account ("No such device")
+    Failure portFailure;          // PortFailed: the port's own failure (who stopped answering, and why)
     ChipHolding holding;          // what the chip holds (set by the station)
 
     // The fault as the one failure value, for --json (the stage and what
@@ -62,9 +62,12 @@ public:
             f.actual = pulseNs;
         }
         if (kind == FailureKind::ChipPortFailed)
-            f.detail = portFailure;
+            f.cause = std::make_shared<const Failure>(portFailure);   // who stopped answering, and why
         return f;
     }
+
+    // The port's failure of a ChipPortFailed value that failure() made.
+    static Failure PortFailureOf(const Failure& f) { return f.cause ? *f.cause : Failure{}; }
 
     // A front-end words the fault itself; this is only for a catch that
     // knows nothing of chips.

@@ -81,8 +81,8 @@ StageEnd ChipStation::runStage(Stage stage, CommandUi& ui, Work work, Args&&... 
         } else {
             end = work(ctx, std::forward<Args>(args)...);
         }
-        if (const std::string failure = port.failure(); !failure.empty())
-            throw ChipFault::PortFailure(failure);
+        if (std::optional<Failure> failure = port.failure())
+            throw ChipFault::PortFailure(std::move(*failure));
     } catch (ChipFault& fault) {
         closeStage(stage, ui, StageEnd{});
         fault.stage = stage;

@@ -335,7 +335,7 @@ std::optional<int> OpenBench(const CliOptions& o, const CliEnvironment& env, Con
     if (!o.trace.empty()) {
         bench.trace = std::make_unique<FileTrace>(o.trace);
         if (!bench.trace->ok()) {
-            const Failure failure = FailureOf(FailureKind::TraceUnwritable, o.trace, bench.trace->openError());
+            const Failure failure = *bench.trace->openError();
             console.error(failure);
             return ExitStatusOf(failure.kind);
         }
@@ -352,14 +352,15 @@ std::optional<int> OpenBench(const CliOptions& o, const CliEnvironment& env, Con
             return ExitStatusOf(refusal->kind);
         }
     PortChoice& port = bench.port;
-    std::string error;
-    if (!OpenPortSpec(portArg, "", false, port, &error)) {
-        console.error("--port " + o.port + ": " + error);
+    port = OpenPortSpec(portArg, "", false);
+    if (port.failure) {
+        port.failure->port = o.port;
+        console.error(*port.failure);
         return kTrouble;
     }
-    if (port.simulated && !port.problem.empty()) {
+    if (port.simulated && port.fellBackFrom) {
         // A script must not believe a chip was programmed when no board was there.
-        console.error(port.problem + "; no board to work on (--port sim runs on the simulated board)");
+        console.error(NoRealBoard(*port.fellBackFrom));
         return kTrouble;
     }
 
@@ -376,8 +377,8 @@ std::optional<int> OpenBench(const CliOptions& o, const CliEnvironment& env, Con
     if (console.verbosity() >= 1)
         for (const auto& line : SetUpDetails(station, o.mhz.has_value()))
             console.detail(1, line);
-    if (const std::string nothing = NothingAnswersRefusal(o.port, *port.io); !nothing.empty()) {
-        console.error(nothing);
+    if (const std::optional<Failure> nothing = NothingAnswersRefusal(o.port, *port.io)) {
+        console.error(*nothing);
         return kTrouble;
     }
     if (const std::optional<Failure> refusal = RefusalBeforeCommand(o, station, console)) {
@@ -393,15 +394,14 @@ std::optional<int> OpenBench(const CliOptions& o, const CliEnvironment& env, Con
 int CloseBench(Bench& bench, Console& console, int status)
 {
     bench.station->port.atStopPoint();
-    if (const std::string failures = bench.station->port.takeRecordFailures(); !failures.empty()) {
-        console.error(failures);
+    for (const Failure& failure : bench.station->port.takeRecordFailures()) {
+        console.error(failure);
         status = kTrouble;
     }
-    if (const std::string problem = bench.port.io->finish(); !problem.empty()) {
-        console.error(problem);
-        return kTrouble;
-    }
-    return status;
+    const std::vector<Failure> unkept = bench.port.io->finish();
+    for (const Failure& failure : unkept)
+        console.error(failure);
+    return unkept.empty() ? status : kTrouble;
 }
 
 // When the command has ended, also early: how to allow the real-time

@@ -210,10 +210,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         }
         trace = std::make_unique<FileTrace>(o.trace);
         if (!trace->ok()) {
-            Failure failure;
-            failure.kind = FailureKind::TraceUnwritable;
-            failure.path = o.trace;
-            failure.detail = trace->openError();
+            const Failure failure = *trace->openError();
             console.error(failure);
             return ExitStatusOf(failure.kind);
         }

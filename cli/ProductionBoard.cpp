@@ -11,6 +11,7 @@
 #include "platform/StopSignals.h"
 #include "words/ChipWords.h"
 #include "words/FailureWords.h"
+#include "words/PortWords.h"
 
 namespace zandor::cli {
 
@@ -88,18 +89,23 @@ std::string ProductionBoard::open(const std::string& portArg, double mhz, const 
                                   TraceSink* trace, bool exact)
 {
     const std::string named = "--port " + spec_;
-    std::string error;
-    if (!OpenPortSpec(portArg, "", false, port_, &error))
-        return named + ": " + error;
-    if (port_.simulated && !port_.problem.empty())
-        return named + ": " + port_.problem + "; no board to work on";
+    port_ = OpenPortSpec(portArg, "", false);
+    if (port_.failure) {
+        port_.failure->port = spec_;
+        return FailureText(*port_.failure, FaultReader::Cli);
+    }
+    if (port_.simulated && port_.fellBackFrom) {
+        Failure noBoard = NoRealBoard(*port_.fellBackFrom);
+        noBoard.port = spec_;   // one board of the run's, named
+        return FailureText(noBoard, FaultReader::Cli);
+    }
     ChipStation& station = station_.emplace(*port_.io, trace, profile);
     StartUp(station, mhz, false);
     station.setSkipErasedBytes(!exact);
     // Every chip is verified and its signature read: the board must read
     // back what the chip drives, and something must answer at its address.
-    if (const std::string nothing = NothingAnswersRefusal(spec_, *port_.io); !nothing.empty())
-        return nothing;
+    if (const std::optional<Failure> nothing = NothingAnswersRefusal(spec_, *port_.io))
+        return FailureText(*nothing, FaultReader::Cli);
     if (station.probe().pullupWarning)
         return named + ": " + kPartlyReadBack + "; production verifies every chip";
     if (const std::string refusal = ReadBackRefusal(station); !refusal.empty())
@@ -182,7 +188,7 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
     // The board's records (trace, simulated log) are written out here,
     // between chips, where nothing is timed.
     s.port.atStopPoint();
-    if (const std::string failures = s.port.takeRecordFailures(); !failures.empty()) {
+    if (const std::string failures = FailuresText(s.port.takeRecordFailures(), FaultReader::Cli); !failures.empty()) {
         out.passed = false;
         out.result = "record failed";
         out.why = failures;
@@ -196,7 +202,8 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
 
 std::string ProductionBoard::nextChip()
 {
-    return port_.io->nextChip();
+    const std::optional<Failure> failure = port_.io->nextChip();
+    return failure ? FailureText(*failure, FaultReader::Cli) : "";
 }
 
 std::string ProductionBoard::close()
@@ -206,9 +213,9 @@ std::string ProductionBoard::close()
     std::string failures;
     if (station_) {
         station_->port.atStopPoint();
-        failures = station_->port.takeRecordFailures();
+        failures = FailuresText(station_->port.takeRecordFailures(), FaultReader::Cli);
     }
-    if (const std::string problem = port_.io->finish(); !problem.empty())
+    if (const std::string problem = FailuresText(port_.io->finish(), FaultReader::Cli); !problem.empty())
         failures += (failures.empty() ? "" : "\n") + problem;
     return failures;
 }

@@ -73,13 +73,14 @@ std::string ReadBackRefusal(const ChipStation& s)
     return failure ? FailureText(*failure, FaultReader::Cli) : std::string();
 }
 
-std::string NothingAnswersRefusal(const std::string& portName, const PortIo& io)
+std::optional<Failure> NothingAnswersRefusal(const std::string& portName, const PortIo& io)
 {
-    const std::string nothing = io.nothingAnswers();
-    if (nothing.empty())
-        return "";
-    return "--port " + portName + ": nothing answers at this address: no parallel port here? (" + io.describe() +
-           ": " + nothing + ")";
+    std::optional<Failure> nothing = io.nothingAnswers();
+    if (nothing) {
+        nothing->port = portName;
+        nothing->detail = io.describe();
+    }
+    return nothing;
 }
 
 } // namespace zandor::cli

@@ -1,9 +1,11 @@
 #pragma once
 // zandor-cli's start-up on the board, as the window does it at its start,
 // and its words for what the start-up found.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "chip/ChipStation.h"
 #include "words/ChipWords.h"
 
@@ -33,7 +35,8 @@ using ::zandor::kPartlyReadBack;
 
 // An address where no port is reads FF, which the probe takes for a
 // bidirectional port with an empty socket, so the commands would blame the
-// chip: why `portName` cannot be used ("" when something answers there).
-std::string NothingAnswersRefusal(const std::string& portName, const PortIo& io);
+// chip: why `portName` cannot be used (PortNothingAnswers), nullopt when
+// something answers there.
+std::optional<Failure> NothingAnswersRefusal(const std::string& portName, const PortIo& io);
 
 } // namespace zandor::cli

@@ -9,6 +9,7 @@
 #include "port/PortProbe.h"
 #include "words/ChipWords.h"
 #include "words/FailureWords.h"
+#include "words/PortWords.h"
 
 namespace zandor::form {
 
@@ -122,7 +123,8 @@ void TForm1::guarded(const std::function<void()>& handler)
     // The trace and the board's records are written out after every handler;
     // one that could not be written is told, not lost without a word.
     station_->port.atStopPoint();
-    if (const std::string failures = station_->port.takeRecordFailures(); !failures.empty())
+    if (const std::string failures = FailuresText(station_->port.takeRecordFailures(), FaultReader::Window);
+        !failures.empty())
         dialogs().ErrorBox(failures);
     applyChecks();
 }
@@ -175,7 +177,7 @@ void TForm1::FormCreate()
     if (!config_.startupProblem.empty())
         dialogs().ShowMessage(config_.startupProblem);
     if (d.pullupWarning)
-        dialogs().ShowMessage(kPullupMessage);
+        dialogs().ShowMessage(FailureText(PartlyReadsBack(), FaultReader::Window));
 }
 
 // Reading switched off: what the output-only port, the probe's marker case

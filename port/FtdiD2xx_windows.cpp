@@ -39,13 +39,15 @@ struct D2xx {
     Status(WINAPI* Write)(Handle, void*, DWORD, DWORD*) = nullptr;
     Status(WINAPI* Read)(Handle, void*, DWORD, DWORD*) = nullptr;
 
-    // "" when every call is there, else what is missing.
-    std::string load()
+    // nullopt when every call is there, else what is missing.
+    std::optional<Failure> load()
     {
+        Failure f;
         dll = LoadLibraryW(L"ftd2xx.dll");
-        if (!dll)
-            return "FTDI's D2XX driver is not installed (ftd2xx.dll was not found): install the adapter's driver "
-                   "from ftdichip.com (D2XX Drivers), or plug the adapter in once with Windows Update on";
+        if (!dll) {
+            f.kind = FailureKind::PortNoD2xx;
+            return f;
+        }
         std::string missing;
         auto take = [&](auto& fn, const char* name) {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
@@ -66,10 +68,12 @@ struct D2xx {
         take(Write, "FT_Write");
         take(Read, "FT_Read");
         if (missing.empty())
-            return "";
+            return std::nullopt;
         FreeLibrary(dll);
         dll = nullptr;
-        return "ftd2xx.dll is too old or not FTDI's (it lacks " + missing + "): install the current D2XX driver";
+        f.kind = FailureKind::PortD2xxTooOld;
+        f.detail = missing;
+        return f;
     }
 };
 
@@ -103,20 +107,21 @@ public:
             FreeLibrary(d_.dll);
     }
 
-    std::vector<FtdiDevice> devices(std::string* error) override
+    std::vector<FtdiDevice> devices(std::optional<Failure>* failure) override
     {
         std::vector<FtdiDevice> found;
         if (!d_.dll) {
-            if (std::string why = d_.load(); !why.empty()) {
-                if (error)
-                    *error = why;
+            if (std::optional<Failure> why = d_.load()) {
+                *failure = why;
                 return found;
             }
         }
         DWORD count = 0;
         if (const Status s = d_.CreateDeviceInfoList(&count); s != kOk) {
-            if (error)
-                *error = "the D2XX driver could not list the adapters: " + StatusText(s);
+            Failure f;
+            f.kind = FailureKind::PortD2xxListFailed;
+            f.detail = StatusText(s);
+            *failure = f;
             return found;
         }
         opened_.clear();

@@ -6,8 +6,11 @@
 // give the same calls without an adapter.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/Failure.h"
 
 namespace zandor {
 
@@ -32,8 +35,8 @@ class FtdiLink {
 public:
     virtual ~FtdiLink() = default;
     // The FT232H and FT2232H adapters present, in bus order. An empty list
-    // with *error set: the bus could not be searched at all.
-    virtual std::vector<FtdiDevice> devices(std::string* error) = 0;
+    // with *failure set: the bus could not be searched at all.
+    virtual std::vector<FtdiDevice> devices(std::optional<Failure>* failure) = 0;
     // Opens `device` (channel A), resets it and switches it to MPSSE mode
     // with empty buffers.
     virtual FtdiStatus open(const FtdiDevice& device, std::string* detail) = 0;

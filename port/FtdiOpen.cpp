@@ -4,34 +4,25 @@ namespace zandor {
 
 namespace {
 
-std::string ProductName(uint16_t product)
-{
-    return product == 0x6010 ? "FT2232H" : "FT232H";
-}
-
-std::string Named(const FtdiDevice& d)
-{
-    std::string s = "the " + ProductName(d.product) + " adapter";
-    if (!d.serial.empty())
-        s += " (serial " + d.serial + ")";
-    return s;
-}
-
 bool Chosen(const FtdiOptions& o, const FtdiDevice& d)
 {
     return (o.serial.empty() || d.serial == o.serial) && (o.description.empty() || d.description == o.description);
 }
 
-std::string Selector(const FtdiOptions& o)
+std::string ProductName(uint16_t product)
 {
-    std::string s;
-    if (!o.serial.empty())
-        s += " with serial " + o.serial;
-    if (!o.description.empty())
-        s += std::string(s.empty() ? "" : " and") + " named \"" + o.description + "\"";
-    if (o.index >= 0)
-        s += std::string(s.empty() ? "" : ",") + " number " + std::to_string(o.index);
-    return s;
+    return product == 0x6010 ? "FT2232H" : "FT232H";
+}
+
+// A failure of the adapter `d`, which the words name by product and serial.
+Failure OfAdapter(FailureKind kind, const FtdiDevice& d, std::string detail = {})
+{
+    Failure f;
+    f.kind = kind;
+    f.actual = d.product;
+    f.found = d.serial;
+    f.detail = std::move(detail);
+    return f;
 }
 
 } // namespace
@@ -39,8 +30,8 @@ std::string Selector(const FtdiOptions& o)
 FtdiOpenResult OpenFtdiAdapter(const FtdiOptions& options, std::unique_ptr<FtdiLink> link)
 {
     FtdiOpenResult r;
-    std::string error;
-    const std::vector<FtdiDevice> all = link->devices(&error);
+    std::optional<Failure> unsearched;
+    const std::vector<FtdiDevice> all = link->devices(&unsearched);
     std::vector<FtdiDevice> matching;
     for (const auto& d : all)
         if (Chosen(options, d))
@@ -48,40 +39,45 @@ FtdiOpenResult OpenFtdiAdapter(const FtdiOptions& options, std::unique_ptr<FtdiL
     const size_t index = options.index < 0 ? 0 : static_cast<size_t>(options.index);
     if (index >= matching.size()) {
         r.noAdapter = true;
+        Failure f;
         if (all.empty()) {
-            r.problem = !error.empty() ? error
-                                       : "no USB adapter found: no FT232H (0403:6014) or FT2232H (0403:6010) is "
-                                         "plugged in";
+            f.kind = FailureKind::PortNoAdapter;
+            if (unsearched)
+                f = *unsearched;
         } else {
-            std::string found;
+            f.kind = FailureKind::PortNoMatchingAdapter;
             for (const auto& d : all)
-                found += (found.empty() ? "" : ", ") + ProductName(d.product)
-                         + (d.serial.empty() ? std::string() : " " + d.serial);
-            r.problem = "no FT232H/FT2232H adapter" + Selector(options) + " (found: " + found + ")";
+                f.found += (f.found.empty() ? "" : ", ") + ProductName(d.product)
+                           + (d.serial.empty() ? std::string() : " " + d.serial);
+            f.option = options.serial;
+            f.detail = options.description;
+            if (options.index >= 0)
+                f.count = options.index;
         }
+        r.failure = f;
         return r;
     }
     const FtdiDevice& device = matching[index];
     if (options.pins.openDrain && device.product != 0x6014) {
-        r.problem = "drive=opendrain needs an FT232H: " + Named(device) + " cannot drive only low";
+        r.failure = OfAdapter(FailureKind::PortAdapterNeedsFt232h, device);
         return r;
     }
     std::string detail;
     switch (link->open(device, &detail)) {
     case FtdiStatus::Ok: break;
-    case FtdiStatus::NoAccess:
-        r.problem = (detail.empty() ? device.node : detail)
-                    + ": permission denied; install zandor's udev rule for the adapter (the package does; "
-                      "see the README, USB adapter) and add yourself to the plugdev group, then unplug the "
-                      "adapter and plug it in again";
+    case FtdiStatus::NoAccess: {
+        Failure f;
+        f.kind = FailureKind::PortAdapterNoPermission;
+        f.path = detail.empty() ? device.node : detail;
+        r.failure = f;
         return r;
+    }
     case FtdiStatus::Busy:
-        r.problem = Named(device) + " is busy: another program holds it (" + detail
-                    + "); end that program and start again";
+        r.failure = OfAdapter(FailureKind::PortAdapterBusy, device, detail);
         return r;
     case FtdiStatus::Lost:
     case FtdiStatus::Failed:
-        r.problem = Named(device) + " could not be opened: " + detail;
+        r.failure = OfAdapter(FailureKind::PortAdapterCannotOpen, device, detail);
         return r;
     }
     std::string description = ProductName(device.product) + " adapter";
@@ -89,8 +85,10 @@ FtdiOpenResult OpenFtdiAdapter(const FtdiOptions& options, std::unique_ptr<FtdiL
         description += " " + device.serial;
     description += ", waits timed by the adapter";
     auto port = std::make_unique<MpsseEncoder>(std::move(link), options.pins, description);
-    if (!port->start(&error)) {
-        r.problem = Named(device) + ": " + error;
+    if (std::optional<Failure> f = port->start()) {
+        // The adapter's own failure, named by product and serial.
+        const Failure named = OfAdapter(f->kind, device, f->detail);
+        r.failure = named;
         return r;
     }
     r.port = std::move(port);

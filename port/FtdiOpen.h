@@ -3,8 +3,10 @@
 // the user's terms when that fails: no adapter, no permission (the udev
 // rule), the adapter held by another program.
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "base/Failure.h"
 #include "port/FtdiLink.h"
 #include "port/FtdiOptions.h"
 #include "port/MpsseEncoder.h"
@@ -13,7 +15,7 @@ namespace zandor {
 
 struct FtdiOpenResult {
     std::unique_ptr<MpsseEncoder> port;   // null when it failed
-    std::string problem;                  // why, and what to do
+    std::optional<Failure> failure;       // why (words/PortWords.cpp says what to do)
     bool noAdapter = false;               // nothing to open at all
 };
 

@@ -8,13 +8,6 @@ namespace zandor {
 
 namespace {
 
-bool Fail(std::string* why, const std::string& text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
-
 bool ParsePins(std::string_view v, MpssePins* pins)
 {
     if (v.size() != 4)
@@ -31,61 +24,59 @@ bool ParsePins(std::string_view v, MpssePins* pins)
 }
 
 // serial=, desc=: a text.
-bool TakeText(const char* key, std::string& field, std::string_view v, std::string* why)
+std::optional<KeyFault> TakeText(std::string& field, std::string_view v)
 {
     if (v.empty())
-        return Fail(why, "option '" + std::string(key) + "' needs a value");
+        return NoValue();
     field = v;
-    return true;
+    return std::nullopt;
 }
 
-bool TakeSerial(std::string_view v, FtdiOptions& o, std::string* why) { return TakeText("serial", o.serial, v, why); }
-bool TakeDesc(std::string_view v, FtdiOptions& o, std::string* why) { return TakeText("desc", o.description, v, why); }
+std::optional<KeyFault> TakeSerial(std::string_view v, FtdiOptions& o) { return TakeText(o.serial, v); }
+std::optional<KeyFault> TakeDesc(std::string_view v, FtdiOptions& o) { return TakeText(o.description, v); }
 
-bool TakeIndex(std::string_view v, FtdiOptions& o, std::string* why)
+std::optional<KeyFault> TakeIndex(std::string_view v, FtdiOptions& o)
 {
     unsigned n = 0;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
     if (v.empty() || ec != std::errc() || p != v.data() + v.size() || n > 255)
-        return Fail(why, "bad index '" + std::string(v) + "': use 0, 1, 2, ...");
+        return BadValue();
     o.index = static_cast<int>(n);
-    return true;
+    return std::nullopt;
 }
 
-bool TakeUnplug(std::string_view v, FtdiOptions& o, std::string* why)
+std::optional<KeyFault> TakeUnplug(std::string_view v, FtdiOptions& o)
 {
     unsigned n = 0;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
     if (v.empty() || ec != std::errc() || p != v.data() + v.size() || n == 0)
-        return Fail(why, "bad unplug '" + std::string(v) + "': the transfer to fail at, from 1");
+        return BadValue();
     o.unplugAt = n;
-    return true;
+    return std::nullopt;
 }
 
-bool TakePins(std::string_view v, FtdiOptions& o, std::string* why)
+std::optional<KeyFault> TakePins(std::string_view v, FtdiOptions& o)
 {
     if (!ParsePins(v, &o.pins))
-        return Fail(why, "bad pins '" + std::string(v) +
-                             "': four different ADBUS pins 1 to 7 for Strobe, Auto Feed, Init and Select In, such as "
-                             "4567");
-    return true;
+        return BadValue();
+    return std::nullopt;
 }
 
-bool TakeDrive(std::string_view v, FtdiOptions& o, std::string* why)
+std::optional<KeyFault> TakeDrive(std::string_view v, FtdiOptions& o)
 {
     if (v == "push")
         o.pins.openDrain = false;
     else if (v == "opendrain")
         o.pins.openDrain = true;
     else
-        return Fail(why, "bad drive '" + std::string(v) + "' (known: push, opendrain)");
-    return true;
+        return BadValue();
+    return std::nullopt;
 }
 
-bool TakeSim(std::string_view, FtdiOptions& o, std::string*)
+std::optional<KeyFault> TakeSim(std::string_view, FtdiOptions& o)
 {
     o.model = true;
-    return true;
+    return std::nullopt;
 }
 
 constexpr std::array<FtdiKey, 7> kFtdiKeys{{
@@ -119,25 +110,31 @@ std::string FtdiKeyNames()
     return KeyNames(FtdiKeys());
 }
 
-bool ParseFtdiOptions(const std::string& text, FtdiOptions* options, std::string* error)
+constexpr KeyListKinds kFtdiKinds{FailureKind::PortFtdiOptionNotKeyValue, FailureKind::PortFtdiOptionUnknown, FailureKind::PortFtdiOptionQuoteOpen,
+     FailureKind::PortFtdiOptionAfterQuote, FailureKind::PortFtdiOptionNoValue, FailureKind::PortFtdiOptionBadValue};
+
+std::optional<Failure> ParseFtdiOptions(const std::string& text, FtdiOptions* options)
 {
     FtdiOptions o;
     std::string other;   // keys that are not the adapter's
-    if (!ReadKeyOptions(text, FtdiKeys(), "ftdi: ", o, error, &other))
-        return false;
-    auto fail = [&](const std::string& why) {
-        if (error)
-            *error = "ftdi: " + why;
-        return false;
-    };
-    if (o.unplugAt != 0 && !o.model)
-        return fail("unplug goes with sim: a real adapter is unplugged by hand");
-    if (!other.empty() && !o.model)
-        return fail("unknown option '" + other.substr(0, other.find_first_of(",=")) + "' (known: " + FtdiKeyNames() +
-                    "; the simulated board's keys go with sim)");
+    if (std::optional<Failure> failure = ReadKeyOptions(text, FtdiKeys(), kFtdiKinds, o, &other))
+        return failure;
+    Failure f;
+    if (o.unplugAt != 0 && !o.model) {
+        f.kind = FailureKind::PortUnplugWithoutSim;
+        return f;
+    }
+    if (!other.empty() && !o.model) {
+        // The first of the keys that are not the adapter's.
+        const ListItem first = SplitList(other).front();
+        f.kind = FailureKind::PortFtdiOptionUnknown;
+        f.option = std::string(first.key);
+        f.detail = FtdiKeyNames();
+        return f;
+    }
     o.simOptions = other;
     *options = o;
-    return true;
+    return std::nullopt;
 }
 
 } // namespace zandor

@@ -1,6 +1,7 @@
 #pragma once
 // The options of the USB adapter backend: ftdi[:KEY=VALUE,...].
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,6 +30,7 @@ std::string FtdiKeyNames();
 // Parses what follows "ftdi:" ("" for plain "ftdi"). A key that is not the
 // adapter's goes to the simulated board when `sim` is among them, and is an
 // error otherwise.
-bool ParseFtdiOptions(const std::string& text, FtdiOptions* options, std::string* error);
+// A bad one is a failure of the Port area (words/PortWords.cpp).
+std::optional<Failure> ParseFtdiOptions(const std::string& text, FtdiOptions* options);
 
 } // namespace zandor

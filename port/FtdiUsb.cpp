@@ -38,20 +38,23 @@ public:
     FtdiUsb(const FtdiUsb&) = delete;
     FtdiUsb& operator=(const FtdiUsb&) = delete;
 
-    std::vector<FtdiDevice> devices(std::string* error) override
+    std::vector<FtdiDevice> devices(std::optional<Failure>* failure) override
     {
         std::vector<FtdiDevice> found;
         if (!ctx_) {
-            if (error)
-                *error = "libftdi could not start (out of memory or no USB support)";
+            Failure f;
+            f.kind = FailureKind::PortNoFtdiLibrary;
+            *failure = f;
             return found;
         }
         for (const Product& p : kProducts) {
             ftdi_device_list* list = nullptr;
             const int n = ftdi_usb_find_all(ctx_, &list, kFtdiVendor, p.id);
             if (n < 0) {
-                if (error)
-                    *error = std::string("the USB bus could not be searched: ") + ftdi_get_error_string(ctx_);
+                Failure f;
+                f.kind = FailureKind::PortUsbUnsearchable;
+                f.detail = ftdi_get_error_string(ctx_);
+                *failure = f;
                 continue;
             }
             for (ftdi_device_list* d = list; d; d = d->next) {

@@ -31,10 +31,18 @@ void Ieee1284Port::holdUntilNs(int64_t ns)
     }
 }
 
-void Ieee1284Port::failed(const char* what, int err)
+void Ieee1284Port::failed(const char* access, int err)
 {
-    if (failure_.empty())
-        failure_ = std::string(what) + " failed: " + (err > 0 ? std::strerror(err) : "libieee1284 error " + std::to_string(err));
+    if (failure_)
+        return;
+    Failure f;
+    f.kind = FailureKind::PortAccessFailed;
+    f.option = access;
+    if (err > 0)
+        f.systemError = err;
+    else
+        f.actual = err;
+    failure_ = f;
 }
 
 uint8_t Ieee1284Port::readData()
@@ -42,7 +50,7 @@ uint8_t Ieee1284Port::readData()
     errno = 0;
     const int v = calls_->readData();
     if (v < 0) {
-        failed("reading the data register", errno ? errno : v);
+        failed("read-data", errno ? errno : v);
         return 0xFF;   // what released lines with nothing behind them read
     }
     return static_cast<uint8_t>(v & 0xFF);
@@ -51,7 +59,7 @@ uint8_t Ieee1284Port::readData()
 void Ieee1284Port::writeData(uint8_t value)
 {
     if (const int err = calls_->writeData(value)) {
-        failed("writing the data register", err);
+        failed("write-data", err);
         return;
     }
     // A value other than FF written before the program first turns the
@@ -66,21 +74,26 @@ void Ieee1284Port::writeData(uint8_t value)
     }
 }
 
-std::string Ieee1284Port::nothingAnswers() const
+std::optional<Failure> Ieee1284Port::nothingAnswers() const
 {
-    return dataEchoes_ == 0 ? "its data register reads FF whatever is written" : "";
+    if (dataEchoes_ != 0)
+        return std::nullopt;
+    Failure f;
+    f.kind = FailureKind::PortNothingAnswers;
+    f.count = 1;   // through ppdev the data register alone tells
+    return f;
 }
 
 void Ieee1284Port::writeControl(uint8_t value)
 {
     shadow_ = value;
     if (const int err = calls_->writeControl(static_cast<uint8_t>((value & 0x0F) ^ 0x0B)))
-        failed("writing the control register", err);
+        failed("write-control", err);
     const int reverse = (value & 0x20) ? 1 : 0;
     if (reverse != direction_) {
         errno = 0;
         if (const int rc = calls_->dataDir(reverse); rc != 0) {
-            failed("switching the data lines' direction", errno ? errno : rc);
+            failed("direction", errno ? errno : rc);
             return;   // tried again at the next write
         }
         direction_ = reverse;
@@ -141,29 +154,44 @@ std::string Where(const parport* p)
     return p->filename ? p->filename : std::string(p->name) + " at " + "0x" + UpperHex(static_cast<uint32_t>(p->base_addr), 1);
 }
 
-// libieee1284's own words, for a failure the system's view does not explain.
-std::string IeeeWords(const parport* p, int code, int savedErrno)
+// libieee1284's own account, for a failure the system's view does not explain.
+Failure IeeeFailure(const parport* p, int code, int savedErrno)
 {
-    if (code == E1284_NOTAVAIL)
-        return Where(p) + ": not available on this system; load the ppdev module (sudo modprobe ppdev)";
-    return Where(p) + ": cannot be opened (" +
-           (savedErrno ? std::strerror(savedErrno) : "libieee1284 error " + std::to_string(code)) + ")";
+    Failure f;
+    f.kind = code == E1284_NOTAVAIL ? FailureKind::PortNotAvailable : FailureKind::PortCannotOpen;
+    f.path = Where(p);
+    if (f.kind == FailureKind::PortCannotOpen) {
+        f.systemError = savedErrno;
+        if (!savedErrno)
+            f.actual = code;
+    }
+    return f;
 }
 
 void Explain(OpenResult& out, const OpenAttempt& attempt, const SystemRoots& roots)
 {
     const PortDiagnosis d = DiagnosePort(attempt, roots);
-    out.problem = d.text;
+    out.failure = d.failure;
     out.portsExist = d.portExists();
 }
 
-// No port of that name (or none at all for "auto").
+// No port of that name (or none at all for "auto"): the name, with what
+// the system's view tells beside it.
 void ExplainMissing(OpenResult& out, const std::string& name, const SystemRoots& roots)
 {
-    const std::string missing = name == "auto" ? "no parallel port found" : name + ": no such parallel port";
-    Explain(out, {"", E1284_OK, 0, missing}, roots);
-    if (out.problem != missing && name != "auto")
-        out.problem = missing + "; " + out.problem;
+    Failure missing;
+    missing.kind = name == "auto" ? FailureKind::PortNoneFound : FailureKind::PortNoSuchPort;
+    if (name != "auto")
+        missing.found = name;
+    OpenAttempt attempt;
+    attempt.other = missing;
+    const PortDiagnosis d = DiagnosePort(attempt, roots);
+    out.portsExist = d.portExists();
+    out.failure = d.failure;
+    if (d.trouble != PortTrouble::Other && name != "auto") {
+        missing.cause = std::make_shared<const Failure>(d.failure);
+        out.failure = missing;
+    }
 }
 
 } // namespace
@@ -200,7 +228,7 @@ OpenResult OpenParallelPort(const std::string& name, const SystemRoots& roots)
     int rc = ieee1284_open(chosen, 0, &caps);
     if (rc != E1284_OK) {
         const int err = errno;
-        Explain(out, {Where(chosen), rc, err, IeeeWords(chosen, rc, err)}, roots);
+        Explain(out, {Where(chosen), rc, err, IeeeFailure(chosen, rc, err), chosen->name}, roots);
         ieee1284_free_ports(&list);
         return out;
     }
@@ -208,15 +236,17 @@ OpenResult OpenParallelPort(const std::string& name, const SystemRoots& roots)
     rc = ieee1284_claim(chosen);
     if (rc != E1284_OK) {
         const int err = errno;
-        Explain(out, {Where(chosen), rc, err, IeeeWords(chosen, rc, err)}, roots);
+        Explain(out, {Where(chosen), rc, err, IeeeFailure(chosen, rc, err), chosen->name}, roots);
         ieee1284_close(chosen);
         ieee1284_free_ports(&list);
         return out;
     }
     const bool device = chosen->filename && std::strncmp(chosen->filename, "/dev/parport", 12) == 0;
     if (!device && !drivesBack(chosen)) {
-        Explain(out, {Where(chosen), E1284_NOTAVAIL, 0,
-                      Where(chosen) + ": no port answers there (it does not read back what it drives)"}, roots);
+        Failure noEcho;
+        noEcho.kind = FailureKind::PortNoEcho;
+        noEcho.path = Where(chosen);
+        Explain(out, {Where(chosen), E1284_NOTAVAIL, 0, noEcho, chosen->name}, roots);
         ieee1284_release(chosen);
         ieee1284_close(chosen);
         ieee1284_free_ports(&list);

@@ -41,19 +41,19 @@ public:
     int64_t clockNs() override;
     void holdUntilNs(int64_t ns) override;
     bool waitsForReal() const override { return true; }
-    std::string failure() const override { return failure_; }
-    std::string nothingAnswers() const override;
+    std::optional<Failure> failure() const override { return failure_; }
+    std::optional<Failure> nothingAnswers() const override;
 
 private:
     // Keeps the first failure; later accesses are still tried, so that the
     // closing sequence reaches the board as far as the port answers.
-    void failed(const char* what, int err);
+    void failed(const char* access, int err);
 
     std::unique_ptr<Ieee1284Calls> calls_;
     std::string description_;
     uint8_t shadow_ = 0;
     int direction_ = -1;   // unknown until the first write
-    std::string failure_;
+    std::optional<Failure> failure_;   // PortAccessFailed
     // Whether the data register, driven, read back the first value written
     // that is not FF: -1 not yet seen, 0 it read FF (nothing there), 1 it did.
     int dataEchoes_ = -1;

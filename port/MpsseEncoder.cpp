@@ -48,22 +48,22 @@ MpsseEncoder::~MpsseEncoder()
     link_->close();
 }
 
-bool MpsseEncoder::start(std::string* error)
+std::optional<Failure> MpsseEncoder::start()
 {
+    Failure f;
     std::string detail;
     const uint8_t probe[] = {kProbeCommand};
     uint8_t answer[2] = {0, 0};
     if (link_->write(probe, sizeof probe, &detail) != FtdiStatus::Ok
         || link_->read(answer, sizeof answer, &detail) != FtdiStatus::Ok) {
-        if (error)
-            *error = "the adapter does not answer in MPSSE mode: " + detail;
-        return false;
+        f.kind = FailureKind::PortAdapterNoMpsse;
+        f.detail = detail;
+        return f;
     }
     if (answer[0] != kBadCommandAnswer || answer[1] != kProbeCommand) {
-        if (error)
-            *error = "the adapter's command processor is out of step (it answered a bad command with "
-                     + std::to_string(answer[0]) + " " + std::to_string(answer[1]) + ")";
-        return false;
+        f.kind = FailureKind::PortAdapterOutOfStep;
+        f.detail = std::to_string(answer[0]) + " " + std::to_string(answer[1]);
+        return f;
     }
     for (uint8_t op : {kDivideBy5Off, kAdaptiveOff, kThreePhaseOff, kLoopbackOff})
         emit({op});
@@ -81,12 +81,9 @@ bool MpsseEncoder::start(std::string* error)
     emitControlPins();
     emitDataPins();
     flush();
-    if (broken_) {
-        if (error)
-            *error = lostText_;
-        return false;
-    }
-    return true;
+    if (broken_)
+        return lost_;
+    return std::nullopt;
 }
 
 std::string MpsseEncoder::traceNote() const
@@ -248,14 +245,14 @@ bool MpsseEncoder::takeTimedDelay(uint32_t, uint32_t steps, int64_t nominalNs)
     return true;
 }
 
-std::string MpsseEncoder::atStopPoint()
+std::vector<Failure> MpsseEncoder::atStopPoint()
 {
     if (broken_)
-        return "";
+        return {};
     markSafe();
     if (queuedSinceSendNs_ + (dueNs_ - streamNs_) >= maxQueuedNs_)
         flush();
-    return "";
+    return {};
 }
 
 void MpsseEncoder::holdUntilNs(int64_t ns)
@@ -412,8 +409,12 @@ void MpsseEncoder::lost(const std::string& detail)
     buffer_.clear();
     safePoints_.clear();
     safeMark_ = 0;
-    if (lostText_.empty())
-        lostText_ = "the USB adapter stopped answering (unplugged?): " + detail;
+    if (!lost_) {
+        Failure f;
+        f.kind = FailureKind::PortAdapterLost;
+        f.detail = detail;
+        lost_ = f;
+    }
 }
 
 } // namespace zandor

@@ -70,7 +70,7 @@ public:
     // as 0xFA and the command), sets the clock and puts the lines in the
     // state a parallel port leaves between commands: control 0x27, the
     // data lines released, the data register 0x00.
-    bool start(std::string* error);
+    std::optional<Failure> start();
 
     uint8_t readData() override;
     // Up to this many reads wait for their answers in the adapter (its
@@ -94,10 +94,10 @@ public:
     bool timesDelays() const override { return true; }
     // Between bytes: the board may hold here as long as the PC takes, so the
     // stream may be cut here; it is sent when enough adapter time is queued.
-    std::string atStopPoint() override;
+    std::vector<Failure> atStopPoint() override;
     std::string describe() const override { return description_; }
     std::string traceNote() const override;
-    std::string failure() const override { return lostText_; }
+    std::optional<Failure> failure() const override { return lost_; }
 
     struct Counts {
         uint64_t transfers = 0;    // USB writes
@@ -159,7 +159,7 @@ private:
     bool oneWrite_ = false;        // between the pin commands of one register write
     bool boundedSinceSafe_ = false;
     bool broken_ = false;
-    std::string lostText_;
+    std::optional<Failure> lost_;   // PortAdapterLost, with the link's account
     size_t maxTransfer_ = kMaxTransfer;
     int64_t maxQueuedNs_ = kMaxQueuedNs;
     Counts counts_;

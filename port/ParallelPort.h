@@ -4,6 +4,7 @@
 // (port/ParallelPort_windows.cpp). What the table of backends opens for
 // "auto" and a port name.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "port/PortDiagnosis.h"
@@ -14,7 +15,7 @@ namespace zandor {
 // A claimed port, released and closed on destruction.
 struct OpenResult {
     std::unique_ptr<PortIo> port;   // nullptr when no port could be opened
-    std::string problem;            // why not, with the fix (DiagnosePort), e.g. "/dev/parport0: permission denied; ..."
+    std::optional<Failure> failure; // why not (DiagnosePort), e.g. PortNoPermission for /dev/parport0
     bool portsExist = false;        // a port exists but could not be opened (permission, busy)
 };
 

@@ -19,10 +19,6 @@ using Out32Fn = void(WINAPI*)(short port, short value);
 using Inp32Fn = short(WINAPI*)(short port);
 using DriverOpenFn = BOOL(WINAPI*)();
 
-constexpr const char* kInstall =
-    "install InpOut32 (inpoutx64.dll, from highrez.co.uk): put inpoutx64.dll beside zandor-cli.exe and run "
-    "zandor-cli once as administrator, which installs its driver";
-
 struct PortDll {
     HMODULE dll = nullptr;
     Out32Fn out = nullptr;
@@ -68,12 +64,14 @@ public:
             controlEchoes_ = ((dll_->in(static_cast<short>(base_ + 2)) ^ value) & 0x0F) == 0;
         controlWritten_ = true;
     }
-    std::string nothingAnswers() const override
+    std::optional<Failure> nothingAnswers() const override
     {
-        return dataEchoes_ == 0 && !controlEchoes_
-                   ? "its data register reads FF whatever is written, and its control register does not read back "
-                     "what was written"
-                   : "";
+        if (dataEchoes_ != 0 || controlEchoes_)
+            return std::nullopt;
+        Failure f;
+        f.kind = FailureKind::PortNothingAnswers;
+        f.count = 2;   // the data register and the control register
+        return f;
     }
     std::string describe() const override { return description_; }
     int64_t clockNs() override { return MonotonicNs(); }
@@ -127,33 +125,30 @@ OpenResult OpenParallelPort(const std::string& name, const SystemRoots&)
 {
     OpenResult r;
     const uint16_t base = BaseOf(name);
+    auto fail = [&r](FailureKind kind) {
+        Failure f;
+        f.kind = kind;
+        r.failure = f;
+        return std::move(r);
+    };
     if (base == 0) {
-        r.problem = "not a parallel port; give lpt1, lpt2, lpt3 or the port's base address in hex, "
-                           "such as 0x378 or 0xE010 (Device Manager, the port's Resources tab)";
-        return r;
+        OpenResult notParallel = fail(FailureKind::PortNotParallel);
+        notParallel.failure->found = name;
+        return notParallel;
     }
     const std::string hex = CliHex(base, 1);
     auto dll = std::make_unique<PortDll>();
     dll->dll = LoadLibraryW(L"inpoutx64.dll");
-    if (!dll->dll) {
-        r.problem = std::string("the parallel port needs a port I/O driver, and inpoutx64.dll was not found; ")
-                    + kInstall;
-        return r;
-    }
+    if (!dll->dll)
+        return fail(FailureKind::PortNoIoDll);
     dll->out = reinterpret_cast<Out32Fn>(reinterpret_cast<void*>(GetProcAddress(dll->dll, "Out32")));
     dll->in = reinterpret_cast<Inp32Fn>(reinterpret_cast<void*>(GetProcAddress(dll->dll, "Inp32")));
     const auto driverOpen =
         reinterpret_cast<DriverOpenFn>(reinterpret_cast<void*>(GetProcAddress(dll->dll, "IsInpOutDriverOpen")));
-    if (!dll->out || !dll->in) {
-        r.problem = std::string("inpoutx64.dll has no Out32 and Inp32; ") + kInstall;
-        return r;
-    }
-    if (driverOpen && !driverOpen()) {
-        r.problem = std::string("the port I/O driver of inpoutx64.dll could not start (it installs itself only "
-                                "when zandor-cli runs as administrator); ")
-                    + kInstall;
-        return r;
-    }
+    if (!dll->out || !dll->in)
+        return fail(FailureKind::PortIoDllIncomplete);
+    if (driverOpen && !driverOpen())
+        return fail(FailureKind::PortIoDriverNotStarted);
     r.port = std::make_unique<InpOutPort>(std::move(dll), base, std::string("parallel port at ") + hex
                                                                     + " (inpoutx64.dll)");
     return r;

@@ -132,18 +132,23 @@ void Port::Sleep(uint32_t ms)
 
 void Port::atStopPoint()
 {
-    auto keep = [this](const std::string& failure) {
-        if (!failure.empty() && recordFailures_.find(failure) == std::string::npos)
-            recordFailures_ += (recordFailures_.empty() ? "" : "\n") + failure;
+    // A record fails once (each says so once); kept once per file.
+    auto keep = [this](const Failure& failure) {
+        for (const Failure& kept : recordFailures_)
+            if (kept.kind == failure.kind && kept.path == failure.path)
+                return;
+        recordFailures_.push_back(failure);
     };
     if (trace_)
-        keep(trace_->flush());
-    keep(io_->atStopPoint());
+        if (std::optional<Failure> failure = trace_->flush())
+            keep(*failure);
+    for (const Failure& failure : io_->atStopPoint())
+        keep(failure);
 }
 
-std::string Port::takeRecordFailures()
+std::vector<Failure> Port::takeRecordFailures()
 {
-    std::string failures;
+    std::vector<Failure> failures;
     failures.swap(recordFailures_);
     return failures;
 }

@@ -55,15 +55,15 @@ public:
     bool waitsForReal() const { return io_->waitsForReal(); }
     bool timesDelays() const { return io_->timesDelays(); }
     // The port's first failed access (empty while all went through).
-    std::string failure() const { return io_->failure(); }
+    std::optional<Failure> failure() const { return io_->failure(); }
     // A "# ..." line in the trace: what the program noticed on the way.
     void comment(const std::string& text) { traceLine("# " + text); }
     // Between bytes and at the end of a command: the trace and the backend
     // write out what they held back during the timed steps. A failure is
     // kept for the front-end (takeRecordFailures), once per cause.
     void atStopPoint();
-    // What could not be written since the last call, one cause a line.
-    std::string takeRecordFailures();
+    // What could not be written since the last call, each cause once.
+    std::vector<Failure> takeRecordFailures();
 
 private:
     void traceLine(const std::string& s);
@@ -71,7 +71,7 @@ private:
     PortIo* io_;
     Timing* timing_;
     TraceSink* trace_;
-    std::string recordFailures_;
+    std::vector<Failure> recordFailures_;
     std::deque<uint8_t> answers_;          // answered, not yet taken by the command
     size_t unanswered_ = 0;                // queued in the backend
     std::vector<std::string> heldTrace_;   // from the oldest unanswered read on

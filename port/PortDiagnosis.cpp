@@ -42,7 +42,7 @@ bool ModuleLoaded(const SystemRoots& r, const char* name)
 std::string NodeOf(const OpenAttempt& a, const SystemRoots& r, const std::vector<std::string>& nodes)
 {
     for (const auto& n : nodes)
-        if (a.port == "/dev/" + n || a.port == r.dev + "/" + n || a.port.rfind(n + " ", 0) == 0 || a.port == n)
+        if (a.port == "/dev/" + n || a.port == r.dev + "/" + n || a.name == n || a.port == n)
             return "/dev/" + n;
     return "/dev/" + nodes.front();
 }
@@ -77,6 +77,7 @@ PortDiagnosis DiagnosePort(const OpenAttempt& a, const SystemRoots& r)
     const std::vector<std::string> ports = Entries(r.sys + "/class/parport", "parport");
     const std::vector<std::string> nodes = Entries(r.dev, "parport");
     PortDiagnosis d;
+    Failure& f = d.failure;
 
     if (!nodes.empty() && a.ieeeError != 0) {
         const std::string node = NodeOf(a, r, nodes);
@@ -84,43 +85,44 @@ PortDiagnosis DiagnosePort(const OpenAttempt& a, const SystemRoots& r)
         const std::string holder = Holder(r, node, nodeInRoot);
         if (a.sysError == EBUSY || !holder.empty()) {
             d.trouble = PortTrouble::Busy;
-            d.text = node + " is busy: " +
-                     (!holder.empty() ? holder + " holds it; end that program"
-                      : ModuleLoaded(r, "lp") ? "another program or the printer driver holds it; end that program, "
-                                                "or unload the printer driver (sudo modprobe -r lp)"
-                                              : "another program holds it; end that program") +
-                     " and start again";
+            f.kind = FailureKind::PortBusy;
+            f.path = node;
+            f.detail = holder;
+            if (holder.empty() && ModuleLoaded(r, "lp"))
+                f.option = "lp";
             return d;
         }
         // libieee1284 tries other ways after the device node, so errno may
         // tell of a later attempt: whether we may open the node counts too.
         if (a.sysError == EACCES || a.sysError == EPERM || access(nodeInRoot.c_str(), R_OK | W_OK) != 0) {
             d.trouble = PortTrouble::Permission;
-            d.text = node + ": permission denied; add yourself to the lp group (sudo adduser $USER lp), "
-                            "then log out and in again";
+            f.kind = FailureKind::PortNoPermission;
+            f.path = node;
             return d;
         }
     }
     if (ports.empty()) {
         if (ModuleLoaded(r, "parport_pc")) {
             d.trouble = PortTrouble::NoPort;
-            d.text = "no parallel port found: the parallel port driver is loaded but the kernel knows no port";
+            f.kind = FailureKind::PortKernelKnowsNone;
         } else {
             d.trouble = PortTrouble::NoDriver;
-            d.text = "no parallel port driver is loaded; if this PC has a parallel port, load the drivers "
-                     "(sudo modprobe parport_pc ppdev)";
+            f.kind = FailureKind::PortNoDriver;
         }
         return d;
     }
     if (nodes.empty() && !ModuleLoaded(r, "ppdev")) {
         d.trouble = PortTrouble::NoDriver;
-        d.text = "the kernel knows " + ports.front() + ", but its driver for programs, ppdev, is not loaded "
-                 "(sudo modprobe ppdev)";
+        f.kind = FailureKind::PortNoDriver;
+        f.detail = ports.front();
         return d;
     }
     d.trouble = PortTrouble::Other;
-    d.text = a.detail.empty() ? (a.port.empty() ? "no parallel port found" : a.port + ": cannot be opened")
-                              : a.detail;
+    f = a.other;
+    if (f.kind == FailureKind::Internal) {   // the attempt said nothing of its own
+        f.kind = a.port.empty() ? FailureKind::PortNoneFound : FailureKind::PortCannotOpen;
+        f.path = a.port;
+    }
     return d;
 }
 

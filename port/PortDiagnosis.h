@@ -5,6 +5,8 @@
 // processes holding a node in /proc) together with libieee1284's answer.
 #include <string>
 
+#include "base/Failure.h"
+
 namespace zandor {
 
 enum class PortTrouble {
@@ -27,12 +29,13 @@ struct OpenAttempt {
     std::string port;     // the port tried, e.g. "/dev/parport0" or "parport0 at 0x378"; empty when none was listed
     int ieeeError = 0;    // libieee1284's error code (E1284_*), 0 when no port was listed
     int sysError = 0;     // errno after the failing call
-    std::string detail;   // libieee1284's or our own words, for the Other case
+    Failure other;        // what libieee1284 said, for the Other case (a Port failure)
+    std::string name;     // libieee1284's name of the port tried ("parport0"), "" when it has none
 };
 
 struct PortDiagnosis {
     PortTrouble trouble = PortTrouble::Other;
-    std::string text;     // one line: what is wrong and what to do
+    Failure failure;      // what is wrong (words/PortWords.cpp says it, with what to do)
     // A port exists but cannot be opened: worth a message box at start-up.
     bool portExists() const { return trouble == PortTrouble::Permission || trouble == PortTrouble::Busy; }
 };

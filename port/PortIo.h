@@ -2,7 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "base/Failure.h"
 
 namespace zandor {
 
@@ -59,42 +63,43 @@ public:
     // scheduling priority worth it.
     virtual bool waitsForReal() const { return false; }
 
-    // The first access of the port that failed, in words ("writing the data
-    // register failed: No such device"); empty while every access went
-    // through. A port that vanishes during a run (unplugged, driver
-    // unloaded) says so here; the command stops at its next stop point.
-    virtual std::string failure() const { return {}; }
+    // The first access of the port that failed (PortAccessFailed: writing
+    // the data register, No such device; PortAdapterLost: the USB adapter);
+    // nullopt while every access went through. A port that vanishes during
+    // a run (unplugged, driver unloaded) says so here; the command stops at
+    // its next stop point.
+    virtual std::optional<Failure> failure() const { return std::nullopt; }
 
-    // What shows that nothing answers at the port's address (no port
-    // there: every register reads FF), "" while the port looks real or the
-    // backend cannot tell. A backend notices it on the way, by reading back
+    // That nothing answers at the port's address (no port there: every
+    // register reads FF; PortNothingAnswers, its count the registers that
+    // show it), nullopt while the port looks real or the backend cannot tell. A backend notices it on the way, by reading back
     // the first value the program drives on the data lines (and, where it
     // reads the real control register, the control value written), with
     // reads the board cannot see and the trace does not show. A port with
     // the board but no chip reads back what it drives: it answers.
-    virtual std::string nothingAnswers() const { return {}; }
+    virtual std::optional<Failure> nothingAnswers() const { return std::nullopt; }
 
     // A point between bytes (and the end of a command) where nothing is
     // timed: the backend writes out what it held back while the steps were
     // timed (the simulated board's log and value-change dump). Returns what
-    // could not be written ("" when all went well).
-    virtual std::string atStopPoint() { return ""; }
+    // could not be written (none when all went well).
+    virtual std::vector<Failure> atStopPoint() { return {}; }
 
     // The program is done with the port: everything held back is written
     // and what the backend keeps is kept (the simulated chip in its file).
-    // Returns what failed ("" when all went well).
-    virtual std::string finish() { return atStopPoint(); }
+    // Returns what failed (none when all went well).
+    virtual std::vector<Failure> finish() { return atStopPoint(); }
 
     // Told as it happens, with the reason, when the backend could not keep
     // what it keeps (the simulated chip's file); a window waits for the
     // command to end before it shows it. Backends that keep nothing never call it.
-    virtual void onKeepFailure(std::function<void(const std::string&)> /*handler*/) {}
+    virtual void onKeepFailure(std::function<void(const Failure&)> /*handler*/) {}
 
     // A production run between two chips, the board idle: the operator has
     // put the next chip into the socket. A simulated board takes its next
-    // chip here; a real board has nothing to do. Returns what failed ("" when
-    // all went well).
-    virtual std::string nextChip() { return ""; }
+    // chip here; a real board has nothing to do. Returns what failed
+    // (nullopt when all went well).
+    virtual std::optional<Failure> nextChip() { return std::nullopt; }
 
     // One line for the information box, e.g. "parport0 at 0x378" or
     // "simulated board, AT89C2051 in the socket".

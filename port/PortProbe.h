@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+
+#include "base/Failure.h"
 #include "port/Port.h"
 
 namespace zandor {
@@ -19,8 +21,12 @@ struct ProbeDecision {
 };
 ProbeDecision DecideProbe(uint8_t value, bool markerFileExists);
 
-inline constexpr const char* kPullupMessage =
-    "I can not correctly detect your LPT1 port.\rYou probably have not any pull up resistors on your LPT1 !! "
-    "\rI suggest to you connect eight pieces of 4K7 resistors between pins 2 to 9 and +5V .";
+// The probe's pullupWarning as a failure value, for the front-ends to word.
+inline Failure PartlyReadsBack()
+{
+    Failure f;
+    f.kind = FailureKind::PortPartlyReadsBack;
+    return f;
+}
 
 } // namespace zandor

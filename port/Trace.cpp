@@ -14,8 +14,15 @@ namespace zandor {
 FileTrace::FileTrace(const std::string& path)
     : path_(path), fd_(CreateForWriting(path))
 {
-    if (fd_ < 0)
-        openError_ = "cannot write the trace file " + path + ": " + std::strerror(errno);
+    if (fd_ < 0) {
+        const int err = errno;
+        Failure f;
+        f.kind = FailureKind::TraceUnwritable;
+        f.path = path;
+        f.systemError = err;
+        f.detail = "cannot write the trace file " + path + ": " + std::strerror(err);
+        openError_ = f;
+    }
 }
 
 FileTrace::~FileTrace()
@@ -36,24 +43,30 @@ void FileTrace::line(const std::string& text)
 
 // A signal that comes while the trace is written (Ctrl-C, with the trace
 // going to a slow pipe) interrupts the write, not the trace: it goes on.
-std::string FileTrace::flush()
+std::optional<Failure> FileTrace::flush()
 {
     if (fd_ < 0 || failed_)
-        return "";
+        return std::nullopt;
     size_t done = 0;
     while (done < held_.size()) {
         const ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
             failed_ = true;
             held_.clear();
-            return "the trace file " + path_ + " could not be written: " + std::strerror(n < 0 ? errno : EIO);
+            Failure f;
+            f.kind = FailureKind::TraceUnwritable;
+            f.path = path_;
+            f.systemError = err;
+            f.detail = "the trace file " + path_ + " could not be written: " + std::strerror(err);
+            return f;
         }
         done += static_cast<size_t>(n);
     }
     held_.clear();
-    return "";
+    return std::nullopt;
 }
 
 std::string traceByte(char kind, uint8_t value)

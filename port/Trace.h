@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/Failure.h"
 
 namespace zandor {
 
@@ -14,8 +17,8 @@ public:
     virtual void line(const std::string& text) = 0;
     // Writes out the lines held back; called at the stop points between
     // bytes and at the end of a command, where nothing is timed. Returns
-    // why the write failed ("" when it did not).
-    virtual std::string flush() { return ""; }
+    // why the write failed (TraceUnwritable; nullopt when it did not).
+    virtual std::optional<Failure> flush() { return std::nullopt; }
 };
 
 // Writes the trace to a file. The lines are held in memory while the board
@@ -29,16 +32,16 @@ public:
     FileTrace(const FileTrace&) = delete;
     FileTrace& operator=(const FileTrace&) = delete;
     bool ok() const { return fd_ >= 0; }
-    // Why the file could not be opened ("" when it was).
-    const std::string& openError() const { return openError_; }
+    // Why the file could not be opened (TraceUnwritable; nullopt when it was).
+    const std::optional<Failure>& openError() const { return openError_; }
     void line(const std::string& text) override;
-    std::string flush() override;
+    std::optional<Failure> flush() override;
 
 private:
     std::string path_;
     int fd_ = -1;
     std::string held_;      // lines not yet written
-    std::string openError_;
+    std::optional<Failure> openError_;
     bool failed_ = false;   // a write failed: said once, then the trace stops
 };
 

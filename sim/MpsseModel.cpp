@@ -50,7 +50,7 @@ MpsseModel::MpsseModel(std::unique_ptr<PortIo> board, std::array<uint8_t, 4> con
 {
 }
 
-std::vector<FtdiDevice> MpsseModel::devices(std::string*)
+std::vector<FtdiDevice> MpsseModel::devices(std::optional<Failure>*)
 {
     return {FtdiDevice{0x0403, 0x6014, "ZSIM0001", "FT232H (model)", "model"}};
 }

@@ -63,7 +63,7 @@ public:
     MpsseModel(std::unique_ptr<PortIo> board, std::array<uint8_t, 4> controlPins = {4, 5, 6, 7},
                int64_t commandNs = kCommandNs);
 
-    std::vector<FtdiDevice> devices(std::string* error) override;
+    std::vector<FtdiDevice> devices(std::optional<Failure>* failure) override;
     FtdiStatus open(const FtdiDevice& device, std::string* detail) override;
     FtdiStatus write(const uint8_t* bytes, size_t n, std::string* detail) override;
     FtdiStatus read(uint8_t* bytes, size_t n, std::string* detail) override;

@@ -3,31 +3,42 @@
 #include "platform/Files.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace zandor::sim {
 
-bool RecordFile::open(const std::string& path, std::string* error)
+namespace {
+
+Failure RecordFailure(FailureKind kind, const std::string& path, const char* key)
 {
-    file_ = OpenFile(path, "w");   // a UTF-8 name on every system
-    if (!file_) {
-        if (error)
-            *error = "sim: cannot write the " + std::string(what_) + " " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    path_ = path;
-    std::setvbuf(file_, nullptr, _IOFBF, size_t{1} << 20);
-    return true;
+    const int err = errno;
+    Failure f;
+    f.kind = kind;
+    f.path = path;
+    f.option = key;
+    f.systemError = err;
+    return f;
 }
 
-std::string RecordFile::flush()
+} // namespace
+
+std::optional<Failure> RecordFile::open(const std::string& path)
+{
+    file_ = OpenFile(path, "w");   // a UTF-8 name on every system
+    if (!file_)
+        return RecordFailure(FailureKind::PortSimRecordUncreatable, path, key_);
+    path_ = path;
+    std::setvbuf(file_, nullptr, _IOFBF, size_t{1} << 20);
+    return std::nullopt;
+}
+
+std::optional<Failure> RecordFile::flush()
 {
     if (!file_ || failed_)
-        return "";
+        return std::nullopt;
     if (std::fflush(file_) == 0 && !std::ferror(file_))
-        return "";
+        return std::nullopt;
     failed_ = true;
-    return "sim: the " + std::string(what_) + " " + path_ + " could not be written: " + std::strerror(errno);
+    return RecordFailure(FailureKind::PortSimRecordUnwritable, path_, key_);
 }
 
 void RecordFile::close()

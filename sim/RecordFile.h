@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "base/Failure.h"
 
 namespace zandor::sim {
 
@@ -11,23 +14,22 @@ namespace zandor::sim {
 // is killed. Without a path it is closed and file() is null.
 class RecordFile {
 public:
-    // `what` names the file in messages: "log", "value-change dump".
-    explicit RecordFile(const char* what) : what_(what) {}
+    // `key` is the option that names it: "log", "vcd".
+    explicit RecordFile(const char* key) : key_(key) {}
     ~RecordFile() { close(); }
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // On failure *error is "sim: cannot write the WHAT PATH: why".
-    bool open(const std::string& path, std::string* error);
+    // PortSimRecordUncreatable when it cannot be made.
+    std::optional<Failure> open(const std::string& path);
     std::FILE* file() const { return file_; }
-    // Hands what is held back to the system. On the first failure: "sim:
-    // the WHAT PATH could not be written: why"; after that, and while all
-    // goes well, "".
-    std::string flush();
+    // Hands what is held back to the system. On the first failure
+    // PortSimRecordUnwritable; after that, and while all goes well, nullopt.
+    std::optional<Failure> flush();
     void close();
 
 private:
-    const char* what_;
+    const char* key_;
     std::FILE* file_ = nullptr;
     std::string path_;
     bool failed_ = false;

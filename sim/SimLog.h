@@ -13,11 +13,11 @@ namespace zandor::sim {
 // Without a path it takes the events and drops them.
 class SimLog {
 public:
-    bool open(const std::string& path, std::string* error) { return file_.open(path, error); }
+    std::optional<Failure> open(const std::string& path) { return file_.open(path); }
     bool active() const { return file_.file() != nullptr; }
     void event(int64_t ns, const std::string& text);
-    // Writes out what is held back; why that failed ("" when it did not).
-    std::string flush() { return file_.flush(); }
+    // Writes out what is held back; why that failed (nullopt when it did not).
+    std::optional<Failure> flush() { return file_.flush(); }
 
 private:
     RecordFile file_{"log"};

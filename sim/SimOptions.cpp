@@ -21,27 +21,20 @@ bool ParseNumber(std::string_view s, T* out)
     return ec == std::errc() && p == end;
 }
 
-bool Fail(std::string* why, const std::string& text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
-
-bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
+std::optional<KeyFault> ParseFault(std::string_view v, SimOptions* o)
 {
     if (v == "nochip") {
         o->noChip = true;
-        return true;
+        return std::nullopt;
     }
     if (v.substr(0, 7) == "nochip@") {
         // nochip@<n>: the socket is empty when chip n of a production run
         // is due (the chips counted from 1), and holds a chip otherwise.
         uint32_t number = 0;
         if (!ParseNumber(v.substr(7), &number) || number == 0)
-            return Fail(error, "bad fault '" + std::string(v) + "': use nochip@<chip number, from 1>");
+            return BadValue("nochip@");
         o->noChipNumbers.push_back(number);
-        return true;
+        return std::nullopt;
     }
     if (v.substr(0, 7) == "stuck:D") {
         // stuck:D<n>=<0|1>
@@ -50,14 +43,14 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
         unsigned line = 0;
         if (eq == std::string_view::npos || !ParseNumber(rest.substr(0, eq), &line) || line > 7
             || (rest.substr(eq + 1) != "0" && rest.substr(eq + 1) != "1"))
-            return Fail(error, "bad fault '" + std::string(v) + "': use stuck:D<0..7>=<0|1>");
+            return BadValue("stuck:D");
         const auto bit = static_cast<uint8_t>(1u << line);
         o->stuckMask = static_cast<uint8_t>(o->stuckMask | bit);
         if (rest.substr(eq + 1) == "1")
             o->stuckValue = static_cast<uint8_t>(o->stuckValue | bit);
         else
             o->stuckValue = static_cast<uint8_t>(o->stuckValue & ~bit);
-        return true;
+        return std::nullopt;
     }
     if (v.substr(0, 10) == "droppulse:") {
         // droppulse:<percent>:<seed>
@@ -67,10 +60,10 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
         uint64_t seed = 0;
         if (colon == std::string_view::npos || !ParseNumber(rest.substr(0, colon), &percent) || percent > 100
             || !ParseNumber(rest.substr(colon + 1), &seed))
-            return Fail(error, "bad fault '" + std::string(v) + "': use droppulse:<percent 0..100>:<seed>");
+            return BadValue("droppulse:");
         o->dropPercent = percent;
         o->dropSeed = seed;
-        return true;
+        return std::nullopt;
     }
     if (v.substr(0, 6) == "stall:") {
         // stall:<first>:<count>: PROG pulses first .. first+count-1 (counted
@@ -80,39 +73,37 @@ bool ParseFault(std::string_view v, SimOptions* o, std::string* error)
         uint32_t first = 0, count = 0;
         if (colon == std::string_view::npos || !ParseNumber(rest.substr(0, colon), &first) || first == 0
             || !ParseNumber(rest.substr(colon + 1), &count))
-            return Fail(error, "bad fault '" + std::string(v) + "': use stall:<first pulse, from 1>:<count>");
+            return BadValue("stall:");
         o->stallFirst = first;
         o->stallCount = count;
-        return true;
+        return std::nullopt;
     }
-    return Fail(error, "unknown fault '" + std::string(v) +
-                           "' (known: stuck:D<n>=<0|1>, nochip, nochip@<n>, droppulse:<percent>:<seed>, "
-                           "stall:<first>:<count>)");
+    return BadValue();
 }
 
-bool TakeChip(std::string_view v, SimOptions& o, std::string* why)
+std::optional<KeyFault> TakeChip(std::string_view v, SimOptions& o)
 {
     const SimChipType* type = FindSimChipType(v);
     if (!type)
-        return Fail(why, "unknown chip '" + std::string(v) + "' (known: " + ChipTypeNames() + ")");
+        return BadValue();
     o.chip = type->name;   // as the datasheet spells it, whatever case was typed
-    return true;
+    return std::nullopt;
 }
 
 // file=, log=, vcd=: a path.
-bool TakePath(const char* key, std::string& field, std::string_view v, std::string* why)
+std::optional<KeyFault> TakePath(std::string& field, std::string_view v)
 {
     if (v.empty())
-        return Fail(why, "option '" + std::string(key) + "' needs a path");
+        return NoValue();
     field = v;
-    return true;
+    return std::nullopt;
 }
 
-bool TakeFile(std::string_view v, SimOptions& o, std::string* why) { return TakePath("file", o.file, v, why); }
-bool TakeLog(std::string_view v, SimOptions& o, std::string* why) { return TakePath("log", o.log, v, why); }
-bool TakeVcd(std::string_view v, SimOptions& o, std::string* why) { return TakePath("vcd", o.vcd, v, why); }
+std::optional<KeyFault> TakeFile(std::string_view v, SimOptions& o) { return TakePath(o.file, v); }
+std::optional<KeyFault> TakeLog(std::string_view v, SimOptions& o) { return TakePath(o.log, v); }
+std::optional<KeyFault> TakeVcd(std::string_view v, SimOptions& o) { return TakePath(o.vcd, v); }
 
-bool TakeProbe(std::string_view v, SimOptions& o, std::string* why)
+std::optional<KeyFault> TakeProbe(std::string_view v, SimOptions& o)
 {
     if (v == "bidi")
         o.probe = ProbeKind::Bidi;
@@ -121,24 +112,24 @@ bool TakeProbe(std::string_view v, SimOptions& o, std::string* why)
     else if (v == "nopullup")
         o.probe = ProbeKind::NoPullup;
     else
-        return Fail(why, "bad probe '" + std::string(v) + "' (known: bidi, spp, nopullup)");
-    return true;
+        return BadValue();
+    return std::nullopt;
 }
 
-bool TakeTime(std::string_view v, SimOptions& o, std::string* why)
+std::optional<KeyFault> TakeTime(std::string_view v, SimOptions& o)
 {
     if (v == "real")
         o.time = TimeMode::Real;
     else if (v == "virtual")
         o.time = TimeMode::Virtual;
     else
-        return Fail(why, "bad time '" + std::string(v) + "' (known: real, virtual)");
-    return true;
+        return BadValue();
+    return std::nullopt;
 }
 
-bool TakeFault(std::string_view v, SimOptions& o, std::string* why)
+std::optional<KeyFault> TakeFault(std::string_view v, SimOptions& o)
 {
-    return ParseFault(v, &o, why);
+    return ParseFault(v, &o);
 }
 
 } // namespace
@@ -182,13 +173,16 @@ std::string SimKeyNames()
 
 namespace zandor::sim {
 
-bool ParseSimOptions(const std::string& text, SimOptions* options, std::string* error)
+constexpr KeyListKinds kSimKinds{FailureKind::PortSimOptionNotKeyValue, FailureKind::PortSimOptionUnknown, FailureKind::PortSimOptionQuoteOpen,
+     FailureKind::PortSimOptionAfterQuote, FailureKind::PortSimOptionNoValue, FailureKind::PortSimOptionBadValue};
+
+std::optional<Failure> ParseSimOptions(const std::string& text, SimOptions* options)
 {
     SimOptions o;
-    if (!ReadKeyOptions(text, SimKeys(), "sim: ", o, error))
-        return false;
+    if (std::optional<Failure> failure = ReadKeyOptions(text, SimKeys(), kSimKinds, o))
+        return failure;
     *options = o;
-    return true;
+    return std::nullopt;
 }
 
 } // namespace zandor::sim

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "sim/SimClock.h"
 
 namespace zandor::sim {
@@ -34,7 +36,8 @@ struct SimOptions {
     uint32_t stallCount = 0;
 };
 
-// Parses the options; on a bad one returns false and says why in *error.
-bool ParseSimOptions(const std::string& text, SimOptions* options, std::string* error);
+// Parses the options; a bad one is a failure of the Port area (its key and
+// value), worded by words/PortWords.cpp.
+std::optional<Failure> ParseSimOptions(const std::string& text, SimOptions* options);
 
 } // namespace zandor::sim

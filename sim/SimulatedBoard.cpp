@@ -61,9 +61,9 @@ struct SimulatedBoard::Impl {
     SimChip chip;
     PulseDropper dropper;
     std::unique_ptr<ChipFileLock> fileLock;
-    std::string saveError;   // why the last save failed, "" after one that worked
+    std::optional<Failure> saveFailure;   // why the last save failed, nullopt after one that worked
     bool fileHoldsChip = false;   // the chip file holds the chip as it stands (loaded or saved since)
-    std::function<void(const std::string&)> saveFailed;
+    std::function<void(const Failure&)> saveFailed;
 
     uint8_t data = kPowerUpData;        // the PC's data register
     uint8_t control = kPowerUpControl;  // the PC's control register
@@ -207,28 +207,36 @@ struct SimulatedBoard::Impl {
             dropping = false;
     }
 
-    bool saveChip(std::string* error)
+    std::optional<Failure> saveChip()
     {
         if (opt.file.empty())
-            return true;
+            return std::nullopt;
         std::string why;
         if (!SaveChipFile(opt.file, ChipImage{chipName, chip.lockBits(), chip.memory()}, &why)) {
-            saveError = why + "; the chip file does not hold the simulated chip";
-            if (error)
-                *error = saveError;
+            Failure f;
+            f.kind = FailureKind::PortSimChipNotKept;
+            f.path = opt.file;
+            f.detail = why;
+            saveFailure = f;
             if (saveFailed)
-                saveFailed(saveError);
-            return false;
+                saveFailed(f);
+            return f;
         }
-        saveError.clear();
+        saveFailure.reset();
         chip.clearDirty();
         fileHoldsChip = true;
-        return true;
+        return std::nullopt;
+    }
+
+    // The log's line of a save that failed, in the board's own words.
+    void logSaveFailure(int64_t now, const Failure& f)
+    {
+        log.event(now, f.detail + "; the chip file does not hold the simulated chip");
     }
 
     // The chip file lags behind the chip: it was missing, the chip changed
     // since, or the last save failed.
-    bool fileBehind() const { return !opt.file.empty() && (chip.dirty() || !fileHoldsChip || !saveError.empty()); }
+    bool fileBehind() const { return !opt.file.empty() && (chip.dirty() || !fileHoldsChip || saveFailure); }
 
     // After a command the program switches the 12 V off: a good moment to
     // keep what the chip now holds.
@@ -236,24 +244,28 @@ struct SimulatedBoard::Impl {
     {
         if (opt.file.empty() || !chip.dirty())
             return;
-        std::string error;
-        if (!saveChip(&error))
-            log.event(now, error);
+        if (const std::optional<Failure> f = saveChip())
+            logSaveFailure(now, *f);
     }
 };
 
-std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& options, std::string* error)
+SimBoardOpened SimulatedBoard::create(const std::string& options)
 {
+    SimBoardOpened out;
     std::string message;
-    auto fail = [&]() -> std::unique_ptr<SimulatedBoard> {
-        if (error)
-            *error = message;
-        return nullptr;
+    // A file the board cannot use, with the board's account of it.
+    auto fail = [&](const std::string& path) {
+        Failure f;
+        f.kind = FailureKind::PortSimUnusable;
+        f.path = path;
+        f.detail = message;
+        out.failure = f;
+        return std::move(out);
     };
 
     SimOptions opt;
-    if (!ParseSimOptions(options, &opt, &message))
-        return fail();
+    if ((out.failure = ParseSimOptions(options, &opt)))
+        return out;
 
     std::string filePattern;
     if (NamesChipNumber(opt.file)) {
@@ -264,25 +276,33 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     // this program's reading and its own saving.
     auto lock = std::make_unique<ChipFileLock>();
     if (!opt.file.empty() && !lock->acquire(opt.file, &message))
-        return fail();
+        return fail(opt.file);
     ChipImage image;
     ChipFileStatus status = ChipFileStatus::Missing;
     if (!opt.file.empty()) {
         status = LoadChipFile(opt.file, &image, &message);
         if (status == ChipFileStatus::Bad)
-            return fail();
+            return fail(opt.file);
     }
     std::string name = opt.chip;
     if (name.empty())
         name = status == ChipFileStatus::Loaded ? image.chip : std::string(kDefaultSimChip);
     if (status == ChipFileStatus::Loaded && image.chip != name) {
-        message = "sim: the chip file " + opt.file + " holds an " + image.chip + ", not an " + name;
-        return fail();
+        Failure f;
+        f.kind = FailureKind::PortSimChipMismatch;
+        f.path = opt.file;
+        f.found = image.chip;
+        f.detail = name;
+        out.failure = f;
+        return out;
     }
     const SimChipType* type = FindSimChipType(name);
     if (!type) {
-        message = "sim: unknown chip '" + name + "'";
-        return fail();
+        Failure f;
+        f.kind = FailureKind::PortSimUnknownChip;
+        f.found = name;
+        out.failure = f;
+        return out;
     }
 
     auto impl = std::make_unique<Impl>(opt, *type);
@@ -290,10 +310,10 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     impl->filePattern = filePattern;
     impl->alwaysEmpty = opt.noChip;
     impl->placeChip();
-    if (!opt.log.empty() && !impl->log.open(opt.log, &message))
-        return fail();
-    if (!opt.vcd.empty() && !impl->vcd.open(opt.vcd, &message))
-        return fail();
+    if (!opt.log.empty() && (out.failure = impl->log.open(opt.log)))
+        return out;
+    if (!opt.vcd.empty() && (out.failure = impl->vcd.open(opt.vcd)))
+        return out;
     if (status == ChipFileStatus::Loaded) {
         impl->chip.setMemory(image.memory);
         impl->chip.setLockBits(image.lockBits);
@@ -302,11 +322,10 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(const std::string& option
     }
     impl->start();
     // The board's first lines reach the log before any command runs.
-    if (const std::string failure = impl->log.flush(); !failure.empty()) {
-        message = failure;
-        return fail();
-    }
-    return std::unique_ptr<SimulatedBoard>(new SimulatedBoard(std::move(impl)));
+    if ((out.failure = impl->log.flush()))
+        return out;
+    out.board = std::unique_ptr<SimulatedBoard>(new SimulatedBoard(std::move(impl)));
+    return out;
 }
 
 SimulatedBoard::SimulatedBoard(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -317,9 +336,9 @@ SimulatedBoard::~SimulatedBoard()
     impl_->saveFailed = nullptr;   // whoever listened may be gone already
     // A chip only read is left in its file as it was: no write and no sync
     // of the disk (about 1.5 ms) for a read-out or a verification.
-    std::string error;
-    if (impl_->fileBehind() && !impl_->saveChip(&error))
-        impl_->log.event(now, error);
+    if (impl_->fileBehind())
+        if (const std::optional<Failure> f = impl_->saveChip())
+            impl_->logSaveFailure(now, *f);
     // The last word of the log: how the program left the board. With
     // ZANDOR_BOARD_AUDIT set (the test runs set it), a board left otherwise
     // also adds a line to that file, so that a whole test run can be checked.
@@ -370,19 +389,20 @@ void SimulatedBoard::writeControl(uint8_t value)
     impl_->clock.accessEnds(at);
 }
 
-std::string SimulatedBoard::atStopPoint()
+std::vector<Failure> SimulatedBoard::atStopPoint()
 {
-    std::string failures = impl_->log.flush();
-    if (const std::string vcd = impl_->vcd.flush(); !vcd.empty())
-        failures += (failures.empty() ? "" : "\n") + vcd;
+    std::vector<Failure> failures;
+    for (std::optional<Failure> f : {impl_->log.flush(), impl_->vcd.flush()})
+        if (f)
+            failures.push_back(std::move(*f));
     return failures;
 }
 
-std::string SimulatedBoard::finish()
+std::vector<Failure> SimulatedBoard::finish()
 {
-    std::string failures = atStopPoint();
-    if (std::string problem; !keepChipFile(&problem))
-        failures += (failures.empty() ? "" : "\n") + problem;
+    std::vector<Failure> failures = atStopPoint();
+    if (std::optional<Failure> f = keepChipFile())
+        failures.push_back(std::move(*f));
     return failures;
 }
 
@@ -403,28 +423,42 @@ std::string SimulatedBoard::describe() const
     return "simulated board, " + impl_->chipName + " in the socket";
 }
 
-std::string SimulatedBoard::nextChip()
+std::optional<Failure> SimulatedBoard::nextChip()
 {
     Impl& b = *impl_;
     const int64_t now = b.clock.nowNs();
-    std::string failure;
+    std::string message;
+    auto unusable = [&message](const std::string& path) {
+        Failure f;
+        f.kind = FailureKind::PortSimUnusable;
+        f.path = path;
+        f.detail = message;
+        return f;
+    };
     // The chip that leaves is kept when its file lags behind it; an empty
     // socket had no chip to keep.
-    if (!b.opt.noChip && b.fileBehind() && !b.saveChip(&failure))
-        return failure;
+    if (!b.opt.noChip && b.fileBehind())
+        if (std::optional<Failure> f = b.saveChip())
+            return f;
     ChipImage image{b.chipName, 0, std::vector<uint8_t>(b.type->memory, 0xFF)};
     bool fresh = b.opt.file.empty();
     if (!b.filePattern.empty()) {
         // The next chip's own file, locked before it is read as at the start.
         const std::string path = ChipFileOfNumber(b.filePattern, b.chipNumber + 1);
         auto lock = std::make_unique<ChipFileLock>();
-        if (!lock->acquire(path, &failure))
-            return failure;
-        const ChipFileStatus status = LoadChipFile(path, &image, &failure);
+        if (!lock->acquire(path, &message))
+            return unusable(path);
+        const ChipFileStatus status = LoadChipFile(path, &image, &message);
         if (status == ChipFileStatus::Bad)
-            return failure;
-        if (status == ChipFileStatus::Loaded && image.chip != b.chipName)
-            return "sim: the chip file " + path + " holds an " + image.chip + ", not an " + b.chipName;
+            return unusable(path);
+        if (status == ChipFileStatus::Loaded && image.chip != b.chipName) {
+            Failure f;
+            f.kind = FailureKind::PortSimChipMismatch;
+            f.path = path;
+            f.found = image.chip;
+            f.detail = b.chipName;
+            return f;
+        }
         b.fileLock = std::move(lock);
         b.opt.file = path;
         b.fileHoldsChip = status == ChipFileStatus::Loaded;
@@ -456,22 +490,18 @@ uint8_t SimulatedBoard::lockBits() const { return impl_->chip.lockBits(); }
 
 void SimulatedBoard::setLockBits(uint8_t bits) { impl_->chip.setLockBits(bits); }
 
-bool SimulatedBoard::save(std::string* error) { return impl_->saveChip(error); }
+std::optional<Failure> SimulatedBoard::save() { return impl_->saveChip(); }
 
-bool SimulatedBoard::keepChipFile(std::string* error)
+std::optional<Failure> SimulatedBoard::keepChipFile()
 {
     if (impl_->opt.file.empty())
-        return true;
+        return std::nullopt;
     if (impl_->chip.dirty())
-        impl_->saveChip(nullptr);
-    if (impl_->saveError.empty())
-        return true;
-    if (error)
-        *error = impl_->saveError;
-    return false;
+        impl_->saveChip();
+    return impl_->saveFailure;
 }
 
-void SimulatedBoard::onSaveFailure(std::function<void(const std::string&)> handler)
+void SimulatedBoard::onSaveFailure(std::function<void(const Failure&)> handler)
 {
     impl_->saveFailed = std::move(handler);
 }

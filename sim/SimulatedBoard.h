@@ -2,12 +2,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "port/PortIo.h"
 
 namespace zandor {
+
+class SimulatedBoard;
+
+// A board made from its options, or why not: a bad option (a Port failure of
+// its KEY=VALUE list) or a file that cannot be used (PortSimUnusable, with
+// the simulated board's account; PortSimChipMismatch).
+struct SimBoardOpened {
+    std::unique_ptr<SimulatedBoard> board;   // null when `failure` is set
+    std::optional<Failure> failure;
+};
 
 // The programming board with a chip in its socket, simulated at the level of
 // latches, lines and pulses (the wiring is in sim/Wiring.h). It stands in for
@@ -30,8 +42,7 @@ namespace zandor {
 //                  (may be given more than once)
 class SimulatedBoard : public PortIo {
 public:
-    // Returns nullptr and sets *error on a bad option or a file that cannot be used.
-    static std::unique_ptr<SimulatedBoard> create(const std::string& options, std::string* error);
+    static SimBoardOpened create(const std::string& options);
     ~SimulatedBoard() override;   // saves file= state
     SimulatedBoard(const SimulatedBoard&) = delete;
     SimulatedBoard& operator=(const SimulatedBoard&) = delete;
@@ -46,14 +57,14 @@ public:
     void holdUntilNs(int64_t ns) override;
     bool waitsForReal() const override;
     std::string describe() const override;   // "simulated board, AT89C2051 in the socket"
-    std::string atStopPoint() override;       // writes out the log and the dump
-    std::string finish() override;            // the log, the dump and the chip file (keepChipFile)
-    void onKeepFailure(std::function<void(const std::string&)> handler) override { onSaveFailure(std::move(handler)); }
+    std::vector<Failure> atStopPoint() override;   // writes out the log and the dump
+    std::vector<Failure> finish() override;        // the log, the dump and the chip file (keepChipFile)
+    void onKeepFailure(std::function<void(const Failure&)> handler) override { onSaveFailure(std::move(handler)); }
     // The next chip in the socket: the one before is kept in its file, and
     // the new one comes from the file of its number (file=...%n...), from
     // the same file (file= without %n: the same chip put back), or erased
     // (no file=); fault=nochip@<n> leaves the socket empty for chip n.
-    std::string nextChip() override;
+    std::optional<Failure> nextChip() override;
 
     // For tests and tools.
     const std::string& chipName() const;
@@ -61,16 +72,16 @@ public:
     void setMemory(const std::vector<uint8_t>& bytes);
     uint8_t lockBits() const;                  // bit0 = lock bit 1, bit1 = lock bit 2, bit2 = lock bit 3
     void setLockBits(uint8_t bits);
-    bool save(std::string* error);             // write file= state now
+    std::optional<Failure> save();             // write file= state now (PortSimChipNotKept when it fails)
 
     // The chip file (file=) is saved whenever the 12 V go off. A save that
     // fails is the user's business: the front-end asks after a command
     // whether the chip file holds the chip. keepChipFile() saves now when
-    // the chip changed since its last save and returns false with the
-    // reason when the file does not hold the chip (true without file=).
-    bool keepChipFile(std::string* error);
-    // Called with the reason at each save that fails, as it happens.
-    void onSaveFailure(std::function<void(const std::string&)> handler);
+    // the chip changed since its last save and returns PortSimChipNotKept
+    // when the file does not hold the chip (nullopt without file=).
+    std::optional<Failure> keepChipFile();
+    // Called with the failure at each save that fails, as it happens.
+    void onSaveFailure(std::function<void(const Failure&)> handler);
     double nowSeconds() const;                 // the model clock
 
     // What the board's signals stand at, as a logic analyser on the board

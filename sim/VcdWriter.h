@@ -22,7 +22,7 @@ public:
     VcdWriter() = default;
     ~VcdWriter();
 
-    bool open(const std::string& path, std::string* error) { return out_.open(path, error); }
+    std::optional<Failure> open(const std::string& path) { return out_.open(path); }
     bool active() const { return out_.file() != nullptr; }
 
     // Returns the signal's handle. `width` 1..32: that many wires.
@@ -30,8 +30,8 @@ public:
     void begin();
     void set(int signal, uint32_t value, int64_t ns);
     // Hands the changes recorded since the last flush to the file; why that
-    // failed ("" when it did not).
-    std::string flush() { return out_.flush(); }
+    // failed (nullopt when it did not).
+    std::optional<Failure> flush() { return out_.flush(); }
     // Closes the dump with a last timestamp, so the last values have a length.
     void finish(int64_t ns);
 
@@ -46,7 +46,7 @@ private:
     std::string nextId();
     std::FILE* file() const { return out_.file(); }
 
-    RecordFile out_{"value-change dump"};
+    RecordFile out_{"vcd"};
     std::vector<Signal> signals_;
     bool begun_ = false;
     int64_t lastNs_ = 0;

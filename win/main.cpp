@@ -21,6 +21,8 @@
 #include "port/Trace.h"
 #include "win/WinDialogs.h"
 #include "win/WinView.h"
+#include "words/FailureWords.h"
+#include "words/PortWords.h"
 
 #ifndef ZANDOR_PROGRAM_NAME
 #define ZANDOR_PROGRAM_NAME "zandor"
@@ -107,10 +109,11 @@ int main(int argc, char** argv)
     // The simulated board keeps its chip in a file (file=PATH): one that
     // could not be saved is told once the command that changed it has ended.
     auto pending = std::make_shared<bool>(false);
-    port.io->onKeepFailure([&form, &dialogs, pending](const std::string& text) {
+    port.io->onKeepFailure([&form, &dialogs, pending](const zandor::Failure& failure) {
         if (*pending)
             return;
         *pending = true;
+        const std::string text = zandor::FailureText(failure, zandor::FaultReader::Window);
         form.post([pending, &dialogs, text] {
             *pending = false;
             dialogs.ErrorBox(text);
@@ -122,7 +125,8 @@ int main(int argc, char** argv)
     if (!options.file.empty())
         form.post([&form, &options] { form.model().openAtStart(options.file); });
     const int status = form.run();
-    if (const std::string problem = port.io->finish(); !problem.empty()) {
+    if (const std::string problem = zandor::FailuresText(port.io->finish(), zandor::FaultReader::Cli);
+        !problem.empty()) {
         Line(problem);
         return 2;
     }

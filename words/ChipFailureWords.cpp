@@ -136,7 +136,7 @@ std::string ChipFailureText(const Failure& f, FaultReader reader)
     case FailureKind::PulseOverran: {
         // Without its stage and what the chip holds (the ChipFault has them).
         const ChipFault fault =
-            f.kind == FailureKind::ChipPortFailed ? ChipFault::PortFailure(f.detail)
+            f.kind == FailureKind::ChipPortFailed ? ChipFault::PortFailure(ChipFault::PortFailureOf(f))
             : f.kind == FailureKind::PulseOverran
                 ? ChipFault::PulseOverrun(static_cast<uint16_t>(f.address.value_or(0)), f.actual.value_or(0))
                 : ChipFault(FailureKind::ChipStopped);

@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "base/Hex.h"
 #include "chip/ChipSignature.h"
+#include "words/PortWords.h"
 
 namespace zandor {
 
@@ -31,16 +32,12 @@ std::string PortFailedText(const ChipFault& f)
     const FailedStage* s = f.stage ? &kFailedStages[static_cast<size_t>(*f.stage)] : nullptr;
     const std::string during = s ? std::string(" during ") + s->during : "";
     std::string text;
-    // A port whose own account says who stopped answering ("the USB
-    // adapter stopped answering (unplugged?): ...") is the subject of the
-    // sentence; the stage goes into it. Any other account is the reason.
-    constexpr std::string_view kStopped = " stopped answering";
-    const size_t stopped = f.portFailure.find(kStopped);
-    if (f.portFailure.rfind("the ", 0) == 0 && stopped != std::string::npos)
-        text = f.portFailure.substr(0, stopped + kStopped.size()) + during +
-               f.portFailure.substr(stopped + kStopped.size());
+    // The USB adapter that left the bus is the subject of the sentence; any
+    // other port failure is the reason the port stopped answering.
+    if (f.portFailure.kind == FailureKind::PortAdapterLost)
+        text = "the USB adapter stopped answering" + during + " (unplugged?): " + f.portFailure.detail;
     else
-        text = "the port stopped answering" + during + " (" + f.portFailure + ")";
+        text = "the port stopped answering" + during + " (" + PortAccount(f.portFailure) + ")";
     text += "; the closing sequence was sent as far as the port answered";
     if (s)
         text += std::string("; ") + s->chip;

@@ -12,7 +12,7 @@ namespace {
 
 struct CaptionFixture : ::testing::Test {
     TempDir dir;
-    std::unique_ptr<SimulatedBoard> board = SimulatedBoard::create("chip=AT89C2051,time=virtual", nullptr);
+    std::unique_ptr<SimulatedBoard> board = SimulatedBoard::create("chip=AT89C2051,time=virtual").board;
     Window w{*board, dir.dir(), kStandardTiming, 2394.9, nullptr,
              [](FormConfig& c) { c.simulatedBoard = true; }};
     TForm1& f = *w;
@@ -56,7 +56,7 @@ TEST_F(CaptionFixture, EveryTitleTellsOfTheSimulatedBoard)
 TEST(Caption, ARealPortKeepsTheTitleAsItIs)
 {
     TempDir dir;
-    auto board = SimulatedBoard::create("time=virtual", nullptr);
+    auto board = SimulatedBoard::create("time=virtual").board;
     Window w(*board, dir.dir());   // as the window sees a port that opened
     EXPECT_EQ(w->windowTitle().toStdString(), "");
     w.dialogs.openFiles.push_back(dir.file("fw.hex"));

@@ -12,6 +12,11 @@ using zt::Window;
 
 namespace {
 
+// The window's message when the probe reads back only partly.
+constexpr const char* kPullupMessage =
+    "I can not correctly detect your LPT1 port.\rYou probably have not any pull up resistors on your LPT1 !! "
+    "\rI suggest to you connect eight pieces of 4K7 resistors between pins 2 to 9 and +5V .";
+
 // The enabled state of every command of the window, by field name.
 std::map<std::string, bool> enabledStates(TForm1& f)
 {

@@ -35,9 +35,8 @@ struct Installed {
 
 std::unique_ptr<SimulatedBoard> Board()
 {
-    std::string err;
-    auto b = SimulatedBoard::create("chip=AT89C1051,time=virtual", &err);
-    EXPECT_TRUE(b) << err;
+    auto b = SimulatedBoard::create("chip=AT89C1051,time=virtual").board;
+    EXPECT_TRUE(b);
     return b;
 }
 

@@ -155,9 +155,8 @@ TEST_F(ViewFixture, ASaveThatFailsKeepsTheCaptionAndTheOldFile)
 TEST(ViewAfterRead, HexViewShowsTheReadImage)
 {
     TempDir dir;
-    std::string err;
-    auto board = SimulatedBoard::create("chip=AT89C1051,time=virtual", &err);
-    ASSERT_TRUE(board) << err;
+    auto board = SimulatedBoard::create("chip=AT89C1051,time=virtual").board;
+    ASSERT_TRUE(board);
     Window w(*board, dir.dir());
     w->AT89C10511->trigger();
     w->read->click();

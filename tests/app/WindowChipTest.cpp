@@ -37,9 +37,8 @@ struct SimWindow {
     explicit SimWindow(const std::string& chip, const std::string& extra = "",
                        const TimingProfile& profile = kStandardTiming)
     {
-        std::string err;
-        board = SimulatedBoard::create("chip=" + chip + ",time=virtual" + extra, &err);
-        EXPECT_TRUE(board) << err;
+        board = SimulatedBoard::create("chip=" + chip + ",time=virtual" + extra).board;
+        EXPECT_TRUE(board);
         w = std::make_unique<Window>(*board, dir.dir(), profile);
     }
     TForm1& f() { return **w; }

@@ -113,9 +113,8 @@ struct LookFixture : zt::FormFixture<RegisterPort> {
 TEST(WindowLook, ARunningCommandKeepsTheWindowLegibleAndTakesNoInput)
 {
     TempDir dir;
-    std::string err;
-    auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual", &err);
-    ASSERT_TRUE(board) << err;
+    auto board = SimulatedBoard::create("chip=AT89C2051,time=virtual").board;
+    ASSERT_TRUE(board);
     Window w(*board, dir.dir());
     TForm1& f = *w;
     f.show();

@@ -93,7 +93,7 @@ public:
 class BoundaryCheck : public FtdiLink {
 public:
     BoundaryCheck(sim::MpsseModel& m, WireRecorder& w, int& bad) : model(m), wires(w), badBoundaries(bad) {}
-    std::vector<FtdiDevice> devices(std::string* e) override { return model.devices(e); }
+    std::vector<FtdiDevice> devices(std::optional<Failure>* f) override { return model.devices(f); }
     FtdiStatus open(const FtdiDevice& d, std::string* e) override { return model.open(d, e); }
     FtdiStatus write(const uint8_t* b, size_t n, std::string* e) override
     {
@@ -175,9 +175,8 @@ struct Link {
 // the board itself or the adapter in front of it.
 void OpenPath(PathRun& r, const DevicePart& part, bool viaAdapter, Link link = {})
 {
-    std::string error;
-    r.board = SimulatedBoard::create("chip=" + std::string(part.name) + ",time=virtual", &error);
-    ASSERT_TRUE(r.board) << error;
+    r.board = SimulatedBoard::create("chip=" + std::string(part.name) + ",time=virtual").board;
+    ASSERT_TRUE(r.board);
     r.board->setMemory(Pattern(part.memory));
     r.wires = std::make_unique<WireRecorder>(*r.board);
     PortIo* io = r.wires.get();
@@ -193,7 +192,7 @@ void OpenPath(PathRun& r, const DevicePart& part, bool viaAdapter, Link link = {
         FtdiDevice d;
         std::string detail;
         ASSERT_EQ(r.model->open(d, &detail), FtdiStatus::Ok);
-        ASSERT_TRUE(encoder->start(&error)) << error;
+        ASSERT_FALSE(encoder->start());
         io = encoder.get();
         r.adapter = std::move(encoder);
         // From the adapter's first pin command the board stands as between

@@ -66,8 +66,7 @@ struct Rig {
         std::string detail;
         EXPECT_EQ(model->open(FtdiDevice{}, &detail), FtdiStatus::Ok);
         encoder = std::make_unique<MpsseEncoder>(std::move(owned), MpssePins{}, "model");
-        std::string error;
-        EXPECT_TRUE(encoder->start(&error)) << error;
+        EXPECT_FALSE(encoder->start());
     }
     void wait(int64_t ns) { encoder->takeTimedDelay(1, 1, ns); }
 

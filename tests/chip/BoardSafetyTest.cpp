@@ -124,10 +124,9 @@ protected:
         // that the verification of a Clear-Write-Verify finds a differing byte.
         if (row.command == Command::Cwv && row.way == Way::NoAtMismatch)
             options += ",fault=stuck:D0=0";
-        std::string error;
-        auto board = SimulatedBoard::create(options, &error);
+        auto board = SimulatedBoard::create(options).board;
         if (!board)
-            return "the board did not open: " + error;
+            return "the board did not open: " + options;
         std::vector<uint8_t> memory(part().memory);
         for (size_t a = 0; a < memory.size(); ++a)
             memory[a] = static_cast<uint8_t>(a * 13 + 5);

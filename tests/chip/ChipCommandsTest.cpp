@@ -145,7 +145,7 @@ TEST(ChipCommands, IdentityNamesTheTypeOrWhyNone)
         EXPECT_EQ(KindOf(before), c.before);
         if (before) {
             EXPECT_EQ(ExitStatusOf(before->kind), 2);
-            EXPECT_EQ(before->option, "cwv");
+            EXPECT_EQ(before->command, "cwv");
             // The bytes travel as one number and come back whole.
             EXPECT_EQ(SignatureBytes(*before->actual, static_cast<size_t>(*before->count)), c.read);
         }

@@ -19,9 +19,8 @@ struct SimStation {
     explicit SimStation(const std::string& options, const TimingProfile& profile = kStandardTiming,
                         double mhz = 2394.9)
     {
-        std::string error;
-        board = SimulatedBoard::create(options + ",time=virtual", &error);
-        EXPECT_TRUE(board) << error;
+        board = SimulatedBoard::create(options + ",time=virtual").board;
+        EXPECT_TRUE(board);
         if (!board)
             return;
         station = std::make_unique<ChipStation>(*board, &trace, profile);

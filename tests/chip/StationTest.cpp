@@ -4,6 +4,7 @@
 // holds; words/ChipWords.cpp words that value for the window and zandor-cli.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sched.h>
 
 #include "tests/chip/SimStation.h"
@@ -129,9 +130,8 @@ public:
 // the hold. Where the system refuses it, nothing may change either way.
 TEST(Station, ARealtimeHoldKeepsOneStretchAcrossStages)
 {
-    std::string error;
-    auto board = SimulatedBoard::create("chip=AT89C2051,time=real", &error);
-    ASSERT_TRUE(board) << error;
+    auto board = SimulatedBoard::create("chip=AT89C2051,time=real").board;
+    ASSERT_TRUE(board);
     ChipStation station(*board, nullptr, kShortTiming);
     station.startUp(2394.9, false);
     const DevicePart& part = *FindDevicePart("AT89C2051");
@@ -168,7 +168,9 @@ TEST(FaultWords, EachFaultForBothReaders)
         ChipFault f(kind);
         f.stage = stage;
         f.holding = h;
-        f.portFailure = "No such device";
+        f.portFailure.kind = FailureKind::PortAccessFailed;   // writing the data register: No such device
+        f.portFailure.option = "write-data";
+        f.portFailure.systemError = ENODEV;
         f.address = 0x0110;
         f.pulseNs = 2'345'000;
         return f;
@@ -183,7 +185,7 @@ TEST(FaultWords, EachFaultForBothReaders)
     whole.writeDone = true;
     notErased.writeBegun = true;
     const std::string port = "the port stopped answering during ";
-    const std::string sent = " (No such device); the closing sequence was sent as far as the port answered; ";
+    const std::string sent = " (writing the data register failed: No such device); the closing sequence was sent as far as the port answered; ";
     struct Case {
         ChipFault fault;
         std::string window, cliAdds;
@@ -201,7 +203,7 @@ TEST(FaultWords, EachFaultForBothReaders)
         {fault(FailureKind::ChipPortFailed, Stage::Lock, none), port + "the lock bits" + sent + "the lock bits may not be programmed",
          ""},
         {fault(FailureKind::ChipPortFailed, std::nullopt, none),
-         "the port stopped answering (No such device); the closing sequence was sent as far as the port answered", ""},
+         "the port stopped answering (writing the data register failed: No such device); the closing sequence was sent as far as the port answered", ""},
         {fault(FailureKind::PulseOverran, Stage::Write, notErased),
          "the programming pulse of the byte at 0110 could not be kept within 110 us (the last lasted 2345 us): the "
          "computer is too busy; the chip is not completely programmed",

@@ -20,9 +20,8 @@ namespace {
 struct Bench {
     explicit Bench(const char* chip, const TimingProfile& profile = kStandardTiming, const std::string& extra = "")
     {
-        std::string error;
-        board = SimulatedBoard::create(std::string("time=virtual,chip=") + chip + extra, &error);
-        EXPECT_TRUE(board) << error;
+        board = SimulatedBoard::create(std::string("time=virtual,chip=") + chip + extra).board;
+        EXPECT_TRUE(board);
         station = std::make_unique<ChipStation>(*board, &trace, profile);
         StartUp(*station, 2394.9, false);
         part = FindDevicePart(chip);

@@ -124,9 +124,8 @@ TEST(CliExitStatus, ChipFileNotSavedOrInUse)
     EXPECT_NE(unsaved.err.find("cannot write the chip file"), std::string::npos) << unsaved.err;
 
     const std::string chip = dir.file("board.chip");
-    std::string error;
-    auto other = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,file=" + chip, &error);
-    ASSERT_TRUE(other) << error;
+    auto other = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,file=" + chip).board;
+    ASSERT_TRUE(other);
     const auto busy = RunCliProgram(dir, Join(SimArgs("AT89C2051", chip), {"erase", "--trace", dir.file("t.txt")}));
     EXPECT_EQ(busy.status, 2);
     EXPECT_NE(busy.err.find("is in use by another program (process " + std::to_string(getpid()) + ")"),

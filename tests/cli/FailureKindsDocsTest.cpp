@@ -3,6 +3,7 @@
 // exit status each gives, so a kind added or renamed shows here first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,7 @@ const char* AreaName(FailureArea area)
     return "";
 }
 
-// One line for each area and exit status, its kinds in the table's order:
+// One line for each area and exit status, its kinds in the enumeration's order:
 // "File, 2: `file-uncreatable`, ..." (`quote` around each name, `dash` for
 // each '-' of a name).
 std::vector<std::string> KindLines(const std::string& quote, const std::string& dash, const std::string& sep)
@@ -41,9 +42,10 @@ std::vector<std::string> KindLines(const std::string& quote, const std::string& 
         std::string name;
         for (char c : KindName(kind))
             name += c == '-' ? dash : std::string(1, c);
-        if (lines.empty() || lines.back().first != head)
-            lines.push_back({head, ""});
-        lines.back().second += (lines.back().second.empty() ? "" : ", ") + quote + name + quote;
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == head; });
+        if (line == lines.end())
+            line = lines.insert(lines.end(), {head, ""});
+        line->second += (line->second.empty() ? "" : ", ") + quote + name + quote;
     }
     std::vector<std::string> out;
     for (const auto& [head, names] : lines)

@@ -10,6 +10,7 @@
 #include "cli/CliOptions.h"
 #include "backends/PortBackends.h"
 #include "port/FtdiOptions.h"
+#include "words/FailureWords.h"
 #include "sim/SimOptions.h"
 
 using namespace zandor;
@@ -135,13 +136,12 @@ TEST(PortDocs, EveryExampleOpensThroughTheTable)
             ++seen;
             const PortBackend* b = BackendOf(spec);
             ASSERT_NE(b, nullptr);
-            std::string error;
             if (std::string(b->spec).rfind("sim", 0) == 0) {
                 sim::SimOptions o;
-                EXPECT_TRUE(sim::ParseSimOptions(spec.size() > 4 ? spec.substr(4) : "", &o, &error)) << error;
+                EXPECT_FALSE(sim::ParseSimOptions(spec.size() > 4 ? spec.substr(4) : "", &o)) << spec;
             } else if (std::string(b->spec).rfind("ftdi", 0) == 0) {
                 FtdiOptions o;
-                EXPECT_TRUE(ParseFtdiOptions(spec.size() > 5 ? spec.substr(5) : "", &o, &error)) << error;
+                EXPECT_FALSE(ParseFtdiOptions(spec.size() > 5 ? spec.substr(5) : "", &o)) << spec;
             }
         }
     }
@@ -185,12 +185,12 @@ TEST(PortDocs, TheParserTakesEveryKeyOfTheTable)
 {
     for (const auto& k : SimKeys()) {
         sim::SimOptions o;
-        std::string error;
-        EXPECT_TRUE(sim::ParseSimOptions(std::string(k.key) + "=" + Sample(k.key), &o, &error)) << k.key << ": " << error;
+        EXPECT_FALSE(sim::ParseSimOptions(std::string(k.key) + "=" + Sample(k.key), &o)) << k.key;
     }
     sim::SimOptions o;
-    std::string error;
-    EXPECT_FALSE(sim::ParseSimOptions("colour=red", &o, &error));
+    const std::optional<Failure> failure = sim::ParseSimOptions("colour=red", &o);
+    ASSERT_TRUE(failure);
+    const std::string error = FailureText(*failure, FaultReader::Cli);
     EXPECT_NE(error.find(SimKeyNames()), std::string::npos) << error;
 }
 

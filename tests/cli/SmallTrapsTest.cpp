@@ -11,6 +11,7 @@
 #include "base/KeyValueList.h"
 #include "platform/Realtime.h"
 #include "port/FtdiOptions.h"
+#include "words/FailureWords.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -186,14 +187,13 @@ TEST(CliSmallTrapsLists, QuotesAndEscapedCommas)
     }
     for (const char* list : {"sim,desc=\"My, adapter\"", "sim,desc=My%2C adapter"}) {
         zandor::FtdiOptions o;
-        std::string error;
-        ASSERT_TRUE(zandor::ParseFtdiOptions(list, &o, &error)) << error;
+        ASSERT_FALSE(zandor::ParseFtdiOptions(list, &o));
         EXPECT_EQ(o.description, "My, adapter") << list;
     }
     zandor::FtdiOptions o;
-    std::string error;
-    EXPECT_FALSE(zandor::ParseFtdiOptions("desc=\"My, adapter", &o, &error));
-    EXPECT_EQ(error, "ftdi: the quote that opens the value of 'desc' is not closed");
+    const std::optional<zandor::Failure> failure = zandor::ParseFtdiOptions("desc=\"My, adapter", &o);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(zandor::FailureText(*failure, zandor::FaultReader::Cli), "ftdi: the quote that opens the value of 'desc' is not closed");
 }
 
 // The real-time hint gives the limits for the lp group, and says to join it.

@@ -91,10 +91,10 @@ struct Model {
     explicit Model(const std::string& boardOptions = "time=virtual",
                    const std::function<void(zandor::FormConfig&)>& adjust = {})
     {
-        std::string error;
-        board = zandor::SimulatedBoard::create(boardOptions, &error);
+        zandor::SimBoardOpened opened = zandor::SimulatedBoard::create(boardOptions);
+        board = std::move(opened.board);
         if (!board)
-            throw std::runtime_error(error);
+            throw std::runtime_error(std::string(zandor::KindName(opened.failure->kind)) + " " + opened.failure->detail);
         zandor::FormConfig c;
         c.programDir = dir.dir();
         c.portIo = board.get();

@@ -3,6 +3,8 @@
 // adapter, and a bad option is refused with the keys it could have been.
 #include <gtest/gtest.h>
 
+#include "tests/port/Said.h"
+
 #include <memory>
 
 #include "port/FtdiOpen.h"
@@ -16,16 +18,16 @@ namespace {
 class FakeUsb : public FtdiLink {
 public:
     std::vector<FtdiDevice> bus;
-    std::string searchError;
+    std::optional<Failure> searchFailure;   // the bus could not be searched
     FtdiStatus openStatus = FtdiStatus::Ok;
     std::string openDetail;
     std::vector<uint8_t> answer{0xFA, 0xAA};
     std::string* opened = nullptr;   // the node opened
 
-    std::vector<FtdiDevice> devices(std::string* error) override
+    std::vector<FtdiDevice> devices(std::optional<Failure>* failure) override
     {
-        if (!searchError.empty())
-            *error = searchError;
+        if (searchFailure)
+            *failure = searchFailure;
         return bus;
     }
     FtdiStatus open(const FtdiDevice& d, std::string* detail) override
@@ -55,8 +57,7 @@ const FtdiDevice kFt2232h{0x0403, 0x6010, "FT9B2", "Dual RS232-HS", "/dev/bus/us
 FtdiOptions Options(const std::string& text)
 {
     FtdiOptions o;
-    std::string error;
-    EXPECT_TRUE(ParseFtdiOptions(text, &o, &error)) << error;
+    EXPECT_EQ(Said(ParseFtdiOptions(text, &o)), "");
     return o;
 }
 
@@ -104,9 +105,24 @@ TEST(FtdiDiagnosis, EachCauseInTheUsersTerms)
         const FtdiOpenResult r = OpenFtdiAdapter(Options(c.options), std::move(usb));
         EXPECT_FALSE(r.port);
         EXPECT_EQ(r.noAdapter, c.noAdapter);
+        const std::string problem = Said(r.failure);
         for (const auto& part : c.said)
-            EXPECT_NE(r.problem.find(part), std::string::npos) << r.problem;
+            EXPECT_NE(problem.find(part), std::string::npos) << problem;
     }
+}
+
+// A bus that cannot be searched is no adapter, with libusb's own account.
+TEST(FtdiDiagnosis, AnUnsearchableBusSaysWhy)
+{
+    auto usb = std::make_unique<FakeUsb>();
+    Failure unsearchable;
+    unsearchable.kind = FailureKind::PortUsbUnsearchable;
+    unsearchable.detail = "libusb_get_device_list() failed";
+    usb->searchFailure = unsearchable;
+    const FtdiOpenResult r = OpenFtdiAdapter(Options(""), std::move(usb));
+    EXPECT_FALSE(r.port);
+    EXPECT_TRUE(r.noAdapter);
+    EXPECT_EQ(Said(r.failure), "the USB bus could not be searched: libusb_get_device_list() failed");
 }
 
 TEST(FtdiDiagnosis, TheOptionsChooseTheAdapter)
@@ -130,7 +146,7 @@ TEST(FtdiDiagnosis, TheOptionsChooseTheAdapter)
         usb->bus = {kFt2232h, kFt232h, second232h};
         usb->opened = &opened;
         const FtdiOpenResult r = OpenFtdiAdapter(Options(c.options), std::move(usb));
-        EXPECT_TRUE(r.port) << r.problem;
+        EXPECT_TRUE(r.port) << Said(r.failure);
         EXPECT_EQ(opened, c.node);
     }
 }
@@ -151,13 +167,11 @@ TEST(FtdiDiagnosis, BadOptionsAreRefused)
     };
     for (const auto& [text, reason] : cases) {
         FtdiOptions o;
-        std::string error;
-        EXPECT_FALSE(ParseFtdiOptions(text, &o, &error)) << text;
+        const std::string error = Said(ParseFtdiOptions(text, &o));
         EXPECT_NE(error.find(reason), std::string::npos) << text << ": " << error;
     }
     FtdiOptions o;
-    std::string error;
-    ASSERT_TRUE(ParseFtdiOptions("sim,chip=AT89C4051,time=virtual,pins=7654,drive=opendrain", &o, &error)) << error;
+    ASSERT_EQ(Said(ParseFtdiOptions("sim,chip=AT89C4051,time=virtual,pins=7654,drive=opendrain", &o)), "");
     EXPECT_TRUE(o.model);
     EXPECT_EQ(o.simOptions, "chip=AT89C4051,time=virtual");
     EXPECT_EQ(o.pins.control, (std::array<uint8_t, 4>{7, 6, 5, 4}));

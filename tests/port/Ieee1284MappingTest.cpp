@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/port/Said.h"
+
 #include <string>
 #include <vector>
 
@@ -68,6 +70,6 @@ TEST(Ieee1284Mapping, NoPortHereGivesAReason)
     const OpenResult r = OpenParallelPort("parport7");
     if (r.port)
         GTEST_SKIP() << "a parport7 exists here";
-    EXPECT_FALSE(r.problem.empty());
-    EXPECT_NE(r.problem.find("parport7"), std::string::npos);
+    ASSERT_TRUE(r.failure);
+    EXPECT_NE(Said(r.failure).find("parport7"), std::string::npos);
 }

@@ -2,6 +2,8 @@
 // libieee1284 errors: one row a case, with the text the user gets.
 #include <gtest/gtest.h>
 
+#include "tests/port/Said.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +54,16 @@ std::string ReadFile(const std::string& path)
     return s.str();
 }
 
+// What libieee1284 said, as the open passes it on.
+Failure Other(FailureKind kind, std::string path = "", int systemError = 0)
+{
+    Failure f;
+    f.kind = kind;
+    f.path = std::move(path);
+    f.systemError = systemError;
+    return f;
+}
+
 struct Case {
     const char* what;
     std::function<void(FakeSystem&)> setUp;
@@ -66,13 +78,13 @@ struct Case {
 TEST(PortDiagnosis, TellsTheCasesApart)
 {
     const std::vector<Case> cases{
-        {"no driver: nothing in /sys, no parport_pc", [](FakeSystem&) {}, {"", 0, 0, "no parallel port found"},
+        {"no driver: nothing in /sys, no parport_pc", [](FakeSystem&) {}, {"", 0, 0, Other(FailureKind::PortNoneFound), ""},
          PortTrouble::NoDriver,
          "no parallel port driver is loaded; if this PC has a parallel port, load the drivers "
          "(sudo modprobe parport_pc ppdev)",
          true},
         {"no driver, although libieee1284 guessed a port at 0x378 and /dev/port failed",
-         [](FakeSystem&) {}, {"parport0 at 0x378", E1284_INIT, EACCES, "/dev/port: cannot be opened"},
+         [](FakeSystem&) {}, {"parport0 at 0x378", E1284_INIT, EACCES, Other(FailureKind::PortCannotOpen, "/dev/port"), "parport0"},
          PortTrouble::NoDriver,
          "no parallel port driver is loaded; if this PC has a parallel port, load the drivers "
          "(sudo modprobe parport_pc ppdev)",
@@ -82,10 +94,10 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.module("parport_pc");
              s.port("parport0");
          },
-         {"parport0 at 0x378", E1284_NOTAVAIL, 0, "x"}, PortTrouble::NoDriver,
+         {"parport0 at 0x378", E1284_NOTAVAIL, 0, Other(FailureKind::PortCannotOpen, "x"), "parport0"}, PortTrouble::NoDriver,
          "the kernel knows parport0, but its driver for programs, ppdev, is not loaded (sudo modprobe ppdev)", true},
         {"no port: parport_pc loaded and found none", [](FakeSystem& s) { s.module("parport_pc"); },
-         {"", 0, 0, "no parallel port found"}, PortTrouble::NoPort,
+         {"", 0, 0, Other(FailureKind::PortNoneFound), ""}, PortTrouble::NoPort,
          "no parallel port found: the parallel port driver is loaded but the kernel knows no port", true},
         {"permission: the node exists and opening it was refused",
          [](FakeSystem& s) {
@@ -94,7 +106,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.port("parport0");
              s.node("parport0");
          },
-         {"/dev/parport0", E1284_INIT, EACCES, "x"}, PortTrouble::Permission,
+         {"/dev/parport0", E1284_INIT, EACCES, Other(FailureKind::PortCannotOpen, "x"), "parport0"}, PortTrouble::Permission,
          "/dev/parport0: permission denied; add yourself to the lp group (sudo adduser $USER lp), then log out "
          "and in again",
          true},
@@ -105,7 +117,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.node("parport0");
              s.holder("4242", "cupsd", "/dev/parport0");
          },
-         {"/dev/parport0", E1284_INIT, EBUSY, "x"}, PortTrouble::Busy,
+         {"/dev/parport0", E1284_INIT, EBUSY, Other(FailureKind::PortCannotOpen, "x"), "parport0"}, PortTrouble::Busy,
          "/dev/parport0 is busy: process 4242 (cupsd) holds it; end that program and start again", false},
         {"busy: nobody visible, the printer driver is loaded",
          [](FakeSystem& s) {
@@ -114,7 +126,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.port("parport0");
              s.node("parport0");
          },
-         {"/dev/parport0", E1284_SYS, EBUSY, "x"}, PortTrouble::Busy,
+         {"/dev/parport0", E1284_SYS, EBUSY, Other(FailureKind::PortCannotOpen, "x"), "parport0"}, PortTrouble::Busy,
          "/dev/parport0 is busy: another program or the printer driver holds it; end that program, or unload the "
          "printer driver (sudo modprobe -r lp) and start again",
          true},
@@ -125,7 +137,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.node("parport1");
              s.holder("77", "minicom", "/dev/parport1");
          },
-         {"/dev/parport1", E1284_INIT, EIO, "x"}, PortTrouble::Busy,
+         {"/dev/parport1", E1284_INIT, EIO, Other(FailureKind::PortCannotOpen, "x"), "parport1"}, PortTrouble::Busy,
          "/dev/parport1 is busy: process 77 (minicom) holds it; end that program and start again", false},
         {"something else: libieee1284's words stay",
          [](FakeSystem& s) {
@@ -133,7 +145,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
              s.port("parport0");
              s.node("parport0");
          },
-         {"/dev/parport0", E1284_INIT, EIO, "/dev/parport0: cannot be opened (Input/output error)"},
+         {"/dev/parport0", E1284_INIT, EIO, Other(FailureKind::PortCannotOpen, "/dev/parport0", EIO), "parport0"},
          PortTrouble::Other, "/dev/parport0: cannot be opened (Input/output error)", false},
     };
     const std::string readme = ReadFile(ZANDOR_SOURCE_DIR "/README.md");
@@ -142,7 +154,7 @@ TEST(PortDiagnosis, TellsTheCasesApart)
         c.setUp(sys);
         const PortDiagnosis d = DiagnosePort(c.attempt, sys.roots);
         EXPECT_EQ(d.trouble, c.trouble) << c.what;
-        EXPECT_EQ(d.text, c.text) << c.what;
+        EXPECT_EQ(Said(d.failure), c.text) << c.what;
         // Only a port that is there but cannot be opened is worth a box at start-up.
         EXPECT_EQ(d.portExists(), c.trouble == PortTrouble::Permission || c.trouble == PortTrouble::Busy) << c.what;
         if (c.inReadme) {
@@ -159,12 +171,12 @@ TEST(PortDiagnosis, TheRealOpenExplainsWithTheSystemsView)
     const OpenResult r = OpenParallelPort("auto", sys.roots);
     if (r.port)
         GTEST_SKIP() << "a port opens here";
-    EXPECT_EQ(r.problem, "no parallel port driver is loaded; if this PC has a parallel port, load the drivers "
+    EXPECT_EQ(Said(r.failure), "no parallel port driver is loaded; if this PC has a parallel port, load the drivers "
                          "(sudo modprobe parport_pc ppdev)");
     EXPECT_FALSE(r.portsExist);
 
     const OpenResult named = OpenParallelPort("parport7", sys.roots);
     ASSERT_FALSE(named.port);
-    EXPECT_EQ(named.problem.rfind("parport7: no such parallel port; no parallel port driver is loaded", 0), 0u)
-        << named.problem;
+    EXPECT_EQ(Said(named.failure).rfind("parport7: no such parallel port; no parallel port driver is loaded", 0), 0u)
+        << Said(named.failure);
 }

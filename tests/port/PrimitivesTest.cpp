@@ -11,6 +11,7 @@
 #include "port/Timing.h"
 #include "port/Trace.h"
 #include "tests/port/RegisterPort.h"
+#include "tests/port/Said.h"
 
 using namespace zandor;
 
@@ -76,7 +77,7 @@ TEST(Trace, FileTraceIsOnDiskAfterEachStopPoint)
     FileTrace trace(path);
     ASSERT_TRUE(trace.ok());
     trace.line("W 00");
-    EXPECT_EQ(trace.flush(), "");
+    EXPECT_FALSE(trace.flush());
     trace.line("C 0F");   // inside a pulse: not written yet
     // Read while the trace is still open: a crash right now would leave this.
     std::ifstream in(path);
@@ -92,15 +93,16 @@ TEST(Trace, FileTraceFailuresAreTold)
 {
     FileTrace missing(::testing::TempDir() + "/no/such/folder/t.txt");
     EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.openError().find("cannot write the trace file"), std::string::npos) << missing.openError();
+    EXPECT_NE(Said(missing.openError()).find("cannot write the trace file"), std::string::npos)
+        << Said(missing.openError());
 
     FileTrace full("/dev/full");
     ASSERT_TRUE(full.ok());
     full.line("W 00");
-    const std::string failure = full.flush();
-    EXPECT_NE(failure.find("the trace file /dev/full could not be written"), std::string::npos) << failure;
+    const std::string failure = Said(full.flush());
+    EXPECT_EQ(failure, "the trace file /dev/full could not be written: No space left on device");
     full.line("W 01");
-    EXPECT_EQ(full.flush(), "") << "told once";
+    EXPECT_FALSE(full.flush()) << "told once";
 }
 
 struct MhzCase {

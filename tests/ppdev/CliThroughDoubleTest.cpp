@@ -96,11 +96,10 @@ TEST_P(CliThroughDouble, SameTrafficAndChipAsOnTheSimulatedBoard)
     const std::string image = dir.file("image.hex");
     zt::WriteText(image, zt::HexImage(Image()));
     {
-        std::string error;
-        auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip"), &error);
-        ASSERT_TRUE(start) << error;
+        auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip")).board;
+        ASSERT_TRUE(start);
         start->setMemory(StartingChip(c.chip->memory));
-        ASSERT_TRUE(start->save(&error)) << error;
+        ASSERT_FALSE(start->save()) << zandor::KindName(start->save()->kind);
     }
 
     std::filesystem::copy_file(dir.file("start.chip"), dir.file("sim.chip"));

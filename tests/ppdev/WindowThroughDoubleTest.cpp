@@ -82,11 +82,10 @@ TEST_P(WindowThroughDouble, SameTrafficWindowAndChipAsOnTheSimulatedBoard)
     const std::string chipName(c.chip->name);
     zt::WriteText(dir.file("image.hex"), zt::HexImage(Image()));
     {
-        std::string error;
-        auto start = SimulatedBoard::create("chip=" + chipName + ",file=" + dir.file("start.chip"), &error);
-        ASSERT_TRUE(start) << error;
+        auto start = SimulatedBoard::create("chip=" + chipName + ",file=" + dir.file("start.chip")).board;
+        ASSERT_TRUE(start);
         start->setMemory(StartingChip(c.chip->memory));
-        ASSERT_TRUE(start->save(&error)) << error;
+        ASSERT_FALSE(start->save()) << zandor::KindName(start->save()->kind);
     }
     std::string steps = std::string("SpeedButton1,") + kChipItems.at(c.chip->name) + ",verify,clear,write,verify,Cwv,read,l1,l2,";
     if (c.chip->hasLockBit3)

@@ -93,11 +93,11 @@ zandor::SimulatedBoard& ParportModel::board()
         const int64_t epoch = nowNs();
         std::string options = TheConfig().simOptions;
         options += std::string(options.empty() ? "" : ",") + "time=virtual";
-        std::string error;
-        board_ = zandor::SimulatedBoard::create(options, &error);
+        zandor::SimBoardOpened opened = zandor::SimulatedBoard::create(options);
+        board_ = std::move(opened.board);
         if (!board_) {
-            std::fprintf(stderr, "ppdev double: ZANDOR_PPDEV_SIM=%s: %s\n", TheConfig().simOptions.c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "ppdev double: ZANDOR_PPDEV_SIM=%s: %s %s\n", TheConfig().simOptions.c_str(),
+                         std::string(zandor::KindName(opened.failure->kind)).c_str(), opened.failure->detail.c_str());
             std::_Exit(99);
         }
         boardEpochNs_ = epoch;

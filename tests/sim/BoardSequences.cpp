@@ -18,10 +18,10 @@ using zandor::Wait;
 
 Rig::Rig(const std::string& options, int32_t delayBase)
 {
-    std::string error;
-    board = zandor::SimulatedBoard::create(options, &error);
+    zandor::SimBoardOpened opened = zandor::SimulatedBoard::create(options);
+    board = std::move(opened.board);
     if (!board)
-        throw std::runtime_error("board refused '" + options + "': " + error);
+        throw std::runtime_error("board refused '" + options + "': " + std::string(zandor::KindName(opened.failure->kind)));
     timing.DelayBase = delayBase;
     port = std::make_unique<Port>(*board, timing);
 }

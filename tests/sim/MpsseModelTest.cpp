@@ -15,9 +15,8 @@ namespace {
 struct Rig {
     explicit Rig(std::array<uint8_t, 4> pins = {4, 5, 6, 7}, int64_t commandNs = sim::MpsseModel::kCommandNs)
     {
-        std::string error;
-        board = SimulatedBoard::create("time=virtual", &error);
-        EXPECT_TRUE(board) << error;
+        board = SimulatedBoard::create("time=virtual").board;
+        EXPECT_TRUE(board);
         model = std::make_unique<sim::MpsseModel>(*board, pins, commandNs);
         std::string detail;
         EXPECT_EQ(model->open(FtdiDevice{}, &detail), FtdiStatus::Ok);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/SimulatedBoard.h"
+#include "words/FailureWords.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ TEST(Options, AcceptedOptionsMakeTheBoard)
 {
     for (const auto& c : kGood) {
         SCOPED_TRACE(c.options);
-        std::string error;
-        auto board = zandor::SimulatedBoard::create(c.options, &error);
-        ASSERT_TRUE(board) << error;
+        auto board = zandor::SimulatedBoard::create(c.options).board;
+        ASSERT_TRUE(board);
         EXPECT_EQ(board->chipName(), c.chip);
         EXPECT_EQ(board->describe(), c.describe);
     }
@@ -78,10 +78,11 @@ TEST(Options, RefusedOptionsSayWhatIsWrong)
 {
     for (const auto& c : kBad) {
         SCOPED_TRACE(c.options);
-        std::string error;
-        EXPECT_FALSE(zandor::SimulatedBoard::create(c.options, &error));
+        const zandor::SimBoardOpened opened = zandor::SimulatedBoard::create(c.options);
+        EXPECT_FALSE(opened.board);
+        ASSERT_TRUE(opened.failure);
+        const std::string error = zandor::FailureText(*opened.failure, zandor::FaultReader::Cli);
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-        EXPECT_FALSE(zandor::SimulatedBoard::create(c.options, nullptr)) << "no error text wanted";
     }
 }
 

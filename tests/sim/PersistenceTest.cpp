@@ -15,6 +15,7 @@
 #include "BoardSequences.h"
 #include "sim/ChipFile.h"
 #include "sim/SimulatedBoard.h"
+#include "words/FailureWords.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace simtest;
@@ -25,11 +26,10 @@ class ChipFile : public testing::Test {
 protected:
     std::unique_ptr<zandor::SimulatedBoard> open(const std::string& more, std::string* error = nullptr)
     {
-        std::string e;
-        auto board = zandor::SimulatedBoard::create("time=virtual,file=" + file.path + more, &e);
+        zandor::SimBoardOpened opened = zandor::SimulatedBoard::create("time=virtual,file=" + file.path + more);
         if (error)
-            *error = e;
-        return board;
+            *error = opened.failure ? zandor::FailureText(*opened.failure, zandor::FaultReader::Cli) : "";
+        return std::move(opened.board);
     }
     void writeFile(const std::string& text) { std::ofstream(file.path) << text; }
 
@@ -105,8 +105,7 @@ TEST_F(ChipFile, MissingFileIsAnErasedChip)
     const auto mem = board->memory();
     EXPECT_EQ(std::count(mem.begin(), mem.end(), 0xFF), 4096);
     EXPECT_EQ(board->lockBits(), 0);
-    std::string error;
-    EXPECT_TRUE(board->save(&error)) << error;
+    EXPECT_FALSE(board->save());
     board.reset();
     auto again = open("");
     ASSERT_TRUE(again);
@@ -117,8 +116,7 @@ TEST_F(ChipFile, SaveLeavesNoTemporaryFileBehind)
 {
     auto board = open(",chip=AT89C2051");
     board->setMemory(Pattern(2048));
-    std::string error;
-    ASSERT_TRUE(board->save(&error)) << error;
+    ASSERT_FALSE(board->save());
     const std::string dir = file.path.substr(0, file.path.rfind('/') + 1);
     const std::string name = file.path.substr(dir.size());
     DIR* d = opendir(dir.c_str());
@@ -136,7 +134,7 @@ TEST_F(ChipFile, SaveLeavesNoTemporaryFileBehind)
 
 TEST_F(ChipFile, AnotherChipInTheFileIsRefused)
 {
-    open(",chip=AT89C2051")->save(nullptr);
+    open(",chip=AT89C2051")->save();
     std::string error;
     EXPECT_FALSE(open(",chip=AT89C4051", &error));
     EXPECT_NE(error.find("AT89C2051"), std::string::npos) << error;
@@ -182,18 +180,21 @@ TEST_F(ChipFile, BrokenFileIsRefusedWithItsReason)
 TEST_F(ChipFile, DirectoryIsNoChipFile)
 {
     const std::string dir = ::testing::TempDir();
-    std::string error;
-    EXPECT_FALSE(zandor::SimulatedBoard::create("file=" + dir, &error));
+    const zandor::SimBoardOpened opened = zandor::SimulatedBoard::create("file=" + dir);
+    EXPECT_FALSE(opened.board);
+    ASSERT_TRUE(opened.failure);
+    const std::string error = zandor::FailureText(*opened.failure, zandor::FaultReader::Cli);
     EXPECT_NE(error.find(dir), std::string::npos) << error;
 }
 
 TEST_F(ChipFile, UnwritablePlaceIsReportedBySave)
 {
-    std::string error;
-    auto board = zandor::SimulatedBoard::create("time=virtual,file=/nonexistent-dir/chip.sim", &error);
-    ASSERT_TRUE(board) << error;
-    EXPECT_FALSE(board->save(&error));
-    EXPECT_NE(error.find("/nonexistent-dir/chip.sim"), std::string::npos) << error;
+    auto board = zandor::SimulatedBoard::create("time=virtual,file=/nonexistent-dir/chip.sim").board;
+    ASSERT_TRUE(board);
+    const std::optional<zandor::Failure> failure = board->save();
+    ASSERT_TRUE(failure);
+    const std::string said = zandor::FailureText(*failure, zandor::FaultReader::Cli);
+    EXPECT_NE(said.find("/nonexistent-dir/chip.sim"), std::string::npos) << said;
 }
 
 // Two programs on one chip file would each save their own chip over the
@@ -243,14 +244,16 @@ TEST_F(ChipFile, FailedSaveIsReported)
 {
     Rig rig("time=virtual,chip=AT89C1051,file=" + file.path + ".d/chip.sim");
     std::vector<std::string> told;
-    rig.board->onSaveFailure([&](const std::string& why) { told.push_back(why); });
-    std::string error;
-    EXPECT_TRUE(rig.board->keepChipFile(&error)) << "nothing to keep yet";
+    rig.board->onSaveFailure(
+        [&](const zandor::Failure& why) { told.push_back(zandor::FailureText(why, zandor::FaultReader::Window)); });
+    EXPECT_FALSE(rig.board->keepChipFile()) << "nothing to keep yet";
     Program(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, {0x42});
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("cannot write the chip file " + file.path + ".d/chip.sim"), std::string::npos) << told[0];
-    EXPECT_FALSE(rig.board->keepChipFile(&error));
-    EXPECT_EQ(error, told[0]);
+    const std::optional<zandor::Failure> unkept = rig.board->keepChipFile();
+    ASSERT_TRUE(unkept);
+    EXPECT_EQ(zandor::FailureText(*unkept, zandor::FaultReader::Window), told[0]);
+    EXPECT_NE(told[0].find("; the chip file does not hold the simulated chip"), std::string::npos) << told[0];
 }
 
 } // namespace
@@ -264,20 +267,20 @@ TEST(ChipRounds, EachChipItsOwnFileAndSocket)
 {
     ztest::ScratchFolder dir;
     std::string error;
-    auto board = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,fault=nochip@2,file=" + dir.file("c%n.chip"), &error);
-    ASSERT_TRUE(board) << error;
+    auto board = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,fault=nochip@2,file=" + dir.file("c%n.chip")).board;
+    ASSERT_TRUE(board);
     EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
     std::vector<uint8_t> first(2048, 0xFF);
     first[0] = 0x12;
     board->setMemory(first);
 
-    EXPECT_EQ(board->nextChip(), "");
+    EXPECT_FALSE(board->nextChip());
     EXPECT_EQ(board->describe(), "simulated board, empty socket");
     zandor::sim::ChipImage kept;
     ASSERT_EQ(zandor::sim::LoadChipFile(dir.file("c1.chip"), &kept, &error), zandor::sim::ChipFileStatus::Loaded);
     EXPECT_EQ(kept.memory, first) << "chip 1 is kept in its own file";
 
-    EXPECT_EQ(board->nextChip(), "");
+    EXPECT_FALSE(board->nextChip());
     EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
     EXPECT_EQ(board->memory(), std::vector<uint8_t>(2048, 0xFF)) << "chip 3 starts erased";
     EXPECT_FALSE(std::ifstream(dir.file("c2.chip")).good()) << "the empty socket kept no chip";
@@ -285,9 +288,9 @@ TEST(ChipRounds, EachChipItsOwnFileAndSocket)
     EXPECT_TRUE(std::ifstream(dir.file("c3.chip")).good());
 
     // Without file= each chip is a fresh, erased one.
-    auto plain = zandor::SimulatedBoard::create("time=virtual", &error);
-    ASSERT_TRUE(plain) << error;
+    auto plain = zandor::SimulatedBoard::create("time=virtual").board;
+    ASSERT_TRUE(plain);
     plain->setMemory(first);
-    EXPECT_EQ(plain->nextChip(), "");
+    EXPECT_FALSE(plain->nextChip());
     EXPECT_EQ(plain->memory(), std::vector<uint8_t>(2048, 0xFF));
 }

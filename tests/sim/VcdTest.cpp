@@ -219,7 +219,7 @@ TEST(ValueChangeDump, StartUpProbeAndAnEraseGiveAWellFormedDump)
 TEST(ValueChangeDump, DumpWithoutEventsIsStillComplete)
 {
     TempPath vcdFile("empty.vcd");
-    zandor::SimulatedBoard::create("time=virtual,vcd=" + vcdFile.path, nullptr).reset();
+    zandor::SimulatedBoard::create("time=virtual,vcd=" + vcdFile.path).board.reset();
     const Vcd vcd = ParseVcd(ReadFile(vcdFile.path));
     for (const auto& e : vcd.errors)
         ADD_FAILURE() << e;

@@ -85,9 +85,8 @@ bool UsesFile(Cmd c) { return c == Cmd::Write || c == Cmd::Verify || c == Cmd::V
 // The user at the window: opens the file, chooses the chip, gives the command.
 std::vector<std::string> WindowTrace(const Case& c, const std::string& chipFile, const std::string& imageFile)
 {
-    std::string error;
-    auto board = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",time=virtual,file=" + chipFile, &error);
-    EXPECT_TRUE(board) << error;
+    auto board = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",time=virtual,file=" + chipFile).board;
+    EXPECT_TRUE(board);
     if (!board)
         return {};
     zt::TempDir programDir;
@@ -176,11 +175,10 @@ TEST_P(WindowTraffic, CliTraceEqualsTheWindowsTrace)
     const std::string imageFile = dir.file("image.hex");
     zt::WriteText(imageFile, zt::HexImage(Image()));
     {
-        std::string error;
-        auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip"), &error);
-        ASSERT_TRUE(start) << error;
+        auto start = SimulatedBoard::create("chip=" + std::string(c.chip->name) + ",file=" + dir.file("start.chip")).board;
+        ASSERT_TRUE(start);
         start->setMemory(StartingChip(c.chip->memory));
-        ASSERT_TRUE(start->save(&error)) << error;
+        ASSERT_FALSE(start->save()) << zandor::KindName(start->save()->kind);
     }
     std::filesystem::copy_file(dir.file("start.chip"), dir.file("window.chip"));
     std::filesystem::copy_file(dir.file("start.chip"), dir.file("cli.chip"));

@@ -79,10 +79,11 @@ __declspec(dllexport) Status WINAPI FT_OpenEx(void* where, DWORD how, void** han
         return kDeviceNotFound;
     if (gOpen || Env("ZANDOR_FAKE_D2XX_STATE") == "busy")
         return kDeviceNotOpened;
-    std::string error;
-    auto board = zandor::SimulatedBoard::create(Env("ZANDOR_FAKE_D2XX") + ",time=virtual", &error);
+    zandor::SimBoardOpened opened = zandor::SimulatedBoard::create(Env("ZANDOR_FAKE_D2XX") + ",time=virtual");
+    auto board = std::move(opened.board);
     if (!board) {
-        std::fprintf(stderr, "fake ftd2xx.dll: %s\n", error.c_str());
+        std::fprintf(stderr, "fake ftd2xx.dll: %s %s\n", std::string(zandor::KindName(opened.failure->kind)).c_str(),
+                     opened.failure->detail.c_str());
         return kDeviceNotOpened;
     }
     auto* a = new Adapter;
@@ -109,8 +110,9 @@ __declspec(dllexport) Status WINAPI FT_Close(void* handle)
     if (const Status s = Ask(handle); s != kOk)
         return s;
     gOpen->model->close();
-    if (const std::string failure = gOpen->board->finish(); !failure.empty())
-        std::fprintf(stderr, "fake ftd2xx.dll: %s\n", failure.c_str());
+    for (const zandor::Failure& failure : gOpen->board->finish())
+        std::fprintf(stderr, "fake ftd2xx.dll: %s %s %s\n", std::string(zandor::KindName(failure.kind)).c_str(),
+                     failure.path.c_str(), failure.detail.c_str());
     delete gOpen;
     gOpen = nullptr;
     return kOk;

@@ -26,11 +26,11 @@ std::string Env(const char* name)
 zandor::SimulatedBoard* Board()
 {
     static std::unique_ptr<zandor::SimulatedBoard> board = [] {
-        std::string error;
-        auto b = zandor::SimulatedBoard::create(Env("ZANDOR_FAKE_INPOUT"), &error);
-        if (!b)
-            std::fprintf(stderr, "fake inpoutx64.dll: %s\n", error.c_str());
-        return b;
+        zandor::SimBoardOpened opened = zandor::SimulatedBoard::create(Env("ZANDOR_FAKE_INPOUT"));
+        if (!opened.board)
+            std::fprintf(stderr, "fake inpoutx64.dll: %s %s\n",
+                         std::string(zandor::KindName(opened.failure->kind)).c_str(), opened.failure->detail.c_str());
+        return std::move(opened.board);
     }();
     return board.get();
 }
@@ -66,8 +66,9 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
     // The program lets the DLL go when it ends: the board's records and
     // chip file are written then.
     if (reason == DLL_PROCESS_DETACH && Board()) {
-        if (const std::string failure = Board()->finish(); !failure.empty())
-            std::fprintf(stderr, "fake inpoutx64.dll: %s\n", failure.c_str());
+        for (const zandor::Failure& failure : Board()->finish())
+            std::fprintf(stderr, "fake inpoutx64.dll: %s %s %s\n", std::string(zandor::KindName(failure.kind)).c_str(),
+                         failure.path.c_str(), failure.detail.c_str());
     }
     return TRUE;
 }
