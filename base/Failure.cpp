@@ -17,7 +17,6 @@ struct KindRow {
 // reader went away, as SIGPIPE would end the run.
 constexpr KindRow kKinds[] = {
     // Usage
-    {FailureKind::BadUsage, FailureArea::Usage, "bad-usage", 2},
     {FailureKind::UnknownOption, FailureArea::Usage, "unknown-option", 2},
     {FailureKind::OptionTakesNoValue, FailureArea::Usage, "option-takes-no-value", 2},
     {FailureKind::OptionNeedsValue, FailureArea::Usage, "option-needs-value", 2},

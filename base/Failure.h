@@ -24,7 +24,6 @@ enum class FailureArea { Usage, File, Image, Port, Chip, Output, Disassembler, P
 // Every way a run can fail. Each kind's comment says which fields it fills.
 enum class FailureKind {
     // ---- Usage: the command line, --port's KEY=VALUE lists, the window's options
-    BadUsage,            // detail: the complaint as the parser words it
     UnknownOption,       // found: the word as given ("--chp", "-x")
     OptionTakesNoValue,  // option: as given ("--json")
     OptionNeedsValue,    // option: as given ("-p", "--chip")
