@@ -132,6 +132,8 @@ constexpr KindRow kKinds[] = {
     {FailureKind::PortSimChipMismatch, FailureArea::Port, "port-sim-chip-mismatch", 2},
     {FailureKind::PortSimUnknownChip, FailureArea::Port, "port-sim-unknown-chip", 2},
     {FailureKind::PortSimUnusable, FailureArea::Port, "port-sim-unusable", 2},
+    {FailureKind::ProductionBoardUnusable, FailureArea::Port, "production-board-unusable", 2},
+    {FailureKind::ProductionBoardReadsNotBack, FailureArea::Port, "production-board-reads-not-back", 2},
 
     // Chip
     {FailureKind::ChipStopped, FailureArea::Chip, "chip-stopped", 2},

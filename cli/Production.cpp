@@ -23,6 +23,7 @@
 #include "platform/StopSignals.h"
 #include "port/Timing.h"
 #include "words/ChipWords.h"
+#include "words/FailureWords.h"
 
 namespace zandor::cli {
 
@@ -66,7 +67,7 @@ public:
             const int stage = p.stage;
             std::string line = "board " + std::to_string(i + 1) + ": ";
             if (!running[i])
-                line += boards[i]->out.empty() ? "done" : "out";
+                line += boards[i]->out ? "out" : "done";
             else if (stage < 0)
                 line += "starting";
             else {
@@ -146,6 +147,16 @@ bool NextRound(std::FILE* in)
     return answer != "q" && answer != "Q" && StopSignal() == 0;
 }
 
+// A failure that a chip or a board met, for --json's failures, said in a
+// line of production's own. It leaves the exit status to production (1 a
+// chip failed, 2 the run could not go on): one chip's failure, or one
+// board's, does not end the run.
+void KeepForJson(Console& console, const Failure& failure, const std::string& text)
+{
+    if (console.json())
+        console.run().failures.push_back({failure, Console::Lines(text)});
+}
+
 } // namespace
 
 int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& console)
@@ -222,9 +233,9 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     const bool several = specs.size() > 1;
     for (size_t i = 0; i < specs.size(); ++i) {
         auto& board = boards.emplace_back(std::make_unique<ProductionBoard>(i, specs[i]));
-        const std::string refusal = board->open(WithChipInSocket(specs[i], std::string(part.name)), mhz, *o.profile, trace.get(), o.exact);
-        if (!refusal.empty()) {
-            console.error("production: " + refusal + "; no chip was touched");
+        if (const std::optional<Failure> refusal =
+                board->open(WithChipInSocket(specs[i], std::string(part.name)), mhz, *o.profile, trace.get(), o.exact)) {
+            console.error(*refusal);
             for (auto& b : boards)
                 b->close();
             return kTrouble;
@@ -249,18 +260,23 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
             if (!NextRound(env.in))
                 break;
             for (auto& b : boards) {
-                if (!b->out.empty())
+                if (b->out)
                     continue;
-                if (const std::string failure = b->nextChip(); !failure.empty()) {
-                    b->out = failure;
-                    console.error("board " + std::to_string(b->index() + 1) + ": " + failure + "; no more chips on it");
+                if (const std::optional<Failure> failure = b->nextChip()) {
+                    // The line names the board by its number; --json also by its --port value.
+                    Failure named = *failure;
+                    named.port = b->spec();
+                    const std::string text = FailureText(*failure, FaultReader::Cli);
+                    console.error("board " + std::to_string(b->index() + 1) + ": " + text + "; no more chips on it");
+                    KeepForJson(console, named, text);
+                    b->out = std::move(named);
                 }
             }
         }
         std::vector<bool> running(boards.size(), false);
         uint32_t active = 0;
         for (size_t i = 0; i < boards.size(); ++i)
-            active += (running[i] = boards[i]->out.empty()) ? 1 : 0;
+            active += (running[i] = !boards[i]->out) ? 1 : 0;
         if (active == 0) {
             console.error("production: no board is left to work on");
             status = kTrouble;
@@ -360,13 +376,17 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
             if (p.serial)
                 line += ", serial " + serialText[i] + (c.passed ? "" : " (not given again)");
             line += ", " + Seconds(c.seconds);
-            if (c.passed)
+            if (c.passed) {
                 console.message(line);
-            else
+            } else {
+                // --json keeps why the chip failed.
+                for (const Failure& f : c.failures)
+                    KeepForJson(console, f, FailureText(f, FaultReader::Cli));
                 console.verdict(line);
+            }
             c.passed ? ++passed : c.stopped ? ++halted : ++failed;
             if (c.boardLost)
-                boards[i]->out = c.why;
+                boards[i]->out = c.failures.empty() ? Failure{} : c.failures.front();
             stopped = stopped || c.stopped;
             if (log.active()) {
                 ChipRecord r;
@@ -400,7 +420,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     }
 
     for (auto& b : boards)
-        if (const std::string failure = b->close(); !failure.empty()) {
+        for (const Failure& failure : b->close()) {
             console.error(failure);
             status = kTrouble;
         }
