@@ -147,16 +147,6 @@ bool NextRound(std::FILE* in)
     return answer != "q" && answer != "Q" && StopSignal() == 0;
 }
 
-// A failure that a chip or a board met, for --json's failures, said in a
-// line of production's own. It leaves the exit status to production (1 a
-// chip failed, 2 the run could not go on): one chip's failure, or one
-// board's, does not end the run.
-void KeepForJson(Console& console, const Failure& failure, const std::string& text)
-{
-    if (console.json())
-        console.run().failures.push_back({failure, Console::Lines(text)});
-}
-
 } // namespace
 
 int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& console)
@@ -263,13 +253,9 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
                 if (b->out)
                     continue;
                 if (const std::optional<Failure> failure = b->nextChip()) {
-                    // The line names the board by its number; --json also by its --port value.
-                    Failure named = *failure;
-                    named.port = b->spec();
-                    const std::string text = FailureText(*failure, FaultReader::Cli);
-                    console.error("board " + std::to_string(b->index() + 1) + ": " + text + "; no more chips on it");
-                    KeepForJson(console, named, text);
-                    b->out = std::move(named);
+                    console.error("board " + std::to_string(b->index() + 1) + ": " +
+                                  FailureText(*failure, FaultReader::Cli) + "; no more chips on it");
+                    b->out = *failure;
                 }
             }
         }
@@ -376,14 +362,13 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
             if (p.serial)
                 line += ", serial " + serialText[i] + (c.passed ? "" : " (not given again)");
             line += ", " + Seconds(c.seconds);
-            if (c.passed) {
+            // A failed chip's line is production's own, around the words of
+            // its failure; the run goes on, and its exit status is
+            // production's (1 a chip failed), whatever the chip's kind.
+            if (c.passed)
                 console.message(line);
-            } else {
-                // --json keeps why the chip failed.
-                for (const Failure& f : c.failures)
-                    KeepForJson(console, f, FailureText(f, FaultReader::Cli));
+            else
                 console.verdict(line);
-            }
             c.passed ? ++passed : c.stopped ? ++halted : ++failed;
             if (c.boardLost)
                 boards[i]->out = c.failures.empty() ? Failure{} : c.failures.front();
