@@ -90,7 +90,24 @@ enum class FailureKind {
     // Other formats and the reading of the file, as their readers word them:
     ImageWrongFormat,    // path, detail: what the contents hold against the name or --format, and what to do
     ImageUnreadableText, // path, detail: why the UTF-16 text does not decode
-    SRecordRefused,      // path, line (unset: the file as a whole), detail: the S-record reader's account
+    // A Motorola S-record file, as its reader (image/ImageFormats.h) finds it; path, line: the record's
+    // (an address given two values is ImageAddressConflict):
+    SRecordAfterEnd,     // path, line, otherLine: the end record's line
+    SRecordNotSRecord,   // path, line, found: the line's first character
+    SRecordNoType,       // path, line: nothing after its 'S'
+    SRecordUnknownType,  // path, line, found: the character after 'S', which is no type digit
+    SRecordReservedType, // path, line, found: the record's type ("S4")
+    SRecordBadDigit,     // path, line, found: the character that is no hex digit
+    SRecordOddDigits,    // path, line, count: the hex digits after the type
+    SRecordNoLength,     // path, line: no length byte after the type
+    SRecordLengthMismatch, // path, line, expected: the bytes its length byte says follow, actual: the bytes it has
+    SRecordTooShort,     // path, line, found: the type, expected: the bytes it needs after the length byte, actual: its length byte
+    SRecordBadChecksum,  // path, line, actual: the record's checksum, expected: what its bytes give
+    SRecordBeyondSpace,  // path, line, found: the type (S1, S2, S3: how wide its address is), address: its first, count: its data bytes
+    SRecordCarriesData,  // path, line, found: the type of a count or end record that holds data
+    SRecordCountMismatch,// path, line, found: the type, actual: the data records it counts, expected: those before it
+    SRecordNone,         // path: the file holds no S-records
+    SRecordNoData,       // path: the file holds no data records (S1, S2, S3)
     BinaryEmpty,         // path
     BinaryTooLarge,      // path, count: the file's bytes, expected: the most a chip takes
     ImageFileRefused,    // path, detail: the file layer's account (FileError: "Cannot open file ...")

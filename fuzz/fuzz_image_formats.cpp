@@ -44,7 +44,7 @@ void BinaryRoundTrip(std::string_view contents)
 {
     const ImageLines read = ReadBinary(contents);
     if (!read.ok()) {
-        if (read.error.empty())
+        if (!read.failure)
             __builtin_trap();
         return;
     }

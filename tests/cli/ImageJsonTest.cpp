@@ -43,7 +43,7 @@ TEST(CliImageJson, EachRefusalWithItsKindAndFields)
          {{"kind", "image-beyond-chip"}, {"line", 1}, {"address", "0x0800"}, {"expected", 2048}, {"detail", "AT89C2051"}},
          ": Line 1: address 0800 is beyond the 2048 bytes of the AT89C2051 (0000 to 07FF); nothing was sent to the chip."},
         {"fw.s19", "S1130000000102030405060708090A0B0C0D0E0F75\r\n", {},
-         {{"kind", "srec-refused"}, {"line", 1}, {"detail", "bad checksum 75 (the record's bytes give 74)"}},
+         {{"kind", "srec-bad-checksum"}, {"line", 1}, {"actual", 0x75}, {"expected", 0x74}},
          " line 1: bad checksum 75 (the record's bytes give 74)"},
         {"fw.bin", "", {"--format", "bin"}, {{"kind", "binary-empty"}}, ": the file is empty"},
     };
