@@ -88,7 +88,10 @@ enum class FailureKind {
     ImageNotNumber,      // path, found: the pair as the walk read it ("$G0"): the walk would stop on it
     ImageChanged,        // path: the file changed while it was read
     // Other formats and the reading of the file, as their readers word them:
-    ImageWrongFormat,    // path, detail: what the contents hold against the name or --format, and what to do
+    ImageWrongFormat,    // path, found: the format the contents hold ("ihex", "srec", "bin"; "" for the file a
+                         // read writes, which has none yet), option: the --format given ("" when the name alone
+                         // says it), detail: the format the name stands for ("" none), otherPath: the name to
+                         // use instead ("" when --format chose against the contents)
     ImageUnreadableText, // path, detail: why the UTF-16 text does not decode
     // A Motorola S-record file, as its reader (image/ImageFormats.h) finds it; path, line: the record's
     // (an address given two values is ImageAddressConflict):

@@ -133,8 +133,8 @@ bool AsksForJson(const std::vector<std::string>& args)
 // refused before.
 std::optional<Failure> TargetRefusal(const std::string& path, std::optional<ImageFormat> chosen)
 {
-    if (std::string refusal = OutputFormatRefusal(path, chosen); !refusal.empty())
-        return Failure{.kind = FailureKind::ImageWrongFormat, .path = path, .detail = std::move(refusal)};
+    if (std::optional<Failure> refusal = OutputFormatRefusal(path, chosen))
+        return refusal;
     return UserFileRefusal(path);
 }
 

@@ -204,8 +204,8 @@ std::optional<Failure> OpenImageFile(const std::string& path, HexLoaderCells& ce
         if (std::optional<Failure> refusal = TextOfContents(path, chosen, contents, out))
             return refusal;
         const FormatChoice choice = ChooseFormat(path, contents, chosen);
-        if (!choice.refusal.empty())
-            return Failure{.kind = FailureKind::ImageWrongFormat, .path = path, .detail = choice.refusal};
+        if (choice.failure)
+            return choice.failure;
         out.format = choice.format;
         if (choice.format == ImageFormat::IntelHex) {
             out.text.setLines(ImageText::SplitLines(contents));

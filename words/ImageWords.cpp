@@ -157,6 +157,29 @@ std::string RecordText(const Failure& f)
     }
 }
 
+// What a format's contents are, by its --format name: "Intel HEX text".
+std::string Holding(const std::string& format)
+{
+    return format == "ihex" ? "Intel HEX text" : format == "srec" ? "Motorola S-records" : "binary data";
+}
+
+// A file whose contents, name and --format do not agree, and what to do.
+std::string WrongFormatText(const Failure& f)
+{
+    // The file a read writes: --format against its name.
+    if (f.found.empty())
+        return "--format " + f.option + ", but the name " + f.path + " stands for " + Holding(f.detail) + "; use " +
+               f.otherPath + ", or --format " + f.detail;
+    const std::string holds = Name(f) + " holds " + Holding(f.found) + "; use ";
+    const std::string named = f.option.empty() ? f.detail : f.option;
+    const std::string burn = named == "bin"     ? "--format bin to burn the text as bytes"
+                             : f.found == "bin" ? "--format bin to burn it as it is"
+                                                : "--format " + f.found;
+    if (!f.option.empty())
+        return "--format " + f.option + ", but " + holds + burn;
+    return holds + f.otherPath + ", or " + burn;
+}
+
 std::string SizeText(const Failure& f)
 {
     const int64_t memory = f.expected.value_or(kMaxCodeSize);
@@ -189,7 +212,7 @@ std::string CliText(const Failure& f)
     case FailureKind::BinaryTooLarge:
         return name + ": the file has " + std::to_string(f.count.value_or(0)) + " bytes; the largest chip takes " +
                std::to_string(f.expected.value_or(0));
-    case FailureKind::ImageWrongFormat:
+    case FailureKind::ImageWrongFormat: return WrongFormatText(f);
     case FailureKind::ImageUnreadableText:
     case FailureKind::ImageFileRefused: return f.detail;
     default: return atLine + RecordText(f);
