@@ -92,7 +92,10 @@ enum class FailureKind {
                          // read writes, which has none yet), option: the --format given ("" when the name alone
                          // says it), detail: the format the name stands for ("" none), otherPath: the name to
                          // use instead ("" when --format chose against the contents)
-    ImageUnreadableText, // path, detail: why the UTF-16 text does not decode
+    ImageUnreadableText, // path, found: the UTF-16 text's byte order ("little-endian", "big-endian"; it has a
+                         // byte order mark: text without one is ASCII and always decodes), and why it does
+                         // not decode: count: its bytes, an odd number (the last character cut short), or
+                         // address: the byte where half of a character (a lone surrogate) stands
     // A Motorola S-record file, as its reader (image/ImageFormats.h) finds it; path, line: the record's
     // (an address given two values is ImageAddressConflict):
     SRecordAfterEnd,     // path, line, otherLine: the end record's line

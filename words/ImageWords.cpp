@@ -180,6 +180,18 @@ std::string WrongFormatText(const Failure& f)
     return holds + f.otherPath + ", or " + burn;
 }
 
+// UTF-16 text that does not decode. Only text with a byte order mark can
+// fail: without one, only ASCII characters are taken as UTF-16.
+std::string UnreadableText(const Failure& f)
+{
+    const std::string why = f.count ? "an odd number of bytes (" + std::to_string(*f.count) +
+                                          "): its last character is cut short"
+                                    : "half of a character (a lone surrogate) at byte " +
+                                          std::to_string(f.address.value_or(0));
+    return Name(f) + " is UTF-16 (" + f.found + ", with a byte order mark) text with " + why +
+           "; save it as UTF-8 or ANSI";
+}
+
 std::string SizeText(const Failure& f)
 {
     const int64_t memory = f.expected.value_or(kMaxCodeSize);
@@ -213,7 +225,7 @@ std::string CliText(const Failure& f)
         return name + ": the file has " + std::to_string(f.count.value_or(0)) + " bytes; the largest chip takes " +
                std::to_string(f.expected.value_or(0));
     case FailureKind::ImageWrongFormat: return WrongFormatText(f);
-    case FailureKind::ImageUnreadableText:
+    case FailureKind::ImageUnreadableText: return UnreadableText(f);
     case FailureKind::ImageFileRefused: return f.detail;
     default: return atLine + RecordText(f);
     }

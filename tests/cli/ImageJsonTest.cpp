@@ -46,6 +46,11 @@ TEST(CliImageJson, EachRefusalWithItsKindAndFields)
          {{"kind", "srec-bad-checksum"}, {"line", 1}, {"actual", 0x75}, {"expected", 0x74}},
          " line 1: bad checksum 75 (the record's bytes give 74)"},
         {"fw.bin", "", {"--format", "bin"}, {{"kind", "binary-empty"}}, ": the file is empty"},
+        // PowerShell's UTF-16 with half of a character at byte 4 (after the mark and the colon).
+        {"fw.hex", std::string("\xFF\xFE:\0\x00\xD8", 6) + std::string("0\0", 2), {},
+         {{"kind", "image-unreadable-text"}, {"found", "little-endian"}, {"address", "0x0004"}},
+         " is UTF-16 (little-endian, with a byte order mark) text with half of a character (a lone surrogate) at "
+         "byte 4; save it as UTF-8 or ANSI"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + (": " + c.text));
