@@ -126,6 +126,8 @@ constexpr KindRow kKinds[] = {
     {FailureKind::PortNothingAnswers, FailureArea::Port, "port-nothing-answers", 2},
     {FailureKind::PortPartlyReadsBack, FailureArea::Port, "port-partly-reads-back", 2},
     {FailureKind::PortNoBoard, FailureArea::Port, "port-no-board", 2},
+    {FailureKind::ProductionBoardUnusable, FailureArea::Port, "production-board-unusable", 2},
+    {FailureKind::ProductionBoardReadsNotBack, FailureArea::Port, "production-board-reads-not-back", 2},
     {FailureKind::PortNoAdapter, FailureArea::Port, "port-no-adapter", 2},
     {FailureKind::PortNoFtdiLibrary, FailureArea::Port, "port-no-ftdi-library", 2},
     {FailureKind::PortUsbUnsearchable, FailureArea::Port, "port-usb-unsearchable", 2},
@@ -147,8 +149,6 @@ constexpr KindRow kKinds[] = {
     {FailureKind::PortSimChipMismatch, FailureArea::Port, "port-sim-chip-mismatch", 2},
     {FailureKind::PortSimUnknownChip, FailureArea::Port, "port-sim-unknown-chip", 2},
     {FailureKind::PortSimUnusable, FailureArea::Port, "port-sim-unusable", 2},
-    {FailureKind::ProductionBoardUnusable, FailureArea::Port, "production-board-unusable", 2},
-    {FailureKind::ProductionBoardReadsNotBack, FailureArea::Port, "production-board-reads-not-back", 2},
 
     // Chip
     {FailureKind::ChipStopped, FailureArea::Chip, "chip-stopped", 2},

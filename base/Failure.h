@@ -159,6 +159,11 @@ enum class FailureKind {
     PortNoBoard,             // cause (and its fields): why no real board opened, so the run would have
                              // gone to the simulated board; port: the board's --port value when a run
                              // names it (production), "" for a single command
+    // A board of a production run (zandor-cli production), found before any chip; port: its --port value:
+    ProductionBoardUnusable,   // port, cause: why it cannot be used (it did not open, no real board, nothing
+                               // answers at its address), a Port kind with its fields
+    ProductionBoardReadsNotBack, // port, cause: why it cannot read back what the chip drives, which every
+                                 // chip's verification needs (PortPartlyReadsBack, ReadBackOutputOnly, ReadBackSwitchedOff)
     // The USB adapter (FT232H, FT2232H):
     PortNoAdapter,           // nothing: no FT232H or FT2232H is plugged in
     PortNoFtdiLibrary,       // nothing: libftdi could not start
@@ -189,11 +194,6 @@ enum class FailureKind {
     PortSimChipMismatch,     // path: the chip file, found: the chip it holds, detail: the chip asked for
     PortSimUnknownChip,      // found: the chip name
     PortSimUnusable,         // path: the file, detail: the simulated board's account of why it cannot use it
-    // A board of a production run (zandor-cli production), found before any chip; port: its --port value:
-    ProductionBoardUnusable,   // port, cause: why it cannot be used (it did not open, no real board, nothing
-                               // answers at its address), a Port kind with its fields
-    ProductionBoardReadsNotBack, // port, cause: why it cannot read back what the chip drives, which every
-                                 // chip's verification needs (PortPartlyReadsBack, ReadBackOutputOnly, ReadBackSwitchedOff)
 
     // ---- Chip: what the chip or its signature says, and the command that ended early
     // A command that ended early (chip/ChipFault.h, which adds the stage and
