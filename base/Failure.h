@@ -87,9 +87,32 @@ enum class FailureKind {
     ImageNotNumber,      // path, found: the pair as the walk read it ("$G0"): the walk would stop on it
     ImageChanged,        // path: the file changed while it was read
     // Other formats and the reading of the file, as their readers word them:
-    ImageWrongFormat,    // path, detail: what the contents hold against the name or --format, and what to do
-    ImageUnreadableText, // path, detail: why the UTF-16 text does not decode
-    SRecordRefused,      // path, line (unset: the file as a whole), detail: the S-record reader's account
+    ImageWrongFormat,    // path, found: the format the contents hold ("ihex", "srec", "bin"; "" for the file a
+                         // read writes, which has none yet), option: the --format given ("" when the name alone
+                         // says it), detail: the format the name stands for ("" none), otherPath: the name to
+                         // use instead ("" when --format chose against the contents)
+    ImageUnreadableText, // path, found: the UTF-16 text's byte order ("little-endian", "big-endian"; it has a
+                         // byte order mark: text without one is ASCII and always decodes), and why it does
+                         // not decode: count: its bytes, an odd number (the last character cut short), or
+                         // address: the byte where half of a character (a lone surrogate) stands
+    // A Motorola S-record file, as its reader (image/ImageFormats.h) finds it; path, line: the record's
+    // (an address given two values is ImageAddressConflict):
+    SRecordAfterEnd,     // path, line, otherLine: the end record's line
+    SRecordNotSRecord,   // path, line, found: the line's first character
+    SRecordNoType,       // path, line: nothing after its 'S'
+    SRecordUnknownType,  // path, line, found: the character after 'S', which is no type digit
+    SRecordReservedType, // path, line, found: the record's type ("S4")
+    SRecordBadDigit,     // path, line, found: the character that is no hex digit
+    SRecordOddDigits,    // path, line, count: the hex digits after the type
+    SRecordNoLength,     // path, line: no length byte after the type
+    SRecordLengthMismatch, // path, line, expected: the bytes its length byte says follow, actual: the bytes it has
+    SRecordTooShort,     // path, line, found: the type, expected: the bytes it needs after the length byte, actual: its length byte
+    SRecordBadChecksum,  // path, line, actual: the record's checksum, expected: what its bytes give
+    SRecordBeyondSpace,  // path, line, found: the type (S1, S2, S3: how wide its address is), address: its first, count: its data bytes
+    SRecordCarriesData,  // path, line, found: the type of a count or end record that holds data
+    SRecordCountMismatch,// path, line, found: the type, actual: the data records it counts, expected: those before it
+    SRecordNone,         // path: the file holds no S-records
+    SRecordNoData,       // path: the file holds no data records (S1, S2, S3)
     BinaryEmpty,         // path
     BinaryTooLarge,      // path, count: the file's bytes, expected: the most a chip takes
     ImageFileRefused,    // path, detail: the file layer's account (FileError: "Cannot open file ...")
@@ -135,6 +158,11 @@ enum class FailureKind {
     PortNoBoard,             // cause (and its fields): why no real board opened, so the run would have
                              // gone to the simulated board; port: the board's --port value when a run
                              // names it (production), "" for a single command
+    // A board of a production run (zandor-cli production), found before any chip; port: its --port value:
+    ProductionBoardUnusable,   // port, cause: why it cannot be used (it did not open, no real board, nothing
+                               // answers at its address), a Port kind with its fields
+    ProductionBoardReadsNotBack, // port, cause: why it cannot read back what the chip drives, which every
+                                 // chip's verification needs (PortPartlyReadsBack, ReadBackOutputOnly, ReadBackSwitchedOff)
     // The USB adapter (FT232H, FT2232H):
     PortNoAdapter,           // nothing: no FT232H or FT2232H is plugged in
     PortNoFtdiLibrary,       // nothing: libftdi could not start

@@ -36,16 +36,11 @@ std::vector<ListItem> SplitList(std::string_view list)
             const size_t close = list.find('"', eq + 2);
             if (close == std::string_view::npos) {
                 item.quote = QuoteFault::NotClosed;
-                item.problem = "the quote that opens the value of '" + std::string(list.substr(start, eq - start)) +
-                               "' is not closed";
                 end = std::string_view::npos;
             } else {
                 end = list.find(',', close);
-                if (close + 1 != (end == std::string_view::npos ? list.size() : end)) {
+                if (close + 1 != (end == std::string_view::npos ? list.size() : end))
                     item.quote = QuoteFault::GoesOn;
-                    item.problem = "the value of '" + std::string(list.substr(start, eq - start)) +
-                                   "' goes on after its closing quote";
-                }
                 item.value = std::string(list.substr(eq + 2, close - eq - 2));
             }
         } else if (item.hasValue) {

@@ -11,7 +11,9 @@
 
 namespace zandor {
 
-// What is wrong with a quoted value.
+// What is wrong with a quoted value (words/PortWords.cpp words it for the
+// list's board: the quote that opens it is not closed, it goes on after its
+// closing quote).
 enum class QuoteFault { None, NotClosed, GoesOn };
 
 struct ListItem {
@@ -19,8 +21,7 @@ struct ListItem {
     std::string_view key;     // before its first '=' (the whole item when it has none)
     std::string value;        // after its first '=': without its quotes, %2C made a comma
     bool hasValue = false;    // the item has an '='
-    std::string problem;      // what is wrong with the quotes ("" when nothing)
-    QuoteFault quote = QuoteFault::None;   // the same as a value
+    QuoteFault quote = QuoteFault::None;   // what is wrong with its quotes
 
     // KEY=VALUE with a key of at least one character (the value may be empty).
     bool isKeyValue() const { return hasValue && !key.empty(); }

@@ -72,7 +72,7 @@ std::optional<std::string> SimOption(const std::string& port, const std::string&
     if (port != "sim" && port.rfind("sim:", 0) != 0)
         return std::nullopt;
     for (const ListItem& item : SplitList(std::string_view(port).substr(port.size() > 4 ? 4 : port.size())))
-        if (item.hasValue && item.key == key && item.problem.empty())
+        if (item.hasValue && item.key == key && item.quote == QuoteFault::None)
             return item.value;   // a value with faulty quotes is refused by the board's own parser
     return std::nullopt;
 }
@@ -133,8 +133,8 @@ bool AsksForJson(const std::vector<std::string>& args)
 // refused before.
 std::optional<Failure> TargetRefusal(const std::string& path, std::optional<ImageFormat> chosen)
 {
-    if (std::string refusal = OutputFormatRefusal(path, chosen); !refusal.empty())
-        return Failure{.kind = FailureKind::ImageWrongFormat, .path = path, .detail = std::move(refusal)};
+    if (std::optional<Failure> refusal = OutputFormatRefusal(path, chosen))
+        return refusal;
     return UserFileRefusal(path);
 }
 

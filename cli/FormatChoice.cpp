@@ -4,17 +4,7 @@ namespace zandor::cli {
 
 namespace {
 
-// What the contents are, in a few words: "holds Intel HEX text".
-std::string Holding(ImageFormat format)
-{
-    switch (format) {
-    case ImageFormat::IntelHex: return "Intel HEX text";
-    case ImageFormat::SRecord: return "Motorola S-records";
-    case ImageFormat::Binary: return "binary data";
-    }
-    return "";
-}
-
+// A format as --format names it: "ihex", "srec", "bin".
 const char* ChoiceName(ImageFormat format)
 {
     switch (format) {
@@ -36,29 +26,15 @@ std::string Renamed(const std::string& path, ImageFormat format)
     return stem + std::string(FormatExtension(format));
 }
 
-// What a user who meant it can do instead.
-std::string Remedy(const std::string& path, ImageFormat found, ImageFormat named, bool byName)
-{
-    std::string remedy = "use ";
-    if (byName)
-        remedy += Renamed(path, found) + ", or ";
-    if (named == ImageFormat::Binary)
-        return remedy + "--format bin to burn the text as bytes";
-    if (found == ImageFormat::Binary)
-        return remedy + "--format bin to burn it as it is";
-    return remedy + "--format " + ChoiceName(found);
-}
-
 } // namespace
 
-std::string OutputFormatRefusal(const std::string& path, std::optional<ImageFormat> chosen)
+std::optional<Failure> OutputFormatRefusal(const std::string& path, std::optional<ImageFormat> chosen)
 {
     const std::optional<ImageFormat> byName = path == "-" ? std::nullopt : FormatOfFileName(path);
     if (!chosen || !byName || *chosen == *byName)
-        return "";
-    return "--format " + std::string(ChoiceName(*chosen)) + ", but the name " + path + " stands for " +
-           Holding(*byName) + "; use " + Renamed(path, *chosen) + ", or --format " +
-           ChoiceName(*byName);
+        return std::nullopt;
+    return Failure{.kind = FailureKind::ImageWrongFormat, .path = path, .option = ChoiceName(*chosen),
+                   .detail = ChoiceName(*byName), .otherPath = Renamed(path, *chosen)};
 }
 
 std::string ShownName(const std::string& path) { return path == "-" ? "standard input" : path; }
@@ -73,11 +49,14 @@ FormatChoice ChooseFormat(const std::string& path, std::string_view contents, st
     // Any contents are bytes; --format bin says that is what is meant.
     if (!found || *found == *named || (chosen && *chosen == ImageFormat::Binary))
         return {*named, {}};
-    const std::string name = ShownName(path);
+    Failure f{.kind = FailureKind::ImageWrongFormat, .path = path, .found = ChoiceName(*found)};
     if (chosen)
-        return {*named, "--format " + std::string(ChoiceName(*chosen)) + ", but " + name + " holds " +
-                            Holding(*found) + "; " + Remedy(path, *found, *named, false)};
-    return {*named, name + " holds " + Holding(*found) + "; " + Remedy(path, *found, *named, true)};
+        f.option = ChoiceName(*chosen);
+    else
+        f.otherPath = Renamed(path, *found);   // the name the contents would have
+    if (byName)
+        f.detail = ChoiceName(*byName);
+    return {*named, std::move(f)};
 }
 
 } // namespace zandor::cli

@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/Failure.h"
 #include "image/ImageFormats.h"
 
 namespace zandor::cli {
 
 struct FormatChoice {
     ImageFormat format = ImageFormat::IntelHex;
-    std::string refusal;   // "" when the file is taken in `format`
+    // Why the file is not taken in `format` (ImageWrongFormat), nullopt when it is.
+    std::optional<Failure> failure;
 };
 
 // `path` as on the command line ("-": standard input), `chosen` the
@@ -26,10 +28,10 @@ FormatChoice ChooseFormat(const std::string& path, std::string_view contents, st
 
 // The FILE that read writes: the format comes from --format, else from the
 // name. A --format that the name's extension contradicts is refused before
-// the chip is read ("--format ihex, but the name fmt.bin stands for
-// binary data; use fmt.hex, or --format bin"); "" when they agree or either
-// says nothing.
-std::string OutputFormatRefusal(const std::string& path, std::optional<ImageFormat> chosen);
+// the chip is read (ImageWrongFormat: "--format ihex, but the name fmt.bin
+// stands for binary data; use fmt.hex, or --format bin"); nullopt when they
+// agree or either says nothing.
+std::optional<Failure> OutputFormatRefusal(const std::string& path, std::optional<ImageFormat> chosen);
 
 // How the user names a file in a message: its path, or "standard input".
 std::string ShownName(const std::string& path);

@@ -158,12 +158,12 @@ std::optional<Failure> TextOfContents(const std::string& path, std::optional<Ima
     const std::optional<ImageFormat> named = chosen ? chosen : path == "-" ? std::nullopt : FormatOfFileName(path);
     const auto isText = [](std::optional<ImageFormat> f) { return f && *f != ImageFormat::Binary; };
     if (const std::optional<Utf16Text> utf16 = AsUtf16(contents)) {
-        if (!utf16->ok()) {
+        if (utf16->failure) {
             if (!isText(named))
                 return std::nullopt;
-            return Failure{.kind = FailureKind::ImageUnreadableText, .path = path,
-                           .detail = ShownName(path) + " is " + utf16->describe() + " text with " + utf16->error +
-                                     "; save it as UTF-8 or ANSI"};
+            Failure f = *utf16->failure;
+            f.path = path;
+            return f;
         }
         const std::optional<ImageFormat> found = FormatOfContents(utf16->utf8);
         if (isText(found) || (!found && named != ImageFormat::Binary)) {
@@ -204,8 +204,8 @@ std::optional<Failure> OpenImageFile(const std::string& path, HexLoaderCells& ce
         if (std::optional<Failure> refusal = TextOfContents(path, chosen, contents, out))
             return refusal;
         const FormatChoice choice = ChooseFormat(path, contents, chosen);
-        if (!choice.refusal.empty())
-            return Failure{.kind = FailureKind::ImageWrongFormat, .path = path, .detail = choice.refusal};
+        if (choice.failure)
+            return choice.failure;
         out.format = choice.format;
         if (choice.format == ImageFormat::IntelHex) {
             out.text.setLines(ImageText::SplitLines(contents));

@@ -23,6 +23,7 @@
 #include "platform/StopSignals.h"
 #include "port/Timing.h"
 #include "words/ChipWords.h"
+#include "words/FailureWords.h"
 
 namespace zandor::cli {
 
@@ -66,7 +67,7 @@ public:
             const int stage = p.stage;
             std::string line = "board " + std::to_string(i + 1) + ": ";
             if (!running[i])
-                line += boards[i]->out.empty() ? "done" : "out";
+                line += boards[i]->out ? "out" : "done";
             else if (stage < 0)
                 line += "starting";
             else {
@@ -222,9 +223,9 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     const bool several = specs.size() > 1;
     for (size_t i = 0; i < specs.size(); ++i) {
         auto& board = boards.emplace_back(std::make_unique<ProductionBoard>(i, specs[i]));
-        const std::string refusal = board->open(WithChipInSocket(specs[i], std::string(part.name)), mhz, *o.profile, trace.get(), o.exact);
-        if (!refusal.empty()) {
-            console.error("production: " + refusal + "; no chip was touched");
+        if (const std::optional<Failure> refusal =
+                board->open(WithChipInSocket(specs[i], std::string(part.name)), mhz, *o.profile, trace.get(), o.exact)) {
+            console.error(*refusal);
             for (auto& b : boards)
                 b->close();
             return kTrouble;
@@ -249,18 +250,19 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
             if (!NextRound(env.in))
                 break;
             for (auto& b : boards) {
-                if (!b->out.empty())
+                if (b->out)
                     continue;
-                if (const std::string failure = b->nextChip(); !failure.empty()) {
-                    b->out = failure;
-                    console.error("board " + std::to_string(b->index() + 1) + ": " + failure + "; no more chips on it");
+                if (const std::optional<Failure> failure = b->nextChip()) {
+                    console.error("board " + std::to_string(b->index() + 1) + ": " +
+                                  FailureText(*failure, FaultReader::Cli) + "; no more chips on it");
+                    b->out = *failure;
                 }
             }
         }
         std::vector<bool> running(boards.size(), false);
         uint32_t active = 0;
         for (size_t i = 0; i < boards.size(); ++i)
-            active += (running[i] = boards[i]->out.empty()) ? 1 : 0;
+            active += (running[i] = !boards[i]->out) ? 1 : 0;
         if (active == 0) {
             console.error("production: no board is left to work on");
             status = kTrouble;
@@ -360,13 +362,16 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
             if (p.serial)
                 line += ", serial " + serialText[i] + (c.passed ? "" : " (not given again)");
             line += ", " + Seconds(c.seconds);
+            // A failed chip's line is production's own, around the words of
+            // its failure; the run goes on, and its exit status is
+            // production's (1 a chip failed), whatever the chip's kind.
             if (c.passed)
                 console.message(line);
             else
                 console.verdict(line);
             c.passed ? ++passed : c.stopped ? ++halted : ++failed;
             if (c.boardLost)
-                boards[i]->out = c.why;
+                boards[i]->out = c.failures.empty() ? Failure{} : c.failures.front();
             stopped = stopped || c.stopped;
             if (log.active()) {
                 ChipRecord r;
@@ -400,7 +405,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     }
 
     for (auto& b : boards)
-        if (const std::string failure = b->close(); !failure.empty()) {
+        for (const Failure& failure : b->close()) {
             console.error(failure);
             status = kTrouble;
         }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "chip/ChipCommands.h"
+#include "chip/ChipFindings.h"
 #include "cli/ChipJobs.h"
 #include "cli/Console.h"
 #include "cli/SetUp.h"
@@ -16,6 +18,10 @@
 namespace zandor::cli {
 
 namespace {
+
+// The command a production chip's verdict names (words/ChipFailureWords.cpp
+// words production's verdicts its own way).
+constexpr const char* kProductionCommand = "production";
 
 // The board's side of a chip command: progress for the lines the run
 // draws, the differing bytes counted, the stop signal taken at every stop
@@ -43,16 +49,21 @@ public:
             stop_.at(chip_, "mid-write");
         }
     }
-    bool mismatch(uint16_t address, uint8_t, uint8_t) override
+    bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
     {
         ++differing;
-        first = std::min(first.value_or(address), address);
+        if (!first || address < *first) {
+            first = address;
+            firstChip = chipByte;
+            firstFile = fileByte;
+        }
         return !stopOnMismatch_;
     }
     bool stopRequested() override { return StopSignal() != 0; }
 
     size_t differing = 0;
-    std::optional<uint16_t> first;
+    std::optional<uint16_t> first;   // the lowest differing address, and its bytes
+    uint8_t firstChip = 0, firstFile = 0;
 
 private:
     BoardProgress& p_;
@@ -85,32 +96,39 @@ TestStop TestStopFromEnvironment()
     return stop;
 }
 
-std::string ProductionBoard::open(const std::string& portArg, double mhz, const TimingProfile& profile,
-                                  TraceSink* trace, bool exact)
+std::optional<Failure> ProductionBoard::open(const std::string& portArg, double mhz, const TimingProfile& profile,
+                                             TraceSink* trace, bool exact)
 {
-    const std::string named = "--port " + spec_;
+    // The board's own failure as the cause of the production run's refusal.
+    const auto refused = [this](FailureKind kind, Failure cause) {
+        Failure f;
+        f.kind = kind;
+        f.port = spec_;
+        f.cause = std::make_shared<const Failure>(std::move(cause));
+        return f;
+    };
     port_ = OpenPortSpec(portArg, "", false);
     if (port_.failure) {
         port_.failure->port = spec_;
-        return FailureText(*port_.failure, FaultReader::Cli);
+        return refused(FailureKind::ProductionBoardUnusable, *port_.failure);
     }
     if (port_.simulated && port_.fellBackFrom) {
         Failure noBoard = NoRealBoard(*port_.fellBackFrom);
         noBoard.port = spec_;   // one board of the run's, named
-        return FailureText(noBoard, FaultReader::Cli);
+        return refused(FailureKind::ProductionBoardUnusable, std::move(noBoard));
     }
     ChipStation& station = station_.emplace(*port_.io, trace, profile);
     StartUp(station, mhz, false);
     station.setSkipErasedBytes(!exact);
     // Every chip is verified and its signature read: the board must read
     // back what the chip drives, and something must answer at its address.
-    if (const std::optional<Failure> nothing = NothingAnswersRefusal(spec_, *port_.io))
-        return FailureText(*nothing, FaultReader::Cli);
+    if (std::optional<Failure> nothing = NothingAnswersRefusal(spec_, *port_.io))
+        return refused(FailureKind::ProductionBoardUnusable, std::move(*nothing));
     if (station.probe().pullupWarning)
-        return named + ": " + kPartlyReadBack + "; production verifies every chip";
-    if (const std::string refusal = ReadBackRefusal(station); !refusal.empty())
-        return named + ": " + refusal + "; production verifies every chip";
-    return "";
+        return refused(FailureKind::ProductionBoardReadsNotBack, Failure{.kind = FailureKind::PortPartlyReadsBack});
+    if (std::optional<Failure> noReadBack = ReadBackFailure(station))
+        return refused(FailureKind::ProductionBoardReadsNotBack, std::move(*noReadBack));
+    return std::nullopt;
 }
 
 ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
@@ -127,29 +145,38 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
         // another type fails this chip with nothing erased or written.
         out.signature = s.readSignature(part, view);
         const SignatureMatch match = IdentifySignature(out.signature);
-        const std::string bytes = SignatureText(out.signature);
         if (match.part != &part) {
             const bool allFF =
                 std::all_of(out.signature.begin(), out.signature.end(), [](uint8_t b) { return b == 0xFF; });
             out.result = allFF ? "no chip" : match.part ? "wrong chip" : "unknown chip";
-            if (allFF)
-                out.why = "no chip answers (the signature reads " + bytes + ")";
-            else if (match.part)
-                out.why = "the signature " + bytes + " names " + match.text + ", not " + std::string(part.name);
-            else
-                out.why = "the signature " + bytes + " names none of the five types";
-            out.why += "; nothing was erased or written";
+            Failure f;
+            f.kind = match.part ? FailureKind::SignatureOtherType : FailureKind::SignatureNamesNoType;
+            f.command = kProductionCommand;
+            f.actual = SignatureValue(out.signature);
+            f.count = static_cast<int64_t>(out.signature.size());
+            f.address = part.signature.address;
+            f.expected = SignatureValue(part.signature.bytes);
+            out.failures.push_back(std::move(f));
         } else {
             const CwvOutcome o = s.clearWriteVerify(part, job.image, view);
             if (!o.verified) {
                 out.result = "not verified";
-                out.why = "the chip was written but not read back";
+                Failure f = ReadBackFailure(s).value_or(Failure{.kind = FailureKind::ReadBackSwitchedOff});
+                f.command = kProductionCommand;
+                out.failures.push_back(std::move(f));
             } else if (o.verify.differs) {
                 out.result = "differences";
                 out.address = view.first;
-                out.why = (view.differing ? Plural(view.differing, "byte differs", "bytes differ")
-                                          : std::string("the chip differs from the image")) +
-                          (view.first ? ", first at " + Hex(*view.first, 4) : std::string());
+                Failure f;
+                f.kind = o.verify.complete ? FailureKind::VerifyDifferences : FailureKind::VerifyStoppedAtDifference;
+                f.command = kProductionCommand;
+                if (view.first) {
+                    f.address = *view.first;
+                    f.actual = view.firstChip;
+                    f.expected = view.firstFile;
+                    f.count = static_cast<int64_t>(view.differing);
+                }
+                out.failures.push_back(std::move(f));
             } else if (job.lock) {
                 s.lock(part, job.lockBits[0], job.lockBits[1], job.lockBits[2], view);
                 out.passed = true;
@@ -159,7 +186,10 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
                 out.result = "verified";
             }
         }
+        if (!out.failures.empty())
+            out.why = FailureText(out.failures.front(), FaultReader::Cli);
     } catch (const ChipFault& fault) {
+        out.failures.push_back(fault.failure());
         out.why = FaultText(fault, FaultReader::Cli);
         switch (fault.kind) {
         case FailureKind::ChipStopped:
@@ -178,20 +208,23 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
         }
     } catch (const FailureError& e) {
         out.result = "error";
+        out.failures.push_back(e.failure);
         out.why = FailureText(e.failure, FaultReader::Cli);
         out.boardLost = true;
     } catch (const std::exception& e) {
         out.result = "error";
+        out.failures.push_back(Failure{.kind = FailureKind::Internal, .detail = e.what()});
         out.why = e.what();
         out.boardLost = true;
     }
     // The board's records (trace, simulated log) are written out here,
     // between chips, where nothing is timed.
     s.port.atStopPoint();
-    if (const std::string failures = FailuresText(s.port.takeRecordFailures(), FaultReader::Cli); !failures.empty()) {
+    if (std::vector<Failure> records = s.port.takeRecordFailures(); !records.empty()) {
         out.passed = false;
         out.result = "record failed";
-        out.why = failures;
+        out.why = FailuresText(records, FaultReader::Cli);
+        out.failures = std::move(records);
         out.boardLost = true;
     }
     out.retries = s.state.pulseRetries;
@@ -200,23 +233,22 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
     return out;
 }
 
-std::string ProductionBoard::nextChip()
+std::optional<Failure> ProductionBoard::nextChip()
 {
-    const std::optional<Failure> failure = port_.io->nextChip();
-    return failure ? FailureText(*failure, FaultReader::Cli) : "";
+    return port_.io->nextChip();
 }
 
-std::string ProductionBoard::close()
+std::vector<Failure> ProductionBoard::close()
 {
     if (!port_.io)
-        return "";
-    std::string failures;
+        return {};
+    std::vector<Failure> failures;
     if (station_) {
         station_->port.atStopPoint();
-        failures = FailuresText(station_->port.takeRecordFailures(), FaultReader::Cli);
+        failures = station_->port.takeRecordFailures();
     }
-    if (const std::string problem = FailuresText(port_.io->finish(), FaultReader::Cli); !problem.empty())
-        failures += (failures.empty() ? "" : "\n") + problem;
+    for (Failure& f : port_.io->finish())
+        failures.push_back(std::move(f));
     return failures;
 }
 

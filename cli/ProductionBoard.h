@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/PortFactory.h"
+#include "base/Failure.h"
 #include "chip/ChipStation.h"
 #include "chip/DevicePart.h"
 #include "image/ByteSegments.h"
@@ -41,7 +42,8 @@ TestStop TestStopFromEnvironment();
 struct ChipOutcome {
     bool passed = false;
     std::string result;                // "verified", "verified and locked", or the failure's kind
-    std::string why;                   // a failure in words, one line
+    std::vector<Failure> failures;     // why it failed (several: the records a stop point could not write)
+    std::string why;                   // their words (a command that ended early: with its stage, FaultText)
     std::optional<uint16_t> address;   // the failure's address
     std::vector<uint8_t> signature;
     uint32_t retries = 0;
@@ -64,23 +66,24 @@ public:
     ProductionBoard(size_t index, std::string spec) : index_(index), spec_(std::move(spec)) {}
 
     // Opens the port (`portArg`: the --port value, with the chip type
-    // added for a simulated board) and starts the command layer on it: ""
-    // or why the board cannot be used (found before any chip).
-    std::string open(const std::string& portArg, double mhz, const TimingProfile& profile, TraceSink* trace,
-                     bool exact);
+    // added for a simulated board) and starts the command layer on it:
+    // nullopt, or why the board cannot be used, found before any chip
+    // (ProductionBoardUnusable, ProductionBoardReadsNotBack).
+    std::optional<Failure> open(const std::string& portArg, double mhz, const TimingProfile& profile,
+                                TraceSink* trace, bool exact);
     // Runs one chip (in the board's thread).
     ChipOutcome runChip(const ChipJob& job, const TestStop& stop);
-    // The operator's next chip, between rounds: "" or what failed.
-    std::string nextChip();
-    // The end of the run: the records written out and kept. "" or what failed.
-    std::string close();
+    // The operator's next chip, between rounds: nullopt or the port's failure.
+    std::optional<Failure> nextChip();
+    // The end of the run: the records written out and kept; what failed.
+    std::vector<Failure> close();
 
     size_t index() const { return index_; }
     const std::string& spec() const { return spec_; }
     std::string describe() const { return port_.io ? port_.io->describe() : ""; }
     BoardProgress& progress() { return progress_; }
     // No more chips on this board (its port failed): why.
-    std::string out;
+    std::optional<Failure> out;
 
 private:
     size_t index_;

@@ -67,12 +67,6 @@ std::string ProbeReport(const ChipStation& s)
     return text;
 }
 
-std::string ReadBackRefusal(const ChipStation& s)
-{
-    const std::optional<Failure> failure = ReadBackFailure(s);
-    return failure ? FailureText(*failure, FaultReader::Cli) : std::string();
-}
-
 std::optional<Failure> NothingAnswersRefusal(const std::string& portName, const PortIo& io)
 {
     std::optional<Failure> nothing = io.nothingAnswers();

@@ -25,10 +25,6 @@ std::vector<std::string> SetUpDetails(ChipStation& s, bool mhzGiven);
 // mode, in the words of the window's information box.
 std::string ProbeReport(const ChipStation& s);
 
-// Why a command that reads the chip back cannot run ("" when it can): the
-// words of ReadBackFailure (chip/ChipCommands.h).
-std::string ReadBackRefusal(const ChipStation& s);
-
 // A board without pull-up resistors on the data lines, as the probe finds
 // it (words/ChipWords.h).
 using ::zandor::kPartlyReadBack;

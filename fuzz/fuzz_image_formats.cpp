@@ -44,7 +44,7 @@ void BinaryRoundTrip(std::string_view contents)
 {
     const ImageLines read = ReadBinary(contents);
     if (!read.ok()) {
-        if (read.error.empty())
+        if (!read.failure)
             __builtin_trap();
         return;
     }
@@ -60,7 +60,7 @@ void Utf16Reading(std::string_view contents)
     const std::optional<zandor::Utf16Text> text = AsUtf16(contents);
     if (!text)
         return;
-    if (text->ok() ? text->utf8.size() > contents.size() * 2 : text->error.empty() || !text->utf8.empty())
+    if (text->ok() ? text->utf8.size() > contents.size() * 2 : !text->utf8.empty())
         __builtin_trap();
     if (text->ok() && !text->byteOrderMark && text->utf8.size() * 2 != contents.size())
         __builtin_trap();   // without a mark only ASCII is taken, one byte for two

@@ -20,20 +20,27 @@ namespace {
 constexpr uint32_t kImageSpace = 0x10000;   // 16-bit record addresses
 constexpr size_t kRecordBytes = 16;
 
-std::string AtLine(size_t line, const std::string& text) { return "line " + std::to_string(line) + ": " + text; }
+// A fault of an S-record line (its line is set by the caller).
+std::optional<Failure> Fault(FailureKind kind, Failure f = {})
+{
+    f.kind = kind;
+    return f;
+}
+
+std::string RecordName(char type) { return std::string("S") + type; }
 
 // The bytes of a record's hex digits, or why they are no bytes.
-std::string DecodeHex(std::string_view digits, std::vector<uint8_t>* bytes)
+std::optional<Failure> DecodeHex(std::string_view digits, std::vector<uint8_t>* bytes)
 {
     for (char c : digits)
         if (HexDigit(c) < 0)
-            return ShownChar(c) + " is not a hexadecimal digit";
+            return Fault(FailureKind::SRecordBadDigit, {.found = std::string(1, c)});
     if (digits.size() % 2 != 0)
-        return "odd number of hex digits (" + std::to_string(digits.size()) + "): a byte is cut short";
+        return Fault(FailureKind::SRecordOddDigits, {.count = static_cast<int64_t>(digits.size())});
     bytes->clear();
     for (size_t i = 0; i < digits.size(); i += 2)
         bytes->push_back(static_cast<uint8_t>(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1])));
-    return {};
+    return std::nullopt;
 }
 
 // The S-record types by their digit: address bytes, and what they are.
@@ -56,7 +63,7 @@ constexpr std::array<SType, 10> kSTypes{{
     {SKind::End, 2},      // S9
 }};
 
-// One S-record line; "" or the refusal (without the line number).
+// One S-record line; nullopt or the refusal (without the line number).
 struct SReader {
     ByteMap map;
     std::vector<uint32_t> lineOf = std::vector<uint32_t>(ByteMap::kSpace, 0);   // the line that gave each byte
@@ -64,41 +71,41 @@ struct SReader {
     size_t dataRecords = 0;   // S1/S2/S3 seen
     size_t endLine = 0;       // line of the end record, 0 before it
 
-    std::string take(std::string_view text, size_t lineNo)
+    std::optional<Failure> take(std::string_view text, size_t lineNo)
     {
         if (endLine != 0)
-            return "a record after the end record of line " + std::to_string(endLine);
+            return Fault(FailureKind::SRecordAfterEnd, {.otherLine = endLine});
         if (text[0] != 'S' && text[0] != 's')
-            return "not an S-record (it starts with " + ShownChar(text[0]) + ", not 'S')";
+            return Fault(FailureKind::SRecordNotSRecord, {.found = std::string(1, text[0])});
         if (text.size() < 2)
-            return "the record type is missing after 'S'";
+            return Fault(FailureKind::SRecordNoType);
         const char t = text[1];
         if (t < '0' || t > '9')
-            return "unknown record type S" + std::string(1, t) + " (" + ShownChar(t) + " is no type digit)";
+            return Fault(FailureKind::SRecordUnknownType, {.found = std::string(1, t)});
         const SType type = kSTypes[static_cast<size_t>(t - '0')];
-        const std::string name = std::string("S") + t;
+        const std::string name = RecordName(t);
         if (type.kind == SKind::Refused)
-            return name + " records are not accepted (a reserved type)";
+            return Fault(FailureKind::SRecordReservedType, {.found = name});
 
         std::vector<uint8_t> bytes;
-        if (std::string error = DecodeHex(text.substr(2), &bytes); !error.empty())
-            return error;
+        if (std::optional<Failure> fault = DecodeHex(text.substr(2), &bytes))
+            return fault;
         if (bytes.empty())
-            return "the length byte is missing";
+            return Fault(FailureKind::SRecordNoLength);
         const size_t length = bytes[0];
         if (length != bytes.size() - 1)
-            return "bad length: the length byte says " + std::to_string(length) + " bytes follow, the line has "
-                   + std::to_string(bytes.size() - 1);
+            return Fault(FailureKind::SRecordLengthMismatch, {.expected = static_cast<int64_t>(length),
+                                                               .actual = static_cast<int64_t>(bytes.size() - 1)});
         const size_t minimum = static_cast<size_t>(type.addressBytes) + 1;
         if (length < minimum)
-            return "bad length: an " + name + " record needs at least " + std::to_string(minimum)
-                   + " bytes after the length byte (address and checksum), this one has " + std::to_string(length);
+            return Fault(FailureKind::SRecordTooShort, {.expected = static_cast<int64_t>(minimum),
+                                                         .actual = static_cast<int64_t>(length), .found = name});
         unsigned sum = 0;
         for (size_t i = 0; i + 1 < bytes.size(); ++i)
             sum += bytes[i];
         const auto expected = static_cast<uint8_t>(~sum & 0xFF);
         if (bytes.back() != expected)
-            return "bad checksum " + UpperHex(bytes.back(), 2) + " (the record's bytes give " + UpperHex(expected, 2) + ")";
+            return Fault(FailureKind::SRecordBadChecksum, {.expected = expected, .actual = bytes.back()});
 
         uint32_t address = 0;
         for (int i = 0; i < type.addressBytes; ++i)
@@ -108,41 +115,40 @@ struct SReader {
         ++records;
         switch (type.kind) {
         case SKind::Header:
-            return {};
+            return std::nullopt;
         case SKind::Data: {
             if (address + dataCount > kImageSpace)
-                return "data at " + UpperHex(address, type.addressBytes * 2) + " to "
-                       + UpperHex(static_cast<uint32_t>(address + dataCount - 1), type.addressBytes * 2)
-                       + " lies beyond FFFF, the end of a 64 KB image";
+                return Fault(FailureKind::SRecordBeyondSpace,
+                             {.address = address, .count = static_cast<int64_t>(dataCount), .found = name});
             for (size_t i = 0; i < dataCount; ++i) {
                 const uint32_t a = address + static_cast<uint32_t>(i);
                 const uint8_t value = bytes[first + i];
                 if (map.has(a) && map.at(a) != value)
-                    return "address " + CliHex(a, 4) + " given again with another value, " + CliHex(value, 2) +
-                           " (line " + std::to_string(lineOf[a]) + " gave it " + CliHex(map.at(a), 2) + ")";
+                    return Fault(FailureKind::ImageAddressConflict,
+                                 {.otherLine = lineOf[a], .address = a, .expected = map.at(a), .actual = value});
                 if (!map.has(a))
                     lineOf[a] = static_cast<uint32_t>(std::min<size_t>(lineNo, UINT32_MAX));
                 map.set(a, value);
             }
             ++dataRecords;
-            return {};
+            return std::nullopt;
         }
         case SKind::Count:
             if (dataCount != 0)
-                return "bad length: an " + name + " record carries no data";
+                return Fault(FailureKind::SRecordCarriesData, {.found = name});
             if (address != dataRecords)
-                return "the " + name + " record counts " + std::to_string(address) + " data records, the file has "
-                       + std::to_string(dataRecords) + " before it";
-            return {};
+                return Fault(FailureKind::SRecordCountMismatch, {.expected = static_cast<int64_t>(dataRecords),
+                                                                  .actual = address, .found = name});
+            return std::nullopt;
         case SKind::End:
             if (dataCount != 0)
-                return "bad length: an " + name + " record carries no data";
+                return Fault(FailureKind::SRecordCarriesData, {.found = name});
             endLine = lineNo;
-            return {};
+            return std::nullopt;
         case SKind::Refused:
             break;
         }
-        return {};
+        return std::nullopt;
     }
 };
 
@@ -243,21 +249,19 @@ std::string_view FormatName(ImageFormat format)
 
 namespace {
 
-ImageLines Refused(Failure failure, std::string error)
+ImageLines Refused(Failure failure)
 {
     ImageLines read;
-    read.error = std::move(error);
     read.failure = std::move(failure);
     return read;
 }
 
 // An S-record file refused: at a line (0: the file as a whole).
-ImageLines RefusedSRecord(size_t line, const std::string& why)
+ImageLines RefusedSRecord(size_t line, Failure fault)
 {
-    Failure f{.kind = FailureKind::SRecordRefused, .detail = why};
     if (line != 0)
-        f.line = line;
-    return Refused(std::move(f), line != 0 ? AtLine(line, why) : why);
+        fault.line = line;
+    return Refused(std::move(fault));
 }
 
 ImageLines Taken(std::vector<std::string> lines)
@@ -285,13 +289,13 @@ ImageLines ReadSRecord(std::string_view contents)
         }
         // Only blank lines may follow the mark: anything else is said of it.
         const size_t at = ctrlZ != 0 ? ctrlZ : lineNo;
-        if (std::string error = reader.take(ctrlZ != 0 ? std::string_view("\x1A") : line, at); !error.empty())
-            return RefusedSRecord(at, error);
+        if (std::optional<Failure> fault = reader.take(ctrlZ != 0 ? std::string_view("\x1A") : line, at))
+            return RefusedSRecord(at, std::move(*fault));
     }
     if (reader.records == 0)
-        return RefusedSRecord(0, "the file holds no S-records");
+        return RefusedSRecord(0, {.kind = FailureKind::SRecordNone});
     if (reader.dataRecords == 0)
-        return RefusedSRecord(0, "the file holds no data records (S1, S2 or S3)");
+        return RefusedSRecord(0, {.kind = FailureKind::SRecordNoData});
     ImageLines read = Taken(IntelHexLines(reader.map));
     read.ctrlZLine = ctrlZ;
     return read;
@@ -300,12 +304,10 @@ ImageLines ReadSRecord(std::string_view contents)
 ImageLines ReadBinary(std::string_view contents)
 {
     if (contents.empty())
-        return Refused({.kind = FailureKind::BinaryEmpty}, "the file is empty");
+        return Refused({.kind = FailureKind::BinaryEmpty});
     if (contents.size() > kMaxBinarySize)
         return Refused({.kind = FailureKind::BinaryTooLarge, .expected = kMaxBinarySize,
-                        .count = static_cast<int64_t>(contents.size())},
-                       "the file has " + std::to_string(contents.size()) + " bytes; the largest chip takes "
-                           + std::to_string(kMaxBinarySize));
+                        .count = static_cast<int64_t>(contents.size())});
     ByteMap map;
     for (size_t a = 0; a < contents.size(); ++a)
         map.set(static_cast<uint32_t>(a), static_cast<uint8_t>(contents[a]));
@@ -319,7 +321,7 @@ ImageLines ReadImage(ImageFormat format, std::string_view contents)
     case ImageFormat::SRecord: return ReadSRecord(contents);
     case ImageFormat::Binary: return ReadBinary(contents);
     }
-    return Refused({.kind = FailureKind::Internal, .detail = "unknown format"}, "unknown format");
+    return Refused({.kind = FailureKind::Internal, .detail = "unknown format"});
 }
 
 std::string SRecordText(const ByteMap& map, int addressBytes)

@@ -49,13 +49,12 @@ std::string_view FormatName(ImageFormat format);
 // records from its first address, then the end record ":00000001FF".
 struct ImageLines {
     std::vector<std::string> lines;
-    std::string error;   // "" when the file was read; else why it is refused ("line 3: ...")
-    // The refusal as a failure value (no path: the caller knows the file):
-    // SRecordRefused with its line and the reader's account, BinaryEmpty,
-    // BinaryTooLarge.
+    // Why the file is refused, nullopt when it was read (no path: the
+    // caller knows the file): an S-record kind (SRecordBadChecksum, ...,
+    // ImageAddressConflict) with its line, BinaryEmpty, BinaryTooLarge.
     std::optional<Failure> failure;
     size_t ctrlZLine = 0;   // the line of a Ctrl-Z end-of-file mark that was passed over; 0: none
-    bool ok() const { return error.empty(); }
+    bool ok() const { return !failure; }
 };
 
 // S-records: S0 (header, ignored), S1/S2/S3 (data with 16/24/32-bit

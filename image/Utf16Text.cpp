@@ -45,6 +45,8 @@ bool LooksLikeAscii16(std::string_view bytes, bool bigEndian)
     return true;
 }
 
+const char* ByteOrder(bool bigEndian) { return bigEndian ? "big-endian" : "little-endian"; }
+
 Utf16Text Decode(std::string_view bytes, bool bigEndian, bool mark)
 {
     Utf16Text t;
@@ -52,7 +54,8 @@ Utf16Text Decode(std::string_view bytes, bool bigEndian, bool mark)
     t.byteOrderMark = mark;
     const size_t from = mark ? 2 : 0;
     if ((bytes.size() - from) % 2 != 0) {
-        t.error = "an odd number of bytes (" + std::to_string(bytes.size()) + "): its last character is cut short";
+        t.failure = Failure{.kind = FailureKind::ImageUnreadableText, .count = static_cast<int64_t>(bytes.size()),
+                            .found = ByteOrder(bigEndian)};
         return t;
     }
     t.utf8.reserve((bytes.size() - from) / 2);
@@ -66,7 +69,8 @@ Utf16Text Decode(std::string_view bytes, bool bigEndian, bool mark)
             }
         }
         if (c >= 0xD800 && c < 0xE000) {
-            t.error = "half of a character (a lone surrogate) at byte " + std::to_string(i);
+            t.failure = Failure{.kind = FailureKind::ImageUnreadableText, .address = static_cast<uint32_t>(i),
+                                .found = ByteOrder(bigEndian)};
             t.utf8.clear();
             return t;
         }
@@ -79,7 +83,7 @@ Utf16Text Decode(std::string_view bytes, bool bigEndian, bool mark)
 
 std::string Utf16Text::describe() const
 {
-    return std::string("UTF-16 (") + (bigEndian ? "big-endian" : "little-endian") +
+    return std::string("UTF-16 (") + ByteOrder(bigEndian) +
            (byteOrderMark ? ", with a byte order mark)" : ", without a byte order mark)");
 }
 

@@ -7,14 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/Failure.h"
+
 namespace zandor {
 
 struct Utf16Text {
     bool bigEndian = false;
     bool byteOrderMark = false;
     std::string utf8;    // the text, in UTF-8
-    std::string error;   // "" when it decoded; else why it does not
-    bool ok() const { return error.empty(); }
+    // Why it does not decode (ImageUnreadableText, without the path),
+    // nullopt when it did.
+    std::optional<Failure> failure;
+    bool ok() const { return !failure; }
     // "UTF-16 (little-endian, with a byte order mark)".
     std::string describe() const;
 };

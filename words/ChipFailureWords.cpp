@@ -4,9 +4,12 @@
 // and what stops a chip command before the chip is touched. The window
 // shows only the first kind of them, in its own texts; the others are
 // zandor-cli's, and the window reader gets the same line.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/ChipTypes.h"
 #include "base/Hex.h"
 #include "chip/ChipFindings.h"
 #include "chip/ChipSignature.h"
@@ -126,10 +129,41 @@ std::string DifferencesText(const Failure& f)
            CliHex(f.address.value_or(0), 4);
 }
 
+// A chip of a production run that failed (command "production"), as its
+// line says after "failed (no chip): "; nullopt for a kind it words as
+// every command does.
+std::optional<std::string> ProductionVerdict(const Failure& f)
+{
+    constexpr const char* kUntouched = "; nothing was erased or written";
+    const std::vector<uint8_t> bytes = ReadBytes(f);
+    switch (f.kind) {
+    case FailureKind::SignatureNamesNoType:
+        if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; }))
+            return "no chip answers (the signature reads " + SignatureText(bytes) + ")" + kUntouched;
+        return "the signature " + SignatureText(bytes) + " names none of the " + ChipTypeCount() + " types" +
+               kUntouched;
+    case FailureKind::SignatureOtherType:
+        return "the signature " + SignatureText(bytes) + " names " + NamedName(f) + ", not " + ChosenName(f) +
+               kUntouched;
+    case FailureKind::VerifyDifferences:
+    case FailureKind::VerifyStoppedAtDifference:
+        // The chip's image is the file's with its serial number.
+        if (!f.count)
+            return std::string("the chip differs from the image");
+        return Plural(*f.count, "byte differs", "bytes differ") + ", first at " + CliHex(f.address.value_or(0), 4);
+    case FailureKind::ReadBackOutputOnly:
+    case FailureKind::ReadBackSwitchedOff: return std::string("the chip was written but not read back");
+    default: return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::string ChipFailureText(const Failure& f, FaultReader reader)
 {
+    if (f.command == "production")
+        if (const std::optional<std::string> verdict = ProductionVerdict(f))
+            return *verdict;
     switch (f.kind) {
     case FailureKind::ChipStopped:
     case FailureKind::ChipPortFailed:

@@ -78,6 +78,49 @@ std::string CheckText(const Failure& f)
     }
 }
 
+// What is wrong with an S-record file or the record of the failure's line,
+// without the file and the line.
+std::string SRecordText(const Failure& f)
+{
+    const std::string type = f.found;
+    const std::string bytesAfterLength = " bytes after the length byte";
+    switch (f.kind) {
+    case FailureKind::SRecordAfterEnd: return "a record after the end record of line " + Num(f.otherLine);
+    case FailureKind::SRecordNotSRecord: return "not an S-record (it starts with " + Char(f) + ", not 'S')";
+    case FailureKind::SRecordNoType: return "the record type is missing after 'S'";
+    case FailureKind::SRecordUnknownType: return "unknown record type S" + f.found + " (" + Char(f) + " is no type digit)";
+    case FailureKind::SRecordReservedType: return type + " records are not accepted (a reserved type)";
+    case FailureKind::SRecordBadDigit: return Char(f) + " is not a hexadecimal digit";
+    case FailureKind::SRecordOddDigits:
+        return "odd number of hex digits (" + std::to_string(f.count.value_or(0)) + "): a byte is cut short";
+    case FailureKind::SRecordNoLength: return "the length byte is missing";
+    case FailureKind::SRecordLengthMismatch:
+        return "bad length: the length byte says " + std::to_string(f.expected.value_or(0)) +
+               " bytes follow, the line has " + std::to_string(f.actual.value_or(0));
+    case FailureKind::SRecordTooShort:
+        return "bad length: an " + type + " record needs at least " + std::to_string(f.expected.value_or(0)) +
+               bytesAfterLength + " (address and checksum), this one has " + std::to_string(f.actual.value_or(0));
+    case FailureKind::SRecordBadChecksum:
+        return "bad checksum " + UpperHex(static_cast<uint32_t>(f.actual.value_or(0)), 2) +
+               " (the record's bytes give " + UpperHex(static_cast<uint32_t>(f.expected.value_or(0)), 2) + ")";
+    case FailureKind::SRecordBeyondSpace: {
+        // S1, S2, S3: 2, 3, 4 address bytes, written as wide as the record has them.
+        const int digits = type.size() == 2 && type[1] >= '1' && type[1] <= '3' ? (type[1] - '0' + 1) * 2 : 4;
+        const uint32_t first = f.address.value_or(0);
+        const auto last = static_cast<uint32_t>(first + f.count.value_or(1) - 1);
+        return "data at " + UpperHex(first, digits) + " to " + UpperHex(last, digits) +
+               " lies beyond FFFF, the end of a 64 KB image";
+    }
+    case FailureKind::SRecordCarriesData: return "bad length: an " + type + " record carries no data";
+    case FailureKind::SRecordCountMismatch:
+        return "the " + type + " record counts " + std::to_string(f.actual.value_or(0)) +
+               " data records, the file has " + std::to_string(f.expected.value_or(0)) + " before it";
+    case FailureKind::SRecordNone: return "the file holds no S-records";
+    case FailureKind::SRecordNoData: return "the file holds no data records (S1, S2 or S3)";
+    default: return "";
+    }
+}
+
 // What is wrong with the record of the failure's line, without the file
 // and the line.
 std::string RecordText(const Failure& f)
@@ -110,9 +153,43 @@ std::string RecordText(const Failure& f)
         return "address " + CliHex(f.address.value_or(0), 4) + " given again with another value, " +
                CliHex(static_cast<uint32_t>(f.actual.value_or(0)), 2) + " (line " + Num(f.otherLine) + " gave it " +
                CliHex(static_cast<uint32_t>(f.expected.value_or(0)), 2) + ")";
-    case FailureKind::SRecordRefused: return f.detail;
-    default: return "";
+    default: return SRecordText(f);
     }
+}
+
+// What a format's contents are, by its --format name: "Intel HEX text".
+std::string Holding(const std::string& format)
+{
+    return format == "ihex" ? "Intel HEX text" : format == "srec" ? "Motorola S-records" : "binary data";
+}
+
+// A file whose contents, name and --format do not agree, and what to do.
+std::string WrongFormatText(const Failure& f)
+{
+    // The file a read writes: --format against its name.
+    if (f.found.empty())
+        return "--format " + f.option + ", but the name " + f.path + " stands for " + Holding(f.detail) + "; use " +
+               f.otherPath + ", or --format " + f.detail;
+    const std::string holds = Name(f) + " holds " + Holding(f.found) + "; use ";
+    const std::string named = f.option.empty() ? f.detail : f.option;
+    const std::string burn = named == "bin"     ? "--format bin to burn the text as bytes"
+                             : f.found == "bin" ? "--format bin to burn it as it is"
+                                                : "--format " + f.found;
+    if (!f.option.empty())
+        return "--format " + f.option + ", but " + holds + burn;
+    return holds + f.otherPath + ", or " + burn;
+}
+
+// UTF-16 text that does not decode. Only text with a byte order mark can
+// fail: without one, only ASCII characters are taken as UTF-16.
+std::string UnreadableText(const Failure& f)
+{
+    const std::string why = f.count ? "an odd number of bytes (" + std::to_string(*f.count) +
+                                          "): its last character is cut short"
+                                    : "half of a character (a lone surrogate) at byte " +
+                                          std::to_string(f.address.value_or(0));
+    return Name(f) + " is UTF-16 (" + f.found + ", with a byte order mark) text with " + why +
+           "; save it as UTF-8 or ANSI";
 }
 
 std::string SizeText(const Failure& f)
@@ -147,8 +224,8 @@ std::string CliText(const Failure& f)
     case FailureKind::BinaryTooLarge:
         return name + ": the file has " + std::to_string(f.count.value_or(0)) + " bytes; the largest chip takes " +
                std::to_string(f.expected.value_or(0));
-    case FailureKind::ImageWrongFormat:
-    case FailureKind::ImageUnreadableText:
+    case FailureKind::ImageWrongFormat: return WrongFormatText(f);
+    case FailureKind::ImageUnreadableText: return UnreadableText(f);
     case FailureKind::ImageFileRefused: return f.detail;
     default: return atLine + RecordText(f);
     }

@@ -279,6 +279,15 @@ std::string PortFailureText(const Failure& failure, FaultReader reader)
     // A single command's refusal of the simulated board that stood in for
     // --port auto (the default) names no --port value; it says how to run
     // on the simulated board instead. Production names the board's.
+    // A production run's board, refused before any chip (the cause names
+    // the port itself where its words do).
+    if (failure.kind == FailureKind::ProductionBoardUnusable)
+        return "production: " + (failure.cause ? FailureText(*failure.cause, reader) : failure.detail) +
+               "; no chip was touched";
+    if (failure.kind == FailureKind::ProductionBoardReadsNotBack)
+        return "production: --port " + failure.port + ": " +
+               (failure.cause ? FailureText(*failure.cause, reader) : failure.detail) +
+               "; production verifies every chip; no chip was touched";
     if (failure.kind == FailureKind::PortNoBoard && failure.port.empty())
         return PortAccount(failure) + " (--port sim runs on the simulated board)";
     if (failure.port.empty())

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/FormatChoice.h"
+#include "words/FailureWords.h"
 #include "tests/cli/CliSupport.h"
 
 using namespace zandor;
@@ -52,11 +53,42 @@ TEST(CliFormatChoice, ContentsDecideNameAndFormatConfirm)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.contents);
         const FormatChoice choice = ChooseFormat(c.path, c.contents, c.chosen);
-        EXPECT_EQ(choice.refusal, c.refusal);
+        EXPECT_EQ(choice.failure ? FailureText(*choice.failure, FaultReader::Cli) : "", c.refusal);
         if (c.refusal.empty()) {
             EXPECT_EQ(choice.format, c.format);
         }
     }
+}
+
+// What --json gives of a refusal: the formats as --format names them, the
+// name to use instead.
+TEST(CliFormatChoice, RefusalsCarryTheFormatsAndTheNameToUse)
+{
+    const std::optional<Failure> byName = ChooseFormat("fw.bin", kHex, std::nullopt).failure;
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->kind, FailureKind::ImageWrongFormat);
+    EXPECT_EQ(byName->path, "fw.bin");
+    EXPECT_EQ(byName->found, "ihex");
+    EXPECT_EQ(byName->detail, "bin");
+    EXPECT_EQ(byName->option, "");
+    EXPECT_EQ(byName->otherPath, "fw.hex");
+
+    const std::optional<Failure> chosen = ChooseFormat("fw.hex", kHex, ImageFormat::SRecord).failure;
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->found, "ihex");
+    EXPECT_EQ(chosen->option, "srec");
+    EXPECT_EQ(chosen->otherPath, "");
+
+    const std::optional<Failure> target = OutputFormatRefusal("out.s28", ImageFormat::Binary);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->found, "");
+    EXPECT_EQ(target->option, "bin");
+    EXPECT_EQ(target->detail, "srec");
+    EXPECT_EQ(target->otherPath, "out.bin");
+    EXPECT_EQ(FailureText(*target, FaultReader::Cli),
+              "--format bin, but the name out.s28 stands for Motorola S-records; use out.bin, or --format srec");
+    EXPECT_FALSE(OutputFormatRefusal("out.s28", ImageFormat::SRecord));
+    EXPECT_FALSE(OutputFormatRefusal("-", ImageFormat::Binary));
 }
 
 // The whole program: refused before the port is touched, taken with --format.

@@ -43,9 +43,14 @@ TEST(CliImageJson, EachRefusalWithItsKindAndFields)
          {{"kind", "image-beyond-chip"}, {"line", 1}, {"address", "0x0800"}, {"expected", 2048}, {"detail", "AT89C2051"}},
          ": Line 1: address 0800 is beyond the 2048 bytes of the AT89C2051 (0000 to 07FF); nothing was sent to the chip."},
         {"fw.s19", "S1130000000102030405060708090A0B0C0D0E0F75\r\n", {},
-         {{"kind", "srec-refused"}, {"line", 1}, {"detail", "bad checksum 75 (the record's bytes give 74)"}},
+         {{"kind", "srec-bad-checksum"}, {"line", 1}, {"actual", 0x75}, {"expected", 0x74}},
          " line 1: bad checksum 75 (the record's bytes give 74)"},
         {"fw.bin", "", {"--format", "bin"}, {{"kind", "binary-empty"}}, ": the file is empty"},
+        // PowerShell's UTF-16 with half of a character at byte 4 (after the mark and the colon).
+        {"fw.hex", std::string("\xFF\xFE:\0\x00\xD8", 6) + std::string("0\0", 2), {},
+         {{"kind", "image-unreadable-text"}, {"found", "little-endian"}, {"address", "0x0004"}},
+         " is UTF-16 (little-endian, with a byte order mark) text with half of a character (a lone surrogate) at "
+         "byte 4; save it as UTF-8 or ANSI"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + (": " + c.text));

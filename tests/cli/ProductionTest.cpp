@@ -248,3 +248,75 @@ TEST(CliProduction, ALostAdapterLeavesTheOtherBoardAtWork)
     ExpectChipHolds(dir.file("a3.chip"), image, 4);
     EXPECT_EQ(zt::ReadText(dir.file("counter")), "next 5\n");
 }
+
+// A board that cannot be used, or cannot read back what every chip's
+// verification needs, refuses the run before any chip, naming the board.
+TEST(CliProduction, ABoardThatCannotVerifyRefusesTheRun)
+{
+    zt::Scratch dir;
+    zt::WriteText(dir.file("fw.hex"), zt::HexImage(ProductImage()));
+    struct Case {
+        std::string port;
+        std::string line;   // standard error, whole
+    };
+    const std::string partly = "the port reads back what it writes only partly: the board's pull-up resistors are "
+                               "missing or the port is not bidirectional";
+    const std::vector<Case> cases{
+        {"sim:time=virtual,probe=nopullup", "zandor-cli: production: --port sim:time=virtual,probe=nopullup: " +
+                                                partly + "; production verifies every chip; no chip was touched"},
+        {"sim:time=virtual,probe=spp",
+         "zandor-cli: production: --port sim:time=virtual,probe=spp: the port is output-only (the probe read back "
+         "03): the chip cannot be read; production verifies every chip; no chip was touched"},
+        {"sim:colour=red", "zandor-cli: production: --port sim:colour=red: sim: unknown option 'colour' (known: chip, "
+                           "file, time, probe, log, vcd, fault); no chip was touched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        const auto r = zt::RunCliProgram(dir, {"-p", "AT89C2051", "--mhz", "2394.9", "--port", c.port, "production",
+                                               dir.file("fw.hex"), "--count", "1"});
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_EQ(r.err, c.line + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// Each way a chip fails on its own board, in one round: the line says why,
+// the log has its result, the run goes on and ends with 1.
+TEST(CliProduction, EachChipVerdictInItsLine)
+{
+    zt::Scratch dir;
+    zt::WriteText(dir.file("fw.hex"), zt::HexImage(ProductImage()));
+    struct Board {
+        std::string port;
+        std::string result;
+        std::string line;   // after "board N, chip 1: "
+    };
+    const std::vector<Board> boards{
+        {"sim:time=virtual,fault=nochip", "no chip",
+         "failed (no chip): no chip answers (the signature reads FF FF); nothing was erased or written, "},
+        {"sim:time=virtual,chip=AT89C4051", "wrong chip",
+         "failed (wrong chip): the signature 1E 41 names AT89C4051, not AT89C2051; nothing was erased or written, "},
+        // A data line held high: the signature reads 1E 1E, no type's.
+        {"sim:time=virtual,fault=stuck:D4=1", "unknown chip",
+         "failed (unknown chip): the signature 1E 1E names none of the five types; nothing was erased or written, "},
+        // No pulse reaches the chip: every byte but the FF ones differs.
+        {"sim:time=virtual,fault=droppulse:100:1", "differences", "failed (differences): "},
+        {"sim:time=virtual", "verified", "verified, "},
+    };
+    std::vector<std::string> args{"-p", "AT89C2051", "--mhz", "2394.9"};
+    for (const Board& b : boards)
+        args.insert(args.end(), {"--port", b.port});
+    args.insert(args.end(), {"production", dir.file("fw.hex"), "--count", "1", "--log", dir.file("run.csv")});
+    const auto r = zt::RunCliProgram(dir, args);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    for (size_t i = 0; i < boards.size(); ++i)
+        EXPECT_NE(r.out.find("board " + std::to_string(i + 1) + ", chip 1: " + boards[i].line), std::string::npos)
+            << r.out;
+    EXPECT_NE(r.out.find(" bytes differ, first at 0x0000, "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("production: 1 passed, 4 failed"), std::string::npos) << r.out;
+    const auto lines = LogLines(dir.file("run.csv"));
+    ASSERT_EQ(lines.size(), boards.size());
+    for (size_t i = 0; i < boards.size(); ++i)
+        EXPECT_EQ(CsvFields(lines[i])[Column("result")], boards[i].result) << lines[i];
+}

@@ -157,33 +157,33 @@ TEST(CliSmallTrapsLists, QuotesAndEscapedCommas)
     struct Case {
         const char* list;
         std::vector<std::pair<std::string, std::string>> items;   // key, value
-        std::string problem;                                       // of the first faulty item
+        zandor::QuoteFault quote;                                  // of the first faulty item
     };
     const std::vector<Case> cases{
-        {"chip=AT89C4051,file=/tmp/x", {{"chip", "AT89C4051"}, {"file", "/tmp/x"}}, ""},
-        {"file=\"C:\\a, b\\chip.sim\",time=virtual", {{"file", "C:\\a, b\\chip.sim"}, {"time", "virtual"}}, ""},
-        {"file=C:\\a%2C b\\chip.sim", {{"file", "C:\\a, b\\chip.sim"}}, ""},
-        {"file=a%2cb%2", {{"file", "a,b%2"}}, ""},
+        {"chip=AT89C4051,file=/tmp/x", {{"chip", "AT89C4051"}, {"file", "/tmp/x"}}, zandor::QuoteFault::None},
+        {"file=\"C:\\a, b\\chip.sim\",time=virtual", {{"file", "C:\\a, b\\chip.sim"}, {"time", "virtual"}}, zandor::QuoteFault::None},
+        {"file=C:\\a%2C b\\chip.sim", {{"file", "C:\\a, b\\chip.sim"}}, zandor::QuoteFault::None},
+        {"file=a%2cb%2", {{"file", "a,b%2"}}, zandor::QuoteFault::None},
         // Inside quotes everything stands as typed, %2C too.
-        {"file=\"a%2Cb\"", {{"file", "a%2Cb"}}, ""},
-        {"file=\"\"", {{"file", ""}}, ""},
-        {"file=\"a, b", {{"file", ""}}, "the quote that opens the value of 'file' is not closed"},
-        {"file=\"a\"b,chip=X", {{"file", "a"}, {"chip", "X"}}, "the value of 'file' goes on after its closing quote"},
+        {"file=\"a%2Cb\"", {{"file", "a%2Cb"}}, zandor::QuoteFault::None},
+        {"file=\"\"", {{"file", ""}}, zandor::QuoteFault::None},
+        {"file=\"a, b", {{"file", ""}}, zandor::QuoteFault::NotClosed},
+        {"file=\"a\"b,chip=X", {{"file", "a"}, {"chip", "X"}}, zandor::QuoteFault::GoesOn},
         // A quote that does not open the value is part of it.
-        {"file=a\"b", {{"file", "a\"b"}}, ""},
+        {"file=a\"b", {{"file", "a\"b"}}, zandor::QuoteFault::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         const auto items = zandor::SplitList(c.list);
         ASSERT_EQ(items.size(), c.items.size());
-        std::string problem;
+        zandor::QuoteFault quote = zandor::QuoteFault::None;
         for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(std::string(items[i].key), c.items[i].first);
             EXPECT_EQ(items[i].value, c.items[i].second);
-            if (problem.empty())
-                problem = items[i].problem;
+            if (quote == zandor::QuoteFault::None)
+                quote = items[i].quote;
         }
-        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(quote, c.quote);
     }
     for (const char* list : {"sim,desc=\"My, adapter\"", "sim,desc=My%2C adapter"}) {
         zandor::FtdiOptions o;

@@ -20,6 +20,16 @@ using namespace zandor::test;
 
 const std::string kSrecCat = "/usr/bin/srec_cat";
 
+// Why a file is refused, for a failed expectation: the kind and its line
+// ("" when it was read). words/ words it (tests/words/SRecordWordsTest.cpp).
+std::string Why(const ImageLines& read)
+{
+    if (!read.failure)
+        return "";
+    return std::string(KindName(read.failure->kind)) +
+           (read.failure->line ? " at line " + std::to_string(*read.failure->line) : std::string());
+}
+
 void SrecCat(const std::vector<std::string>& args, const TempDir& dir)
 {
     ASSERT_TRUE(RunAndWait(kSrecCat, args, dir.path().string()))
@@ -146,7 +156,7 @@ TEST(Formats, SrecCatSRecordsReadAsItsOwnIntelHex)
         args.insert(args.end(), c.options.begin(), c.options.end());
         SrecCat(args, dir);
         const ImageLines ours = ReadSRecord(ReadWholeFile(dir.file("made.srec")));
-        ASSERT_TRUE(ours.ok()) << ours.error;
+        ASSERT_TRUE(ours.ok()) << Why(ours);
         EXPECT_EQ(ours.lines, SrecCatIntelHex(dir, "made.srec", "-motorola"));
 
         ImageText image;
@@ -167,7 +177,7 @@ TEST(Formats, SrecCatBinaryReadsAsItsOwnIntelHex)
                  "code.bin", "-binary"},
                 dir);
         const ImageLines ours = ReadBinary(ReadWholeFile(dir.file("code.bin")));
-        ASSERT_TRUE(ours.ok()) << ours.error;
+        ASSERT_TRUE(ours.ok()) << Why(ours);
         EXPECT_EQ(ours.lines, SrecCatIntelHex(dir, "code.bin", "-binary"));
         ImageText image;
         image.setLines(ours.lines);
@@ -182,7 +192,7 @@ TEST(Formats, TooLargeSRecordFailsTheSameSizeCheckAsIntelHex)
     WriteWholeFile(dir.file("big.bin"), RandomBytes(4097, 9));
     SrecCat({"big.bin", "-binary", "-o", "big.s19", "-motorola"}, dir);
     const ImageLines ours = ReadSRecord(ReadWholeFile(dir.file("big.s19")));
-    ASSERT_TRUE(ours.ok()) << ours.error;
+    ASSERT_TRUE(ours.ok()) << Why(ours);
     ImageText image;
     image.setLines(ours.lines);
     HexLoaderCells cells;
@@ -191,8 +201,14 @@ TEST(Formats, TooLargeSRecordFailsTheSameSizeCheckAsIntelHex)
 
 TEST(Formats, BinaryOfTheWrongSizeIsRefused)
 {
-    EXPECT_EQ(ReadBinary("").error, "the file is empty");
-    EXPECT_EQ(ReadBinary(std::string(4097, '\0')).error, "the file has 4097 bytes; the largest chip takes 4096");
+    const ImageLines empty = ReadBinary("");
+    ASSERT_TRUE(empty.failure);
+    EXPECT_EQ(empty.failure->kind, FailureKind::BinaryEmpty);
+    const ImageLines over = ReadBinary(std::string(4097, '\0'));
+    ASSERT_TRUE(over.failure);
+    EXPECT_EQ(over.failure->kind, FailureKind::BinaryTooLarge);
+    EXPECT_EQ(over.failure->count, 4097);
+    EXPECT_EQ(over.failure->expected, 4096);
     const ImageLines full = ReadBinary(std::string(4096, '\xFF'));
     ASSERT_TRUE(full.ok());
     EXPECT_EQ(full.lines.size(), 257u);
@@ -255,58 +271,6 @@ std::string S(char type, const std::string& hexBody)
     return std::string("S") + type + d[count >> 4] + d[count & 15] + hexBody + d[check >> 4] + d[check & 15];
 }
 
-struct BadSRecord {
-    const char* what;
-    std::string contents;
-    const char* error;
-};
-
-const BadSRecord kBadSRecords[] = {
-    {"checksum", "S0030000FC\nS1050010AABB00\n", "line 2: bad checksum 00 (the record's bytes give 85)"},
-    {"length too long", "S1060010AABB8F\n", "line 1: bad length: the length byte says 6 bytes follow, the line has 5"},
-    {"length too short", "S1030010\n", "line 1: bad length: the length byte says 3 bytes follow, the line has 2"},
-    {"no room for the address", "S10200FD\n", "line 1: bad length: an S1 record needs at least 3 bytes"},
-    {"odd digits", "S1050010AABB8\n", "line 1: odd number of hex digits"},
-    {"non-hex", "\n\nS1050010AAGB8F\n", "line 3: 'G' is not a hexadecimal digit"},
-    {"control byte", "S1050010AA\x01" "B8F\n", "line 1: the byte 0x01 is not a hexadecimal digit"},
-    {"S4", S('4', "0000AA"), "line 1: S4 records are not accepted"},
-    {"unknown type", "SA050010AABB8F\n", "line 1: unknown record type SA"},
-    {"Intel HEX line", ":0100000012ED\n", "line 1: not an S-record (it starts with ':', not 'S')"},
-    {"type missing", "S\n", "line 1: the record type is missing"},
-    {"length missing", "S1\n", "line 1: the length byte is missing"},
-    {"S2 beyond 64 KB", S('2', "010000AA"), "line 1: data at 010000 to 010000 lies beyond FFFF"},
-    {"S1 running past FFFF", S('1', "FFFEAABBCC"), "line 1: data at FFFE to 10000 lies beyond FFFF"},
-    {"S3 far away", S('3', "12345678AA"), "line 1: data at 12345678 to 12345678 lies beyond FFFF"},
-    {"two bytes for one address", S('1', "0010AABB") + "\r\n" + S('1', "0011CC"),
-     "line 2: address 0x0011 given again with another value, 0xCC (line 1 gave it 0xBB)"},
-    {"count", S('1', "0010AA") + "\n" + S('5', "0002"), "line 2: the S5 record counts 2 data records, the file has 1"},
-    {"data after the end", S('1', "0010AA") + "\n" + S('9', "0000") + "\n" + S('1', "0020BB"),
-     "line 3: a record after the end record of line 2"},
-    {"end with data", S('1', "0010AA") + "\n" + S('9', "0000AA"), "line 2: bad length: an S9 record carries no data"},
-    {"empty", "", "the file holds no S-records"},
-    {"blank lines", "\n  \r\n", "the file holds no S-records"},
-    {"no data", S('0', "0000") + "\n" + S('9', "0000"), "the file holds no data records (S1, S2 or S3)"},
-};
-
-void PrintTo(const BadSRecord& c, std::ostream* os) { *os << c.what; }
-
-class BadSRecords : public testing::TestWithParam<BadSRecord> {};
-
-TEST_P(BadSRecords, AreRefusedNamingTheLine)
-{
-    const ImageLines r = ReadSRecord(GetParam().contents);
-    EXPECT_EQ(r.error.substr(0, std::string(GetParam().error).size()), GetParam().error) << r.error;
-    EXPECT_TRUE(r.lines.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, BadSRecords, testing::ValuesIn(kBadSRecords), [](const auto& info) {
-    std::string name = info.param.what;
-    for (auto& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
-
 TEST(Formats, SRecordsWithinTheRulesAreTaken)
 {
     // Lower case, blanks around the record, the same byte given twice,
@@ -318,7 +282,7 @@ TEST(Formats, SRecordsWithinTheRulesAreTaken)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const std::string& text : {contents, lower}) {
         const ImageLines r = ReadSRecord(text);
-        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(r.ok()) << Why(r);
         EXPECT_EQ(r.lines, (std::vector<std::string>{HexRecord(0, 0x0010, {0xAA, 0xBB, 0xCC}), HexRecord(0, 0xFFFF, {0xEE}),
                                                      kEndRecord}));
     }
@@ -353,7 +317,9 @@ TEST(Formats, DamagedSRecordsAreRefusedOrReadIntoGoodLines)
         const ImageLines r = ReadSRecord(bad);
         if (!r.ok()) {
             ++refused;
-            EXPECT_TRUE(r.error.rfind("line ", 0) == 0 || r.error.rfind("the file holds no", 0) == 0) << r.error;
+            EXPECT_TRUE(r.failure->line || r.failure->kind == FailureKind::SRecordNone ||
+                        r.failure->kind == FailureKind::SRecordNoData)
+                << Why(r);
             EXPECT_TRUE(r.lines.empty());
             continue;
         }
