@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/Errors.h"
 #include "base/Failure.h"
 #include "base/Hex.h"
 #include "platform/Files.h"
@@ -121,7 +120,7 @@ std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, 
     ImageText listing;
     try {
         listing.loadFile(scratch.path + "temxyzbg.d51");
-    } catch (const FileError&) {
+    } catch (const FailureError&) {
         // d51.exe says what was wrong, about its scratch copy: name the
         // user's files instead.
         std::string complaint = ReadAll(errFile);

@@ -1,7 +1,6 @@
 // Clear, Write, Read, Verify, Lock and Clear-Write-Verify: the window's side
 // of the chip commands (captions, enabling, messages). The order of a run,
 // its shared cells and the board sequences live in chip/ (ChipStation).
-#include "base/Errors.h"
 #include "form/Messages.h"
 #include "form/TForm1.h"
 #include "image/IntelHexBytes.h"
@@ -127,7 +126,7 @@ private:
     {
         try {
             f.image.loadFile(f.ImageFile);
-        } catch (const CommandError&) {
+        } catch (const FailureError&) {
             if (!checked.empty())
                 f.image.setLines(checked);
         }
@@ -181,13 +180,9 @@ void TForm1::walkImage(const std::function<void(const DevicePart&, const ByteSeg
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    ByteSegments bytes;
-    try {
-        bytes = PlanForChip(image, *part);
-    } catch (const FailureError& e) {
-        // The window's error box (guarded) says it in the window's words.
-        throw CommandError(FailureText(e.failure, FaultReader::Window));
-    }
+    // A refusal travels as FailureError to the window's error box
+    // (guarded), which words it.
+    const ByteSegments bytes = PlanForChip(image, *part);
     CommandView view(*this);
     view.walk(image);
     run(*part, bytes, view);
