@@ -3,6 +3,7 @@
 // its shared cells and the board sequences live in chip/ (ChipStation).
 #include "form/Messages.h"
 #include "form/TForm1.h"
+#include "form/WordedFailure.h"
 #include "image/IntelHexBytes.h"
 #include "platform/StopSignals.h"
 #include "image/ChipPlan.h"
@@ -180,9 +181,14 @@ void TForm1::walkImage(const std::function<void(const DevicePart&, const ByteSeg
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    // A refusal travels as FailureError to the window's error box
-    // (guarded), which words it.
-    const ByteSegments bytes = PlanForChip(image, *part);
+    ByteSegments bytes;
+    try {
+        bytes = PlanForChip(image, *part);
+    } catch (const FailureError& e) {
+        // The window's error box (guarded) says it; no byte has reached the
+        // board.
+        throw WordedFailure(e.failure);
+    }
     CommandView view(*this);
     view.walk(image);
     run(*part, bytes, view);
