@@ -167,6 +167,14 @@ constexpr KindRow kKinds[] = {
     {FailureKind::DisassemblerMissing, FailureArea::Disassembler, "disassembler-missing", 2},
     {FailureKind::DisassemblerUnstarted, FailureArea::Disassembler, "disassembler-unstarted", 2},
     {FailureKind::DisassemblerFailed, FailureArea::Disassembler, "disassembler-failed", 2},
+    {FailureKind::DisassemblerNoListing, FailureArea::Disassembler, "disassembler-no-listing", 2},
+    {FailureKind::DisassemblerFileUnopenable, FailureArea::Disassembler, "disassembler-file-unopenable", 2},
+    {FailureKind::DisassemblerFileUnreadable, FailureArea::Disassembler, "disassembler-file-unreadable", 2},
+    {FailureKind::DisassemblerFileTooLarge, FailureArea::Disassembler, "disassembler-file-too-large", 2},
+    {FailureKind::DisassemblerHexLine, FailureArea::Disassembler, "disassembler-hex-line", 2},
+    {FailureKind::DisassemblerHexText, FailureArea::Disassembler, "disassembler-hex-text", 2},
+    {FailureKind::DisassemblerControlLine, FailureArea::Disassembler, "disassembler-control-line", 2},
+    {FailureKind::DisassemblerListingUnwritable, FailureArea::Disassembler, "disassembler-listing-unwritable", 2},
     {FailureKind::DisassemblerScratch, FailureArea::Disassembler, "disassembler-scratch", 2},
 
     // Program

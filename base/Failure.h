@@ -217,7 +217,18 @@ enum class FailureKind {
     // ---- Disassembler: d51's control file and listing
     DisassemblerMissing,    // detail: the places looked at, joined with " and "
     DisassemblerUnstarted,  // path: d51.exe
-    DisassemblerFailed,     // path: the image file, detail: d51.exe's own account (its control-file line, its input's fault), with the user's file names
+    DisassemblerFailed,     // path: the image file, detail: d51.exe's own account of a fault that concerns none of its files
+    DisassemblerNoListing,  // path: the image file; d51.exe made no listing and left no record of why
+    // What d51.exe's failure record (d51/FailureRecord.h) says. path: the
+    // user's file it concerns (the image file, or its FILE.ctl; "" with
+    // option "--entry" for a control file made of --entry alone):
+    DisassemblerFileUnopenable,  // path, detail: d51.exe's words for the system's reason
+    DisassemblerFileUnreadable,  // path, detail: as DisassemblerFileUnopenable ("it is a directory")
+    DisassemblerFileTooLarge,    // path
+    DisassemblerHexLine,         // path, line, column and found (a character out of place), detail: d51.exe's words for the fault
+    DisassemblerHexText,         // path, detail: what is wrong with the text as a whole (empty, no end record)
+    DisassemblerControlLine,     // path (or option), line, detail: d51.exe's words for what is wrong on the line
+    DisassemblerListingUnwritable, // path: the listing's name in the scratch folder, detail: d51.exe's words for the reason
     DisassemblerScratch,    // path: the folder it was to be made in; what zandor-cli hands d51.exe could not be written
 
     // ---- Program: what is nobody's input

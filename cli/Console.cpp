@@ -160,28 +160,25 @@ void Console::error(const Failure& failure)
 
 void Console::error(const Failure& failure, const std::string& text)
 {
-    noteStatus(ExitStatusOf(failure.kind));
-    if (json_)
-        run_.failures.push_back({failure, Lines(text)});
-    error(text);
+    error(keep(failure, text));
 }
 
 void Console::verdict(const Failure& failure)
 {
-    noteStatus(ExitStatusOf(failure.kind));
-    const std::string text = FailureText(failure, FaultReader::Cli);
-    if (json_)
-        run_.failures.push_back({failure, Lines(text)});
-    verdict(text);
+    verdict(keep(failure, FailureText(failure, FaultReader::Cli)));
 }
 
 void Console::report(const Failure& failure)
 {
+    report(keep(failure, FailureText(failure, FaultReader::Cli)));
+}
+
+std::string Console::keep(const Failure& failure, const std::string& text)
+{
     noteStatus(ExitStatusOf(failure.kind));
-    const std::string text = FailureText(failure, FaultReader::Cli);
     if (json_)
         run_.failures.push_back({failure, Lines(text)});
-    report(text);
+    return text;
 }
 
 std::string Hex(unsigned value, int digits)

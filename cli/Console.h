@@ -116,6 +116,9 @@ public:
     static std::string Lines(const std::string& text);
 
 private:
+    // A failure's status noted and, with --json, the failure kept with its
+    // words; returns the words.
+    std::string keep(const Failure& failure, const std::string& text);
     void print(std::FILE* to, const std::string& text, bool isError = false);
     // After a write to standard output: the first failure kept, a closed
     // pipe noted.

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "base/Failure.h"
@@ -58,21 +61,126 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+// The failure record d51.exe writes with --failure-file (d51/FailureRecord.h):
+// KEY=VALUE lines, "%XX" for a byte written as two hex digits.
+using Record = std::map<std::string, std::string>;
+
+int HexDigitValue(char c)
 {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
-// Runs d51.exe in dir as the window does ("d51.exe temxyzbg"), with its
-// error output going to errFile. False if it could not be started.
+std::string Unescaped(const std::string& value)
+{
+    std::string text;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const int high = value[i] == '%' && i + 2 < value.size() ? HexDigitValue(value[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigitValue(value[i + 2]) : -1;
+        if (low >= 0) {
+            text += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            text += value[i];
+        }
+    }
+    return text;
+}
+
+// The record's keys and values; empty when d51.exe wrote none.
+Record ReadRecord(const std::string& path)
+{
+    Record record;
+    std::ifstream in(PathOf(path), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string key;
+        size_t i = 0;
+        while (i < line.size() && line[i] != '=')
+            key += line[i++];
+        if (i < line.size() && !key.empty())
+            record[key] = Unescaped(std::string(line.begin() + static_cast<std::ptrdiff_t>(i) + 1, line.end()));
+    }
+    return record;
+}
+
+std::optional<size_t> NumberOf(const Record& record, const char* key)
+{
+    const auto it = record.find(key);
+    if (it == record.end() || it->second.empty() || it->second.size() > 9)
+        return std::nullopt;
+    size_t n = 0;
+    for (char c : it->second) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + static_cast<size_t>(c - '0');
+    }
+    return n;
+}
+
+// What d51.exe's record says, as the failure of the user's files: `fileName`
+// for its HEX file, `controlName` for its control file ("" when zandor-cli
+// made it of --entry alone). Without a record (d51.exe crashed, or is one
+// that does not write it): no listing, and no more is known.
+Failure FailureOfRecord(const Record& record, const std::string& fileName, const std::string& controlName)
+{
+    static const std::map<std::string, FailureKind> kKindOf{
+        {"cannot-open", FailureKind::DisassemblerFileUnopenable},
+        {"cannot-read", FailureKind::DisassemblerFileUnreadable},
+        {"too-large", FailureKind::DisassemblerFileTooLarge},
+        {"cannot-write", FailureKind::DisassemblerListingUnwritable},
+        {"hex-line", FailureKind::DisassemblerHexLine},
+        {"hex-file", FailureKind::DisassemblerHexText},
+        {"control-line", FailureKind::DisassemblerControlLine},
+        {"other", FailureKind::DisassemblerFailed},
+    };
+    const auto get = [&record](const char* key) {
+        const auto it = record.find(key);
+        return it == record.end() ? std::string() : it->second;
+    };
+    Failure f;
+    f.kind = FailureKind::DisassemblerNoListing;
+    f.path = fileName;
+    const auto kind = kKindOf.find(get("kind"));
+    if (kind == kKindOf.end() || (kind->second == FailureKind::DisassemblerFailed && get("problem").empty()))
+        return f;
+    f.kind = kind->second;
+    f.detail = get("problem");
+    const std::string file = get("file");
+    if (file == "control") {
+        f.path = controlName;
+        if (controlName.empty())
+            f.option = "--entry";
+    } else if (file == "listing") {
+        f.path = "temxyzbg.d51";   // the scratch folder's, as d51.exe was to write it
+    }
+    if (f.kind == FailureKind::DisassemblerHexLine || f.kind == FailureKind::DisassemblerControlLine) {
+        f.line = NumberOf(record, "line");
+        if (!f.line)
+            return Failure{.kind = FailureKind::DisassemblerNoListing, .path = fileName};
+    }
+    f.column = NumberOf(record, "column");
+    f.found = get("found");
+    return f;
+}
+
+// The failure record's name in the scratch folder.
+constexpr const char* kRecordName = "d51-failure.txt";
+
+// Runs d51.exe in dir on the scratch copy as the window does ("d51.exe
+// temxyzbg"), asking it too for its failure record (--failure-file, which the
+// window does not give), with its error output going to errFile. False if it
+// could not be started.
 bool RunD51(const std::string& d51, const std::string& dir, const std::string& errFile)
 {
     // The working directory changes before the program starts: its path
     // must not depend on it.
     std::error_code ec;
     const std::string program = Utf8Of(std::filesystem::absolute(PathOf(d51), ec));
-    return RunAndWait(program, {"temxyzbg"}, dir, errFile);
+    return RunAndWait(program, {"--failure-file", kRecordName, "temxyzbg"}, dir, errFile);
 }
 
 } // namespace
@@ -98,7 +206,7 @@ std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, 
     std::filesystem::path control = PathOf(fileName);
     control.replace_extension(".ctl");
     std::string controlText;
-    std::string controlName = "--entry";
+    std::string controlName;   // "" when the control file is made of --entry alone
     if (std::filesystem::is_regular_file(control, ec)) {
         controlText = ReadAll(Utf8Of(control));
         if (!controlText.empty() && controlText.back() != '\n')
@@ -121,18 +229,9 @@ std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, 
     try {
         listing.loadFile(scratch.path + "temxyzbg.d51");
     } catch (const FailureError&) {
-        // d51.exe says what was wrong, about its scratch copy: name the
-        // user's files instead.
-        std::string complaint = ReadAll(errFile);
-        if (const size_t end = complaint.find('\n'); end != std::string::npos)
-            complaint.erase(end);
-        if (complaint.rfind("d51: ", 0) == 0)
-            complaint.erase(0, 5);
-        ReplaceAll(complaint, "temxyzbg.hex", fileName);
-        ReplaceAll(complaint, "temxyzbg.ctl", controlName);
-        if (complaint.empty())
-            complaint = fileName + ": d51.exe made no listing of the file";
-        Fail(FailureKind::DisassemblerFailed, fileName, complaint);
+        // d51.exe's record says what was wrong, about its scratch copies:
+        // the failure names the user's files.
+        throw FailureError(FailureOfRecord(ReadRecord(scratch.path + kRecordName), fileName, controlName));
     }
     listing.removeFirstLine();
     listing.removeFirstLine();

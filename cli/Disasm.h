@@ -17,9 +17,10 @@ namespace zandor::cli {
 // removed again. Throws FailureError when d51.exe is missing
 // (DisassemblerMissing: "cannot find d51.exe: looked for /usr/bin/d51.exe and
 // /usr/libexec/zandor/d51.exe"), or cannot be started, or writes no listing
-// (DisassemblerFailed: d51.exe's own complaint, with `fileName` in place of
-// the scratch file's name), and when its scratch folder cannot be made or
-// written.
+// (the kind and fields of d51.exe's failure record, e.g.
+// DisassemblerControlLine with the user's FILE.ctl and the line; without a
+// record DisassemblerNoListing), and when its scratch folder cannot be made
+// or written.
 std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, const ImageText& text,
                                      const std::string& fileName, const std::vector<std::uint16_t>& entries = {});
 

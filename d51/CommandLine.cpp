@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <system_error>
 
 namespace d51 {
@@ -14,6 +15,20 @@ std::string lowerExtension(const std::filesystem::path& path) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
+}
+
+// Whether the two names are one file (also through a link, or in another
+// case where the system ignores it).
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    const auto normal = [&error](const std::filesystem::path& p) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(p, error), error);
+    };
+    const std::filesystem::path na = normal(a);
+    if (error) return false;
+    const std::filesystem::path nb = normal(b);
+    return !error && na == nb;
 }
 
 Request usageError(std::string problem) {
@@ -45,14 +60,29 @@ std::string usageText() {
            "\n"
            "Options:\n"
            "  --help     show this text\n"
-           "  --version  show the program version\n";
+           "  --version  show the program version\n"
+           "  --failure-file PATH\n"
+           "             when no listing is made, also write why to PATH as KEY=VALUE\n"
+           "             lines (kind, file, line, column, found, problem), for a\n"
+           "             program that runs d51.exe\n";
 }
 
 Request parseCommandLine(const std::vector<std::string>& arguments) {
     std::vector<std::string> names;
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h" || argument == "/?") return Request{Action::Help, {}, {}, {}, {}};
-        if (argument == "--version") return Request{Action::Version, {}, {}, {}, {}};
+    std::string failureFile;
+    constexpr std::string_view kFailureFile = "--failure-file";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h" || argument == "/?") return Request{Action::Help, {}, {}, {}, {}, {}};
+        if (argument == "--version") return Request{Action::Version, {}, {}, {}, {}, {}};
+        // --failure-file PATH, or --failure-file=PATH.
+        const bool joined = argument.rfind("--failure-file=", 0) == 0;
+        if (argument == kFailureFile || joined) {
+            if (!joined && i + 1 == arguments.size()) return usageError("--failure-file needs a file name");
+            failureFile = joined ? argument.substr(kFailureFile.size() + 1) : arguments[++i];
+            if (failureFile.empty()) return usageError("--failure-file needs a file name");
+            continue;
+        }
         if (argument.size() > 1 && argument[0] == '-') return usageError("unknown option " + argument);
         names.push_back(argument);
     }
@@ -82,6 +112,16 @@ Request parseCommandLine(const std::vector<std::string>& arguments) {
     request.output.replace_extension(".d51");
     request.control = request.input;
     request.control.replace_extension(".ctl");
+    if (!failureFile.empty()) {
+        // The record replaces the file it is given: never one of d51's own.
+        request.failureFile = zandor::PathOf(failureFile);
+        for (const std::filesystem::path* own : {&request.input, &request.control, &request.output}) {
+            if (sameFile(request.failureFile, *own)) {
+                return usageError("--failure-file " + failureFile + " is " + zandor::Utf8Of(*own) +
+                                  ": name another file for the failure record");
+            }
+        }
+    }
     return request;
 }
 

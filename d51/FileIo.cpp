@@ -58,12 +58,12 @@ private:
 std::string readWholeFile(const std::filesystem::path& path) {
     const std::string name = zandor::Utf8Of(path);
     Fd fd(zandor::OpenForReading(name));
-    if (fd.get() < 0) throw FileError("cannot open " + name + ": " + reason(errno));
+    if (fd.get() < 0) throw FileError(FileFault::CannotOpen, name, reason(errno));
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) throw FileError("cannot read " + name + ": " + reason(errno));
-    if (S_ISDIR(info.st_mode)) throw FileError("cannot read " + name + ": it is a directory");
+    if (::fstat(fd.get(), &info) != 0) throw FileError(FileFault::CannotRead, name, reason(errno));
+    if (S_ISDIR(info.st_mode)) throw FileError(FileFault::CannotRead, name, "it is a directory");
     if (S_ISREG(info.st_mode) && info.st_size > kLargestInput) {
-        throw FileError(name + " is too large to be an 8051 HEX file");
+        throw FileError(FileFault::TooLarge, name, "");
     }
     std::string text;
     char buffer[65536];
@@ -71,12 +71,12 @@ std::string readWholeFile(const std::filesystem::path& path) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw FileError("cannot read " + name + ": " + reason(errno));
+            throw FileError(FileFault::CannotRead, name, reason(errno));
         }
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
         if (text.size() > static_cast<std::size_t>(kLargestInput)) {
-            throw FileError(name + " is too large to be an 8051 HEX file");
+            throw FileError(FileFault::TooLarge, name, "");
         }
     }
     return text;
@@ -85,14 +85,14 @@ std::string readWholeFile(const std::filesystem::path& path) {
 void writeWholeFile(const std::filesystem::path& path, const std::string& text) {
     const std::string shown = zandor::Utf8Of(path);
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) throw FileError("cannot write " + shown + ": it is a directory");
+    if (std::filesystem::is_directory(path, error)) throw FileError(FileFault::CannotWrite, shown, "it is a directory");
     // The safe writer follows a link to its file, writes a FIFO or a device
     // directly, refuses a file the user may not write and replaces any
     // other in one step.
     try {
         zandor::WriteUserFile(shown, text);
     } catch (const zandor::FailureError& error) {
-        throw FileError("cannot write " + shown + ": " + writeReason(error.failure));
+        throw FileError(FileFault::CannotWrite, shown, writeReason(error.failure));
     }
 }
 

@@ -29,8 +29,8 @@ class LineParser {
 public:
     explicit LineParser(std::size_t lineNumber) : lineNumber_(lineNumber) {}
 
-    [[noreturn]] void fail(const std::string& what) const {
-        throw HexFormatError("line " + std::to_string(lineNumber_) + ": " + what);
+    [[noreturn]] void fail(const std::string& what, std::size_t column = 0, char found = '\0') const {
+        throw HexFormatError(lineNumber_, what, column, column == 0 ? std::string() : std::string(1, found));
     }
 
     // The record, once its digits, its length byte and its checksum are sound.
@@ -42,7 +42,8 @@ public:
         const zandor::HexLine read = zandor::ReadHexLine(line);
         switch (read.fault) {
         case HexLineFault::EmptyLine: fail("empty record");
-        case HexLineFault::NoColon: fail("record does not start with ':' (found " + describeChar(read.found) + ")");
+        case HexLineFault::NoColon:
+            fail("record does not start with ':' (found " + describeChar(read.found) + ")", 1, read.found);
         case HexLineFault::BadDigit: illegal(read.found, read.column);
         default: break;
         }
@@ -61,7 +62,7 @@ public:
 
 private:
     [[noreturn]] void illegal(char c, std::size_t column) const {
-        fail("illegal character " + describeChar(c) + " in column " + std::to_string(column));
+        fail("illegal character " + describeChar(c) + " in column " + std::to_string(column), column, c);
     }
 
     std::size_t lineNumber_;
@@ -71,7 +72,7 @@ private:
 
 Image readIntelHex(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        throw HexFormatError(text.empty() ? "the file is empty: it holds no Intel HEX records"
+        throw HexFormatError(0, text.empty() ? "the file is empty: it holds no Intel HEX records"
                                           : "the file holds only blank lines, no Intel HEX records");
     }
     Image image;
@@ -136,7 +137,7 @@ Image readIntelHex(std::string_view text) {
             parser.fail("unknown record type " + hex2(type));
         }
     }
-    if (!ended) throw HexFormatError("no end-of-file record (file truncated?)");
+    if (!ended) throw HexFormatError(0, "no end-of-file record (file truncated?)");
     return image;
 }
 

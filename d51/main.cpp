@@ -3,13 +3,16 @@
 
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <system_error>
 #include <vector>
 
 #include "CommandLine.h"
 #include "Control.h"
+#include "FailureRecord.h"
 #include "FileIo.h"
 #include "IntelHexReader.h"
 #include "Listing.h"
@@ -22,38 +25,84 @@ namespace {
 constexpr const char* kVersion = "d51 1.1 (zandor)";
 
 // A listing left over from an earlier image must not pass for the listing
-// of a file that could not be disassembled. Only a regular file is removed:
-// it is the file d51.exe was asked to write.
+// of a file that could not be disassembled (nor an old failure record for
+// this run's). Only a regular file is removed: it is the file d51.exe was
+// asked to write.
 void removeStaleListing(const std::filesystem::path& output) {
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(output, ignored))) return;
     std::filesystem::remove(output, ignored);
 }
 
-// Reads the input and the control file and makes the listing; any error
-// here means there is no listing of this image.
+// Why there is no listing of this image: d51's message and the same facts
+// as fields (FailureRecord.h).
+struct NoListing : std::runtime_error {
+    NoListing(const std::string& message, d51::FailureRecord record)
+        : std::runtime_error(message), record(std::move(record)) {}
+    d51::FailureRecord record;
+};
+
+const char* faultName(d51::FileFault fault) {
+    switch (fault) {
+    case d51::FileFault::CannotOpen: return "cannot-open";
+    case d51::FileFault::CannotRead: return "cannot-read";
+    case d51::FileFault::TooLarge: return "too-large";
+    case d51::FileFault::CannotWrite: return "cannot-write";
+    }
+    return "other";
+}
+
+NoListing noListing(const d51::FileError& error, const char* file) {
+    d51::FailureRecord record;
+    record.kind = faultName(error.fault);
+    record.file = file;
+    record.problem = error.reason;
+    return NoListing(error.what(), record);
+}
+
+// Reads a file of the image: "hex" or "control", as the record names it.
+std::string readFile(const std::filesystem::path& path, const char* file) {
+    try {
+        return d51::readWholeFile(path);
+    } catch (const d51::FileError& error) {
+        throw noListing(error, file);
+    }
+}
+
+// Reads the input and the control file and makes the listing; throws
+// NoListing for any error here: there is no listing of this image.
 std::string makeListing(const d51::Request& request) {
-    const std::string text = d51::readWholeFile(request.input);
+    const std::string text = readFile(request.input, "hex");
     d51::Image image;
     try {
         image = d51::readIntelHex(text);
     } catch (const d51::HexFormatError& error) {
-        throw d51::FileError(zandor::Utf8Of(request.input) + ": " + error.what());
+        d51::FailureRecord record{error.line == 0 ? "hex-file" : "hex-line", "hex", error.line, error.column, error.found,
+                                  error.problem};
+        throw NoListing(zandor::Utf8Of(request.input) + ": " + error.what(), record);
     }
     d51::Control control;
     std::string controlName;
     std::error_code error;
     if (std::filesystem::exists(request.control, error)) {
-        const std::string controlText = d51::readWholeFile(request.control);
+        const std::string controlText = readFile(request.control, "control");
         try {
             control = d51::readControl(controlText);
         } catch (const d51::ControlError& problem) {
-            throw d51::FileError(zandor::Utf8Of(request.control) + ": " + problem.what());
+            d51::FailureRecord record{"control-line", "control", problem.line, 0, {}, problem.problem};
+            throw NoListing(zandor::Utf8Of(request.control) + ": " + problem.what(), record);
         }
         controlName = zandor::Utf8Of(request.control.filename());
     }
     const d51::CodeMap map = d51::analyze(image, control);
     return d51::renderListing(image, map, zandor::Utf8Of(request.input.filename()), controlName);
+}
+
+// Says why there is no listing, and writes the record when asked for one.
+int refuse(const d51::Request& request, const NoListing& why) {
+    std::cerr << "d51: " << why.what() << '\n';
+    if (!request.failureFile.empty()) d51::writeRecord(request.failureFile, why.record);
+    return 1;
 }
 
 // The listing is made with LF line ends; it is saved with the system's own,
@@ -72,19 +121,19 @@ std::string withSystemLineEnds(const std::string& listing) {
 }
 
 int disassemble(const d51::Request& request) {
+    // A record left from an earlier run must not pass for this one's.
+    if (!request.failureFile.empty()) removeStaleListing(request.failureFile);
     std::string listing;
     try {
         listing = makeListing(request);
-    } catch (const d51::FileError& error) {
+    } catch (const NoListing& why) {
         removeStaleListing(request.output);
-        std::cerr << "d51: " << error.what() << '\n';
-        return 1;
+        return refuse(request, why);
     }
     try {
         d51::writeWholeFile(request.output, withSystemLineEnds(listing));
     } catch (const d51::FileError& error) {
-        std::cerr << "d51: " << error.what() << '\n';
-        return 1;
+        return refuse(request, noListing(error, "listing"));
     }
     return 0;
 }
@@ -107,7 +156,11 @@ int main(int argc, char** argv) {
             std::cerr << "d51: " << request.problem << "\n" << d51::usageText();
             return 2;
         case d51::Action::Disassemble:
-            return disassemble(request);
+            try {
+                return disassemble(request);
+            } catch (const std::exception& error) {
+                return refuse(request, NoListing(error.what(), d51::FailureRecord{"other", {}, 0, 0, {}, error.what()}));
+            }
         }
     } catch (const std::exception& error) {
         std::cerr << "d51: " << error.what() << '\n';

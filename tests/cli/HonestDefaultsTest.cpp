@@ -5,8 +5,6 @@
 // the port saw any traffic and whether the simulated chip changed.
 #include "tests/cli/CliSupport.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -200,30 +198,13 @@ TEST(CliHonestDefaults, JsonForAUsageError)
 TEST(CliHonestDefaults, ReadIntoAClosedPipeEndsQuietly)
 {
     Files f;
-    int fds[2];
-    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     std::vector<std::string> strings{zt::CliPath()};
     const std::string log = f.dir.file("board.log");
     for (const auto& a : std::vector<std::string>{"--chip", "AT89C2051", "--mhz", "2394.9", "--port",
                                                   "sim:time=virtual,file=" + f.chip + ",log=" + log, "read", "-"})
         strings.push_back(a);
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
     const std::string errPath = f.dir.file("err.txt");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    close(fds[0]);   // the reader is gone before anything is written
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
+    const int status = zt::WaitRaw(zt::Start(strings, "", zt::kClosedPipe, errPath));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 141);
     EXPECT_EQ(zt::ReadText(errPath), "");

@@ -5,10 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "cli/ChipJobs.h"
@@ -27,36 +24,6 @@ enum class Out {
     Closed,   // a pipe whose reader has gone
 };
 
-// zandor-cli with standard output into a pipe that nobody reads any more.
-zt::Outcome RunIntoClosedPipe(const zt::Scratch& dir, const std::vector<std::string>& args)
-{
-    int fds[2];
-    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    std::vector<std::string> strings{zt::CliPath()};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    const std::string errPath = dir.file(".stderr");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    close(fds[0]);
-    pid_t pid = 0;
-    zt::Outcome o;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.err = zt::ReadText(errPath);
-    return o;
-}
-
 // zandor-cli with standard output to `out` and $TMPDIR in the scratch
 // folder, where a read-out that its file could not take is kept.
 zt::Outcome RunWithTemp(const zt::Scratch& dir, const std::vector<std::string>& args, const std::string& out)
@@ -69,7 +36,7 @@ zt::Outcome RunWithTemp(const zt::Scratch& dir, const std::vector<std::string>& 
             env.push_back(*e);
     zt::Outcome o;
     o.status = zt::WaitStatus(zt::Start(argv, "/dev/null", out, dir.file(".stderr"), &env));
-    o.out = out == "/dev/full" ? "" : zt::ReadText(out);
+    o.out = out == "/dev/full" || out == zt::kClosedPipe ? "" : zt::ReadText(out);
     o.err = zt::ReadText(dir.file(".stderr"));
     return o;
 }
@@ -163,9 +130,9 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
         std::vector<std::string> args{"--json"};
         for (const std::string& a : row.args)
             args.push_back(InFolder(a, folder));
-        const zt::Outcome r = row.out == Out::Closed ? RunIntoClosedPipe(dir, args)
-                              : row.out == Out::Full ? RunWithTemp(dir, args, "/dev/full")
-                                                     : RunWithTemp(dir, args, dir.file(".stdout"));
+        const zt::Outcome r = RunWithTemp(dir, args, row.out == Out::Closed ? zt::kClosedPipe
+                                                     : row.out == Out::Full ? "/dev/full"
+                                                                              : dir.file(".stdout"));
         EXPECT_EQ(r.status, row.exitStatus) << r.err;
         EXPECT_NE(r.err.find(InFolder(row.said, folder)), std::string::npos) << r.err;
         if (row.out == Out::Closed) {

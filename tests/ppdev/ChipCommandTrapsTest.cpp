@@ -10,7 +10,6 @@
 // others on the simulated board.
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,30 +66,10 @@ zt::Outcome RunTrap(const Trap& t, const zt::Scratch& dir, const std::vector<std
     }
     std::vector<std::string> strings{zt::CliPath()};
     strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
     const std::string outPath = dir.file(".stdout"), errPath = dir.file(".stderr");
-    int fds[2] = {-1, -1};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    if (t.out == Out::ClosedPipe) {
-        EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-        close(fds[0]);   // the reader is gone before anything is written
-    } else {
-        posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    }
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (fds[1] >= 0)
-        close(fds[1]);
+    const pid_t pid = zt::Start(strings, "/dev/null", t.out == Out::ClosedPipe ? zt::kClosedPipe : outPath, errPath);
     zt::Outcome o;
-    if (rc != 0) {
+    if (pid < 0) {
         ADD_FAILURE() << "cannot start " << strings[0];
         return o;
     }

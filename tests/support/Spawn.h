@@ -14,10 +14,14 @@ extern char** environ;
 
 namespace zt {
 
+// `out` for standard output into a pipe whose reader has gone before the
+// program starts: what `| head -c0` or `| true` leaves a program.
+inline const std::string kClosedPipe = "|closed pipe|";
+
 // Starts args[0] (looked up in PATH when it holds no slash) with the
 // arguments after it: standard input from the file `in`, standard output
 // and error into the files `out` and `err` (made or emptied; the same name
-// twice: one file for both), each the caller's own stream when "". With
+// twice: one file for both; kClosedPipe), each the caller's own stream when "". With
 // `env` (NAME=VALUE each; the caller's own environment when null), in
 // `folder` (the caller's when ""). Returns its pid, or -1 when it cannot
 // start.
@@ -37,8 +41,15 @@ inline pid_t Start(std::vector<std::string> args, const std::string& in, const s
     posix_spawn_file_actions_init(&fa);
     if (!in.empty())
         posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-    if (!out.empty())
+    int pipeEnds[2] = {-1, -1};
+    if (out == kClosedPipe) {
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return -1;
+        posix_spawn_file_actions_adddup2(&fa, pipeEnds[1], 1);
+        close(pipeEnds[0]);   // the reader is gone before anything is written
+    } else if (!out.empty()) {
         posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     if (!err.empty() && err == out)
         posix_spawn_file_actions_adddup2(&fa, 1, 2);
     else if (!err.empty())
@@ -48,6 +59,8 @@ inline pid_t Start(std::vector<std::string> args, const std::string& in, const s
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), env ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&fa);
+    if (pipeEnds[1] >= 0)
+        close(pipeEnds[1]);
     return rc == 0 ? pid : -1;
 }
 

@@ -49,6 +49,8 @@ const std::vector<Step>& Steps()
         {"bad_checksum", {"write", "bad.hex"}},
         {"no_chip", {"erase"}, false},
         {"disasm", {"disasm", "--entry", "0010", "fw.hex"}, false},
+        // d51.exe's failure record, written and read under Windows too.
+        {"disasm_bad_control", {"disasm", "badctl.hex"}, false},
     };
     return steps;
 }
@@ -91,6 +93,8 @@ void WriteInputs(const std::string& dir)
     zt::WriteText(dir + "/fw2.hex", zt::HexImage(fw2));
     zt::WriteText(dir + "/other.hex", zt::HexImage(zt::Pattern(0, 300, 9)));
     zt::WriteText(dir + "/bad.hex", ":0100000002FD\r\n:0100010003FA\r\n:00000001FF\r\n");
+    zt::WriteText(dir + "/badctl.hex", zt::HexImage(fw));
+    zt::WriteText(dir + "/badctl.ctl", "entry 0010\r\ncode 0020\r\n");
 }
 
 // The chip file after a step, for the comparison.
