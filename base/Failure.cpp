@@ -44,7 +44,18 @@ constexpr KindRow kKinds[] = {
     {FailureKind::ReadOutLost, FailureArea::File, "read-out-lost", 2},
     {FailureKind::StateFolderUncreatable, FailureArea::File, "state-folder-uncreatable", 2},
     {FailureKind::ScratchFolderUncreatable, FailureArea::File, "scratch-folder-uncreatable", 2},
+    {FailureKind::FileUnopenable, FailureArea::File, "file-unopenable", 2},
     {FailureKind::FileUnreadable, FailureArea::File, "file-unreadable", 2},
+    {FailureKind::FileNotRegular, FailureArea::File, "file-not-regular", 2},
+    {FailureKind::FileTooManyBytes, FailureArea::File, "file-too-many-bytes", 2},
+    {FailureKind::FileTooManyLines, FailureArea::File, "file-too-many-lines", 2},
+    {FailureKind::FileInUse, FailureArea::File, "file-in-use", 2},
+    {FailureKind::FileLockImpossible, FailureArea::File, "file-lock-impossible", 2},
+    {FailureKind::FileLockFailed, FailureArea::File, "file-lock-failed", 2},
+    {FailureKind::FileUnreplaceable, FailureArea::File, "file-unreplaceable", 2},
+    {FailureKind::ChipFileLocked, FailureArea::File, "chip-file-locked", 2},
+    {FailureKind::ChipFileUnlockable, FailureArea::File, "chip-file-unlockable", 2},
+    {FailureKind::ChipFileUnsaved, FailureArea::File, "chip-file-unsaved", 2},
 
     // Image
     {FailureKind::HexNoColon, FailureArea::Image, "hex-no-colon", 2},
@@ -91,7 +102,6 @@ constexpr KindRow kKinds[] = {
     {FailureKind::SRecordNoData, FailureArea::Image, "srec-no-data", 2},
     {FailureKind::BinaryEmpty, FailureArea::Image, "binary-empty", 2},
     {FailureKind::BinaryTooLarge, FailureArea::Image, "binary-too-large", 2},
-    {FailureKind::ImageFileRefused, FailureArea::Image, "image-file-refused", 2},
 
     // Port
     {FailureKind::PortEmptyName, FailureArea::Port, "port-empty-name", 2},

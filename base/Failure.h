@@ -55,7 +55,26 @@ enum class FailureKind {
     // The program's own folders:
     StateFolderUncreatable,   // path: the folder for the window's markers, detail: the system's account
     ScratchFolderUncreatable, // path: the folder it was to be made in, systemError (0: the system said nothing)
-    FileUnreadable,      // path, systemError
+    // A file read whole (an image, the window's listing): the C library's
+    // errno, worded by strerror on every system, as the reading found it:
+    FileUnopenable,      // path, systemError: errno of the open ("Is a directory" for a folder)
+    FileUnreadable,      // path, systemError: errno of the read ("-": standard input, 0 when unknown)
+    FileNotRegular,      // path: a device or a socket, which would be read for ever
+    FileTooManyBytes,    // path, expected: the largest image (bytes), count: the most bytes read
+                         // (unset: refused by its size alone, before the limit is named)
+    FileTooManyLines,    // path, expected: the largest image (bytes), count: the most lines read
+    // A lock file beside the file it guards (platform/FileLock.h):
+    FileInUse,           // path: the file guarded, otherPath: the lock file, found: the holder's
+                         // process number as its lock file gives it ("" when unknown)
+    FileLockImpossible,  // path, otherPath, systemError: no lock file can be made there
+    FileLockFailed,      // path, otherPath, systemError (detail: the reason when the system gave no code)
+    // A file of the program's own replaced in one step (platform/SafeWrite.h):
+    FileUnreplaceable,   // path, otherPath: the new file that was to take its place, systemError (detail
+                         // when the system gave no code)
+    // The simulated board's chip file, as the board uses it:
+    ChipFileLocked,      // as FileInUse, path: the chip file
+    ChipFileUnlockable,  // as FileLockFailed, path: the chip file
+    ChipFileUnsaved,     // as FileUnreplaceable, path: the chip file
 
     // ---- Image: the text of an Intel HEX (or S-record, binary) file
     // One record line, as the one reader (image/HexRecords.h) finds it:
@@ -115,7 +134,6 @@ enum class FailureKind {
     SRecordNoData,       // path: the file holds no data records (S1, S2, S3)
     BinaryEmpty,         // path
     BinaryTooLarge,      // path, count: the file's bytes, expected: the most a chip takes
-    ImageFileRefused,    // path, detail: the file layer's account (FileError: "Cannot open file ...")
 
     // ---- Port: finding, opening and keeping a board. `port` is the --port
     // value the user gave, filled in by the one who opened it.
@@ -188,11 +206,12 @@ enum class FailureKind {
     // (the trace of the port's traffic is the Output area's TraceUnwritable):
     PortSimRecordUncreatable,// path, option: its key ("log", "vcd"), systemError
     PortSimRecordUnwritable, // path, option: its key ("log", "vcd"), systemError
-    PortSimChipNotKept,      // path: the chip file, detail: why the save failed, as the file writer tells it
+    PortSimChipNotKept,      // path: the chip file, cause: why the save failed (ChipFileUnsaved)
     // The simulated board:
     PortSimChipMismatch,     // path: the chip file, found: the chip it holds, detail: the chip asked for
     PortSimUnknownChip,      // found: the chip name
-    PortSimUnusable,         // path: the file, detail: the simulated board's account of why it cannot use it
+    PortSimUnusable,         // path: the file, detail: the simulated board's account of why it cannot use it,
+                             // or cause: the lock's failure (ChipFileLocked, ChipFileUnlockable)
 
     // ---- Chip: what the chip or its signature says, and the command that ended early
     // A command that ended early (chip/ChipFault.h, which adds the stage and

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "image/HexWalk.h"
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
 
@@ -125,12 +125,9 @@ std::string OpenAndWalk(const std::string& path)
     HexLoaderCells cells;
     try {
         image.loadFile(path);
-    } catch (const FileError& e) {
-        // The reason, without the file name in front of it.
-        const std::string what = e.what();
-        const size_t after = what.find("\". ");
-        std::snprintf(line, sizeof line, "refused at loading in %7.1f ms: %.90s", MsSince(t0),
-                      what.substr(after == std::string::npos ? 0 : after + 3).c_str());
+    } catch (const FailureError& e) {
+        std::snprintf(line, sizeof line, "refused at loading in %7.1f ms: %s", MsSince(t0),
+                      std::string(KindName(e.failure.kind)).c_str());
         return line;
     }
     const size_t lines = image.lineCount();
@@ -145,9 +142,9 @@ std::string OpenAndWalk(const std::string& path)
     }
     try {
         (void)WalkHexText(image);
-    } catch (const CommandError& e) {
-        std::snprintf(line, sizeof line, "refused by the walk in %7.1f ms (%zu lines): %.40s", MsSince(t0), lines,
-                      e.what());
+    } catch (const FailureError& e) {
+        std::snprintf(line, sizeof line, "refused by the walk in %7.1f ms (%zu lines): %s at '%.40s'", MsSince(t0),
+                      lines, std::string(KindName(e.failure.kind)).c_str(), e.failure.found.c_str());
         return line;
     }
     std::snprintf(line, sizeof line, "accepted (%d B) in %7.1f ms (%zu lines)", r.codeSize, MsSince(t0), lines);

@@ -10,7 +10,6 @@
 #include <optional>
 #include <sstream>
 
-#include "base/Errors.h"
 #include "base/Failure.h"
 #include "base/Hex.h"
 #include "platform/Files.h"
@@ -229,7 +228,7 @@ std::vector<std::string> Disassemble(const std::vector<std::string>& d51Places, 
     ImageText listing;
     try {
         listing.loadFile(scratch.path + "temxyzbg.d51");
-    } catch (const FileError&) {
+    } catch (const FailureError&) {
         // d51.exe's record says what was wrong, about its scratch copies:
         // the failure names the user's files.
         throw FailureError(FailureOfRecord(ReadRecord(scratch.path + kRecordName), fileName, controlName));

@@ -1,9 +1,9 @@
 #include "cli/ImageFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
-#include "base/Errors.h"
 #include "chip/ChipStation.h"
 #include "cli/Console.h"
 #include "cli/FormatChoice.h"
@@ -21,12 +21,6 @@ namespace {
 // Far more than any Intel HEX file of 4096 code bytes, however it is laid out.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 
-// The file refused as the file layer words it (FileError's text).
-Failure FileRefused(const std::string& path, std::string text)
-{
-    return {.kind = FailureKind::ImageFileRefused, .path = path, .detail = std::move(text)};
-}
-
 // A device such as /dev/zero would be read for ever; pipes are fine.
 std::optional<Failure> NotAFile(const std::string& path)
 {
@@ -36,16 +30,17 @@ std::optional<Failure> NotAFile(const std::string& path)
     if (ec)
         return std::nullopt;   // loading the file names the problem
     if (fs::is_directory(st))
-        return FileRefused(path, "Cannot open file \"" + path + "\". Is a directory");
+        return Failure{.kind = FailureKind::FileUnopenable, .path = path, .systemError = EISDIR};
     if (fs::is_character_file(st) || fs::is_block_file(st) || fs::is_socket(st))
-        return FileRefused(path, "Cannot open file \"" + path + "\". Not a regular file");
+        return Failure{.kind = FailureKind::FileNotRegular, .path = path};
     if (fs::is_regular_file(st) && fs::file_size(PathOf(path), ec) > kMaxFileBytes && !ec)
-        return FileRefused(path, "Cannot open file \"" + path + "\". Far too big for an Intel HEX image");
+        return Failure{.kind = FailureKind::FileTooManyBytes, .path = path};
     return std::nullopt;
 }
 
-// Standard input, read to its end (at most kMaxFileBytes).
-std::string ReadStandardInput(std::string* error)
+// Standard input, read to its end (at most kMaxFileBytes); sets `failure`
+// when it cannot be read or is far too big.
+std::string ReadStandardInput(std::optional<Failure>& failure)
 {
     std::string data;
     char buf[65536];
@@ -53,12 +48,13 @@ std::string ReadStandardInput(std::string* error)
         const size_t n = std::fread(buf, 1, sizeof buf, stdin);
         data.append(buf, n);
         if (data.size() > kMaxFileBytes) {
-            *error = "standard input: far too big for an image";
+            failure = Failure{.kind = FailureKind::FileTooManyBytes, .path = "-",
+                              .expected = kMaxCodeSize, .count = static_cast<int64_t>(kMaxFileBytes)};
             return "";
         }
         if (n < sizeof buf) {
             if (std::ferror(stdin))
-                *error = "standard input cannot be read";
+                failure = Failure{.kind = FailureKind::FileUnreadable, .path = "-"};
             return data;
         }
     }
@@ -194,10 +190,10 @@ std::optional<Failure> OpenImageFile(const std::string& path, HexLoaderCells& ce
     try {
         std::string contents;
         if (fromStdin) {
-            std::string error;
-            contents = ReadStandardInput(&error);
-            if (!error.empty())
-                return FileRefused(path, error);
+            std::optional<Failure> unread;
+            contents = ReadStandardInput(unread);
+            if (unread)
+                return unread;
         } else {
             contents = ImageText::ReadFileText(path);
         }
@@ -255,7 +251,7 @@ std::optional<Failure> OpenImageFile(const std::string& path, HexLoaderCells& ce
         HexWalk walk;
         try {
             walk = WalkHexText(out.text);
-        } catch (const CommandError&) {
+        } catch (const FailureError&) {
             out.codeSize = counted;
             return SizeFailure(path, part, counted);
         }
@@ -267,8 +263,8 @@ std::optional<Failure> OpenImageFile(const std::string& path, HexLoaderCells& ce
         out.codeSize = static_cast<int32_t>(repeats.distinct);
         if (std::optional<Failure> refusal = SizeFailure(path, part, out.codeSize))
             return refusal;
-    } catch (const CommandError& e) {
-        return FileRefused(path, e.what());
+    } catch (const FailureError& e) {
+        return e.failure;
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/SafeWrite.h"
 #include "platform/UserStateDir.h"
+#include "words/FailureWords.h"
 
 namespace zandor::cli {
 
@@ -38,16 +39,13 @@ std::string SerialCounter::open(const std::string& path, uint64_t start, uint64_
     path_ = path;
     step_ = step;
     const std::string named = "the serial counter file " + path;
-    std::string detail;
-    switch (lock_.acquire(path + ".lock", &detail)) {
-    case FileLock::Outcome::Held:
-        break;
-    case FileLock::Outcome::Busy:
-        return named + " is in use by another run" + (detail.empty() ? "" : " (process " + detail + ")");
-    case FileLock::Outcome::Unavailable:
-        return "cannot write " + named + ": its folder takes no new file";
-    case FileLock::Outcome::Failed:
-        return "cannot write " + named + ": " + detail;
+    if (const std::optional<Failure> locked = lock_.acquire(path)) {
+        switch (locked->kind) {
+        case FailureKind::FileInUse:
+            return named + " is in use by another run" + (locked->found.empty() ? "" : " (process " + locked->found + ")");
+        case FailureKind::FileLockImpossible: return "cannot write " + named + ": its folder takes no new file";
+        default: return "cannot write " + named + ": " + ReasonText(*locked);
+        }
     }
     std::error_code ec;
     const auto status = std::filesystem::status(PathOf(path), ec);
@@ -68,18 +66,16 @@ std::string SerialCounter::open(const std::string& path, uint64_t start, uint64_
     }
     // Written back at once: a file that cannot be replaced is found before
     // any chip.
-    std::string reason;
-    if (!ReplaceFileWith(path, CounterText(next_), &reason))
-        return "cannot write " + named + ": " + reason;
+    if (const std::optional<Failure> unwritten = ReplaceFileWith(path, CounterText(next_)))
+        return "cannot write " + named + ": " + ReasonText(*unwritten);
     return "";
 }
 
 std::string SerialCounter::take(uint32_t n, uint64_t* first)
 {
     const uint64_t after = next_ + step_ * n;
-    std::string reason;
-    if (!ReplaceFileWith(path_, CounterText(after), &reason))
-        return "cannot advance the serial counter file " + path_ + ": " + reason;
+    if (const std::optional<Failure> unwritten = ReplaceFileWith(path_, CounterText(after)))
+        return "cannot advance the serial counter file " + path_ + ": " + ReasonText(*unwritten);
     *first = next_;
     next_ = after;
     return "";

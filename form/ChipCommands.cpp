@@ -1,9 +1,9 @@
 // Clear, Write, Read, Verify, Lock and Clear-Write-Verify: the window's side
 // of the chip commands (captions, enabling, messages). The order of a run,
 // its shared cells and the board sequences live in chip/ (ChipStation).
-#include "base/Errors.h"
 #include "form/Messages.h"
 #include "form/TForm1.h"
+#include "form/WordedFailure.h"
 #include "image/IntelHexBytes.h"
 #include "platform/StopSignals.h"
 #include "image/ChipPlan.h"
@@ -127,7 +127,7 @@ private:
     {
         try {
             f.image.loadFile(f.ImageFile);
-        } catch (const CommandError&) {
+        } catch (const FailureError&) {
             if (!checked.empty())
                 f.image.setLines(checked);
         }
@@ -185,8 +185,9 @@ void TForm1::walkImage(const std::function<void(const DevicePart&, const ByteSeg
     try {
         bytes = PlanForChip(image, *part);
     } catch (const FailureError& e) {
-        // The window's error box (guarded) says it in the window's words.
-        throw CommandError(FailureText(e.failure, FaultReader::Window));
+        // The window's error box (guarded) says it; no byte has reached the
+        // board.
+        throw WordedFailure(e.failure);
     }
     CommandView view(*this);
     view.walk(image);

@@ -1,7 +1,6 @@
 // The Device menu, the default-device item and the reading switch.
 #include <string>
 
-#include "base/Errors.h"
 #include "form/Messages.h"
 #include "form/TForm1.h"
 
@@ -34,7 +33,7 @@ void TForm1::chooseDevice(ControlId item)
         // The code size must be known; an empty label (after a refused
         // file) cannot be compared and changes nothing.
         if (!codeSize_)
-            throw ConversionError("");
+            throw FailureError(Failure{.kind = FailureKind::ImageNotNumber, .found = ""});
         if (*codeSize_ > part->memory) {
             dialogs().ShowMessage(SizeRefusalMessage(std::to_string(*codeSize_), *part));
             return;

@@ -1,7 +1,6 @@
 // Open, Save, and the disassembly and hex views.
 #include <filesystem>
 
-#include "base/Errors.h"
 #include "form/FileDialogStart.h"
 #include "form/TForm1.h"
 #include "image/IntelHexCheck.h"
@@ -132,7 +131,7 @@ void TForm1::Hexa1Click()
     apply(FormEvent::HexShown);
     try {
         image.loadFile(ImageFile);
-    } catch (const FileError&) {
+    } catch (const FailureError&) {
         image.loadFile(scratchFile("temxyzbg.hex"));
     }
     syncView();

@@ -2,7 +2,6 @@
 // every command, and the records the handlers change.
 #include "form/TForm1.h"
 
-#include "base/Errors.h"
 #include "form/Messages.h"
 #include "form/StopReport.h"
 #include "platform/StopSignals.h"

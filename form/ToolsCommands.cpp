@@ -1,7 +1,6 @@
 // Test Port, the information box and the exit commands.
 #include <cstdio>
 
-#include "base/Errors.h"
 #include "form/ResistorAdvice.h"
 #include "form/TForm1.h"
 
@@ -14,8 +13,12 @@ void TForm1::Test1Click()
     const ResistorAdvice advice = AdviseResistor(reading);
     for (const auto& m : advice.messages)
         dialogs().ShowMessage(m);
-    if (!advice.error.empty())
-        throw CommandError(advice.error);
+    if (!advice.error.empty()) {
+        // The arithmetic error of the reading, in the error box as the
+        // window's other errors; the port is left as it is.
+        dialogs().ErrorBox(advice.error);
+        return;
+    }
     port().SetControl(0x27);
 }
 

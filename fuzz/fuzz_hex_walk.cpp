@@ -3,7 +3,7 @@
 // the programming and verification walks of those bytes on each chip type,
 // and the addresses the records give more than once,
 // with the port switched off (a null port). Errors
-// thrown as CommandError are the program's own refusals; anything else (a
+// thrown as FailureError are the program's own refusals; anything else (a
 // crash, a sanitizer report, another exception) is a fault.
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include "chip/ChipVerify.h"
 #include "chip/DevicePart.h"
 #include "image/HexWalk.h"
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "image/ImageText.h"
 #include "image/IntelHexCheck.h"
 #include "port/Port.h"
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (repeats.distinct != BytesByAddress(walk.bytes).count() ||
              repeats.distinct + repeats.sameValue != walk.bytes.byteTotal))
             __builtin_trap();
-    } catch (const CommandError&) {
+    } catch (const FailureError&) {
     }
     NullPortIo io;
     Timing timing;
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 else
                     ProgramPlan(ctx, part, plan, ui);
             } catch (const ChipFault&) {
-            } catch (const CommandError&) {
+            } catch (const FailureError&) {
             }
         }
     }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (status != ChipFileStatus::Loaded)
         return 0;
-    if (!SaveChipFile(again, image, &error))
+    if (SaveChipFile(again, image))
         __builtin_trap();
     ChipImage reloaded;
     if (LoadChipFile(again, &reloaded, &error) != ChipFileStatus::Loaded || reloaded.chip != image.chip ||

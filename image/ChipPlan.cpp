@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "base/Errors.h"
 #include "image/IntelHexCheck.h"
 
 namespace zandor {
@@ -45,12 +44,7 @@ std::optional<Failure> SizeFailure(const std::string& path, const ChipIdentity* 
 
 ByteSegments PlanForChip(const ImageText& text, const ChipIdentity& chip)
 {
-    HexWalk walk;
-    try {
-        walk = WalkHexText(text);
-    } catch (const ConversionError& e) {
-        throw FailureError(Failure{.kind = FailureKind::ImageNotNumber, .found = e.token});
-    }
+    HexWalk walk = WalkHexText(text);   // throws ImageNotNumber
     if (std::optional<Failure> refused = AddressFailure(walk, chip))
         throw FailureError(std::move(*refused));
     return std::move(walk.bytes);

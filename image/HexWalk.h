@@ -31,7 +31,8 @@ struct HexWalk {
 };
 
 // Walks the text as programming would, without a port: throws the error the
-// walk would stop on (ConversionError), else returns what it found.
+// walk would stop on (FailureError: ImageNotNumber with the pair in
+// found), else returns what it found.
 HexWalk WalkHexText(const ImageText& text);
 
 // Where a walk would put a byte a chip of `memory` bytes does not have: a

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "base/Hex.h"
 #include "image/IntelHexCheck.h"
 #include "platform/Files.h"
@@ -51,10 +50,17 @@ size_t CountLines(std::string_view data)
     return n;
 }
 
-std::string TooBig(const std::string& path, const std::string& what)
+// The C library's errno: the words say it as strerror does, on Windows too.
+[[noreturn]] void Refuse(FailureKind kind, const std::string& path, int err)
 {
-    return "Cannot open file \"" + path + "\". Far too big for an Intel HEX image of at most "
-           + std::to_string(kMaxCodeSize) + " bytes: more than " + what;
+    throw FailureError(Failure{.kind = kind, .path = path, .systemError = err});
+}
+
+// More than any image could need: refused with the limit it passed.
+[[noreturn]] void TooBig(FailureKind kind, const std::string& path, uint64_t limit)
+{
+    throw FailureError(Failure{.kind = kind, .path = path, .expected = kMaxCodeSize,
+                               .count = static_cast<int64_t>(limit)});
 }
 
 } // namespace
@@ -76,17 +82,17 @@ std::string ImageText::ReadFileText(const std::string& path)
 {
     const int fd = OpenForReading(path);
     if (fd < 0)
-        throw FileError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+        Refuse(FailureKind::FileUnopenable, path, errno);
     struct stat st {};
     if (fstat(fd, &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             close(fd);
-            throw FileError("Cannot open file \"" + path + "\". " + std::strerror(EISDIR));
+            Refuse(FailureKind::FileUnopenable, path, EISDIR);
         }
         // A regular file that is too big is refused without reading it.
         if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
             close(fd);
-            throw FileError(TooBig(path, std::to_string(kMaxFileBytes >> 20) + " MB"));
+            TooBig(FailureKind::FileTooManyBytes, path, kMaxFileBytes);
         }
     }
     // Anything else (a pipe, a device) is read up to one byte past the limit.
@@ -100,21 +106,21 @@ std::string ImageText::ReadFileText(const std::string& path)
         if (n < 0) {
             const int err = errno;
             close(fd);
-            throw FileError("Cannot read file \"" + path + "\". " + std::strerror(err));
+            Refuse(FailureKind::FileUnreadable, path, err);
         }
         if (n == 0)
             break;
         data.append(buf, static_cast<size_t>(n));
         if (data.size() > kMaxFileBytes) {
             close(fd);
-            throw FileError(TooBig(path, std::to_string(kMaxFileBytes >> 20) + " MB"));
+            TooBig(FailureKind::FileTooManyBytes, path, kMaxFileBytes);
         }
     }
     close(fd);
     // Lines are counted before any is made, so a file of millions of empty
     // lines costs no more than its bytes.
     if (CountLines(data) > kMaxFileLines)
-        throw FileError(TooBig(path, std::to_string(kMaxFileLines) + " lines"));
+        TooBig(FailureKind::FileTooManyLines, path, kMaxFileLines);
     return data;
 }
 
@@ -235,7 +241,7 @@ int ImageText::convertPair() const
 {
     if (auto v = PairValue(HexToken))
         return *v;
-    throw ConversionError(HexToken);
+    throw FailureError(Failure{.kind = FailureKind::ImageNotNumber, .found = HexToken});
 }
 
 } // namespace zandor

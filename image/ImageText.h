@@ -44,12 +44,13 @@ public:
     static constexpr uint64_t kMaxFileBytes = 4u << 20;
     static constexpr size_t kMaxFileLines = 1u << 16;
 
-    // Replaces the lines with the file's lines; throws FileError when the
-    // file cannot be read or is beyond the limits.
+    // Replaces the lines with the file's lines; throws FailureError when the
+    // file cannot be read (FileUnopenable, FileUnreadable: the C library's
+    // errno) or is beyond the limits (FileTooManyBytes, FileTooManyLines).
     void loadFile(const std::string& path);
-    // Reads a file's lines without touching the view; throws FileError.
+    // Reads a file's lines without touching the view; throws FailureError.
     static std::vector<std::string> ReadFileLines(const std::string& path);
-    // Reads a file's text within the limits; throws FileError.
+    // Reads a file's text within the limits; throws FailureError.
     static std::string ReadFileText(const std::string& path);
     // Text without the UTF-8 byte order mark some editors put at its start.
     static std::string_view WithoutByteOrderMark(std::string_view text);
@@ -57,7 +58,7 @@ public:
     // (as the view saves its lines), as WriteUserFile does: a regular file
     // is replaced atomically and keeps its permissions, a link's target, a
     // pipe or a device is written as such, a read-only file is refused.
-    // Throws FileError.
+    // Throws FailureError (the safe writer's File kinds).
     void saveFile(const std::string& path) const;
 
     // The whole text as the view shows it (lines joined by "\n").
@@ -78,7 +79,8 @@ public:
     // starts at the CR then, so a blank line's first pair is "\r\n".
     std::string readPair();
     // The value of HexToken as a hexadecimal number ("$" prefix, one or two
-    // digits of either case); throws ConversionError otherwise.
+    // digits of either case); throws FailureError (ImageNotNumber, found:
+    // HexToken) otherwise.
     int convertPair() const;
     // The same test without throwing.
     static std::optional<int> PairValue(std::string_view hexToken);

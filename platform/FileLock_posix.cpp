@@ -1,7 +1,6 @@
 #include "platform/FileLock.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,12 +18,16 @@ FileLock::~FileLock()
     close(static_cast<int>(handle_));
 }
 
-FileLock::Outcome FileLock::acquire(const std::string& lockPath, std::string* detail)
+std::optional<Failure> FileLock::acquire(const std::string& guarded)
 {
+    const std::string lockPath = guarded + ".lock";
+    const auto refused = [&](FailureKind kind, int err) {
+        return Failure{.kind = kind, .path = guarded, .systemError = err, .otherPath = lockPath};
+    };
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
-            return Outcome::Unavailable;
+            return refused(FailureKind::FileLockImpossible, errno);
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             char buf[32] = {};
@@ -33,12 +36,11 @@ FileLock::Outcome FileLock::acquire(const std::string& lockPath, std::string* de
             std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
             while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\0'))
                 holder.pop_back();
-            if (err != EWOULDBLOCK) {
-                *detail = std::strerror(err);
-                return Outcome::Failed;
-            }
-            *detail = holder;
-            return Outcome::Busy;
+            if (err != EWOULDBLOCK)
+                return refused(FailureKind::FileLockFailed, err);
+            Failure busy = refused(FailureKind::FileInUse, 0);
+            busy.found = holder;
+            return busy;
         }
         // The holder before us may have removed the file between our open
         // and our lock: then this lock guards nothing, take the new file.
@@ -54,10 +56,11 @@ FileLock::Outcome FileLock::acquire(const std::string& lockPath, std::string* de
         }
         handle_ = fd;
         path_ = lockPath;
-        return Outcome::Held;
+        return std::nullopt;
     }
-    *detail = "the lock file keeps changing";
-    return Outcome::Failed;
+    Failure changing = refused(FailureKind::FileLockFailed, 0);
+    changing.detail = "the lock file keeps changing";
+    return changing;
 }
 
 } // namespace zandor

@@ -14,8 +14,12 @@ FileLock::~FileLock()
         CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
-FileLock::Outcome FileLock::acquire(const std::string& lockPath, std::string* detail)
+std::optional<Failure> FileLock::acquire(const std::string& guarded)
 {
+    const std::string lockPath = guarded + ".lock";
+    const auto refused = [&](FailureKind kind, DWORD err) {
+        return Failure{.kind = kind, .path = guarded, .systemError = static_cast<int>(err), .otherPath = lockPath};
+    };
     const std::wstring name = Wide(lockPath);
     // A lock file whose holder just ended may still be on its way out (the
     // system removes it once the last handle is gone): it refuses every
@@ -32,11 +36,11 @@ FileLock::Outcome FileLock::acquire(const std::string& lockPath, std::string* de
             WriteFile(h, pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr);   // only for the message
             handle_ = reinterpret_cast<intptr_t>(h);
             path_ = lockPath;
-            return Outcome::Held;
+            return std::nullopt;
         }
         const DWORD err = GetLastError();
         if (err != ERROR_SHARING_VIOLATION && err != ERROR_ACCESS_DENIED)
-            return Outcome::Unavailable;
+            return refused(FailureKind::FileLockImpossible, err);
         const HANDLE r = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (r != INVALID_HANDLE_VALUE) {
@@ -48,19 +52,17 @@ FileLock::Outcome FileLock::acquire(const std::string& lockPath, std::string* de
             CloseHandle(r);
             while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\0'))
                 holder.pop_back();
-            *detail = holder;
-            return Outcome::Busy;
+            Failure busy = refused(FailureKind::FileInUse, 0);
+            busy.found = holder;
+            return busy;
         }
         if (attempt < 50) {
             Sleep(10);
             continue;
         }
-        if (err == ERROR_SHARING_VIOLATION) {
-            *detail = "";   // held, its number unreadable
-            return Outcome::Busy;
-        }
-        *detail = SystemMessage(err);
-        return Outcome::Failed;
+        if (err == ERROR_SHARING_VIOLATION)
+            return refused(FailureKind::FileInUse, 0);   // held, its number unreadable
+        return refused(FailureKind::FileLockFailed, err);
     }
 }
 

@@ -81,7 +81,7 @@ Replaced ReplaceFile(const std::string& target, std::string_view data, const str
     const std::string tmp = BesideName(target);
     const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keep ? 0600 : 0666);
     if (fd < 0)
-        return {Replaced::Create, errno};
+        return {Replaced::Create, errno, tmp};
     if (keep) {
         const bool keptOwner = (keep->st_uid == geteuid() && keep->st_gid == getegid())
                                || fchown(fd, keep->st_uid, keep->st_gid) == 0;
@@ -89,17 +89,17 @@ Replaced ReplaceFile(const std::string& target, std::string_view data, const str
             const int err = errno;
             close(fd);
             unlink(tmp.c_str());
-            return {Replaced::Keep, err};
+            return {Replaced::Keep, err, tmp};
         }
     }
     if (const int err = WriteAndClose(fd, data, true); err != 0) {
         unlink(tmp.c_str());
-        return {Replaced::Write, err};
+        return {Replaced::Write, err, tmp};
     }
     if (rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         unlink(tmp.c_str());
-        return {Replaced::Rename, err};
+        return {Replaced::Rename, err, tmp};
     }
     // The new name is lasting only once the folder is synced too.
     const int dirFd = open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -20,6 +20,7 @@ struct Replaced {
     // The step that failed: Done when none did.
     enum Step { Done, Create, Keep, Write, Rename } failed = Done;
     int error = 0;   // its errno
+    std::string beside{};   // the new file that was to take the target's place
 };
 
 // Writes `data` to a new file beside `target` (".NAME.zandor-PID-N" in

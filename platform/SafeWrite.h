@@ -55,8 +55,9 @@ KeptCopy KeepBeside(const std::string& path, std::string_view suffix, std::strin
 // A file of the program's own (the simulated board's chip file): the text
 // goes to a new file beside `path`, is synced and takes its place in one
 // step (rename; MoveFileEx with replace and write-through on Windows), so a
-// crash leaves the old file or the new one, never half of one. False with
-// *reason, the system's words, when that fails; `path` is then unchanged.
-bool ReplaceFileWith(const std::string& path, std::string_view data, std::string* reason);
+// crash leaves the old file or the new one, never half of one. nullopt, or
+// FileUnreplaceable (path, otherPath: the new file, systemError; detail
+// when the system gave no code); `path` is then unchanged.
+std::optional<Failure> ReplaceFileWith(const std::string& path, std::string_view data);
 
 } // namespace zandor

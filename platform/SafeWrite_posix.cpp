@@ -157,13 +157,13 @@ bool WriteBesideAndRename(const std::string& path, const Target& t, std::string_
 
 } // namespace
 
-bool ReplaceFileWith(const std::string& path, std::string_view data, std::string* reason)
+std::optional<Failure> ReplaceFileWith(const std::string& path, std::string_view data)
 {
     const Replaced r = ReplaceFile(path, data);
     if (r.failed == Replaced::Done)
-        return true;
-    *reason = std::strerror(r.error);
-    return false;
+        return std::nullopt;
+    return Failure{.kind = FailureKind::FileUnreplaceable, .path = path, .systemError = r.error,
+                   .otherPath = r.beside};
 }
 
 std::optional<Failure> UserFileRefusal(const std::string& path)

@@ -192,9 +192,12 @@ std::wstring BesideName(const std::wstring& target)
 
 // Writes beside the target and moves it over. Returns false with *reason
 // (nothing changed); *noNewFile when the folder takes no new file.
-bool WriteBesideAndMove(const std::wstring& target, std::string_view data, WriteTrouble* reason, bool* noNewFile)
+bool WriteBesideAndMove(const std::wstring& target, std::string_view data, WriteTrouble* reason, bool* noNewFile,
+                        std::wstring* beside = nullptr)
 {
     const std::wstring tmp = BesideName(target);
+    if (beside)
+        *beside = tmp;
     {
         Handle h(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!h.ok()) {
@@ -221,14 +224,15 @@ bool WriteBesideAndMove(const std::wstring& target, std::string_view data, Write
 
 } // namespace
 
-bool ReplaceFileWith(const std::string& path, std::string_view data, std::string* reason)
+std::optional<Failure> ReplaceFileWith(const std::string& path, std::string_view data)
 {
     bool noNewFile = false;
     WriteTrouble why;
-    if (WriteBesideAndMove(Wide(path), data, &why, &noNewFile))
-        return true;
-    *reason = why.code != 0 ? SystemMessage(why.code) : why.reason;
-    return false;
+    std::wstring beside;
+    if (WriteBesideAndMove(Wide(path), data, &why, &noNewFile, &beside))
+        return std::nullopt;
+    return Failure{.kind = FailureKind::FileUnreplaceable, .path = path, .systemError = static_cast<int>(why.code),
+                   .detail = why.code != 0 ? std::string() : std::string(why.reason), .otherPath = Utf8(beside)};
 }
 
 std::optional<Failure> UserFileRefusal(const std::string& path)

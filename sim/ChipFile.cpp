@@ -9,6 +9,7 @@
 #include "base/Hex.h"
 #include "platform/Files.h"
 #include "platform/SafeWrite.h"
+#include "platform/SystemError.h"
 #include "sim/SimChipTypes.h"
 
 namespace zandor::sim {
@@ -128,7 +129,7 @@ ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::stri
     return ChipFileStatus::Loaded;
 }
 
-bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* error)
+std::optional<Failure> SaveChipFile(const std::string& path, const ChipImage& image)
 {
     std::string text = std::string(kMagic) + "\nchip " + image.chip + "\nlock "
                        + std::to_string(static_cast<unsigned>(image.lockBits & 7)) + "\n";
@@ -138,36 +139,30 @@ bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* 
             text += UpperHex(image.memory[i], 2);
         text += '\n';
     }
-    std::string reason;
-    if (ReplaceFileWith(path, text, &reason))
-        return true;
-    if (error)
-        *error = "sim: cannot write the chip file " + path + ": " + reason;
-    return false;
+    std::optional<Failure> failure = ReplaceFileWith(path, text);
+    if (failure)
+        failure->kind = FailureKind::ChipFileUnsaved;
+    return failure;
+}
+
+std::string ChipFileAccount(const Failure& failure)
+{
+    return "sim: cannot write the chip file " + failure.path + ": " +
+           (failure.systemError != 0 ? SystemErrorWords(failure.systemError) : failure.detail);
 }
 
 
-bool ChipFileLock::acquire(const std::string& chipPath, std::string* error)
+std::optional<Failure> ChipFileLock::acquire(const std::string& chipPath)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(PathOf(chipPath), ec))
-        return true;   // no chip file at all: reading it says so
-    std::string detail;
-    switch (lock_.acquire(chipPath + ".lock", &detail)) {
-    case FileLock::Outcome::Held:
-    case FileLock::Outcome::Unavailable:   // no lock possible where no file can be made
-        return true;
-    case FileLock::Outcome::Busy:
-        if (error)
-            *error = "sim: the chip file " + chipPath + " is in use by another program"
-                     + (detail.empty() ? std::string() : " (process " + detail + ")");
-        return false;
-    case FileLock::Outcome::Failed:
-        break;
-    }
-    if (error)
-        *error = "sim: cannot lock the chip file " + chipPath + ": " + detail;
-    return false;
+        return std::nullopt;   // no chip file at all: reading it says so
+    std::optional<Failure> refused = lock_.acquire(chipPath);
+    if (!refused || refused->kind == FailureKind::FileLockImpossible)
+        return std::nullopt;   // no lock possible where no file can be made
+    refused->kind = refused->kind == FailureKind::FileInUse ? FailureKind::ChipFileLocked
+                                                            : FailureKind::ChipFileUnlockable;
+    return refused;
 }
 
 } // namespace zandor::sim

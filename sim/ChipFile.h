@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,14 @@ ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::stri
 
 // Writes a temporary file beside `path`, syncs it and renames it over
 // `path` (and syncs the directory), so that the file is either the old chip
-// or the new one, never half of each, also after a crash.
-bool SaveChipFile(const std::string& path, const ChipImage& image, std::string* error);
+// or the new one, never half of each, also after a crash. nullopt, or
+// ChipFileUnsaved (path, otherPath: the new file, systemError or detail).
+std::optional<Failure> SaveChipFile(const std::string& path, const ChipImage& image);
+
+// The board's log's account of a chip file it could not save:
+// "sim: cannot write the chip file PATH: REASON" (the sim has no words of
+// the front-ends).
+std::string ChipFileAccount(const Failure& failure);
 
 // One chip file, one program: two programs on the same file would each
 // write their own chip over the other's. The lock is a file PATH.lock
@@ -44,8 +51,11 @@ public:
     ChipFileLock(const ChipFileLock&) = delete;
     ChipFileLock& operator=(const ChipFileLock&) = delete;
 
-    // Returns false and sets *error when another program holds the lock.
-    bool acquire(const std::string& chipPath, std::string* error);
+    // nullopt when the chip file is ours (or no lock file can be made
+    // there), else ChipFileLocked (another program holds it; found: its
+    // process number, "" unknown) or ChipFileUnlockable (systemError or
+    // detail); path: the chip file, otherPath: its lock file.
+    std::optional<Failure> acquire(const std::string& chipPath);
 
 private:
     FileLock lock_;

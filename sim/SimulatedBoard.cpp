@@ -211,12 +211,11 @@ struct SimulatedBoard::Impl {
     {
         if (opt.file.empty())
             return std::nullopt;
-        std::string why;
-        if (!SaveChipFile(opt.file, ChipImage{chipName, chip.lockBits(), chip.memory()}, &why)) {
+        if (std::optional<Failure> why = SaveChipFile(opt.file, ChipImage{chipName, chip.lockBits(), chip.memory()})) {
             Failure f;
             f.kind = FailureKind::PortSimChipNotKept;
             f.path = opt.file;
-            f.detail = why;
+            f.cause = std::make_shared<const Failure>(std::move(*why));
             saveFailure = f;
             if (saveFailed)
                 saveFailed(f);
@@ -231,7 +230,7 @@ struct SimulatedBoard::Impl {
     // The log's line of a save that failed, in the board's own words.
     void logSaveFailure(int64_t now, const Failure& f)
     {
-        log.event(now, f.detail + "; the chip file does not hold the simulated chip");
+        log.event(now, (f.cause ? ChipFileAccount(*f.cause) : f.detail) + "; the chip file does not hold the simulated chip");
     }
 
     // The chip file lags behind the chip: it was missing, the chip changed
@@ -253,12 +252,16 @@ SimBoardOpened SimulatedBoard::create(const std::string& options)
 {
     SimBoardOpened out;
     std::string message;
-    // A file the board cannot use, with the board's account of it.
-    auto fail = [&](const std::string& path) {
+    // A file the board cannot use, with the board's account of it (or the
+    // lock's failure that stands in for one).
+    auto fail = [&](const std::string& path, std::optional<Failure> cause = std::nullopt) {
         Failure f;
         f.kind = FailureKind::PortSimUnusable;
         f.path = path;
-        f.detail = message;
+        if (cause)
+            f.cause = std::make_shared<const Failure>(std::move(*cause));
+        else
+            f.detail = message;
         out.failure = f;
         return std::move(out);
     };
@@ -275,8 +278,9 @@ SimBoardOpened SimulatedBoard::create(const std::string& options)
     // Locked before it is read, so that no other program saves between
     // this program's reading and its own saving.
     auto lock = std::make_unique<ChipFileLock>();
-    if (!opt.file.empty() && !lock->acquire(opt.file, &message))
-        return fail(opt.file);
+    if (!opt.file.empty())
+        if (std::optional<Failure> locked = lock->acquire(opt.file))
+            return fail(opt.file, std::move(locked));
     ChipImage image;
     ChipFileStatus status = ChipFileStatus::Missing;
     if (!opt.file.empty()) {
@@ -428,11 +432,14 @@ std::optional<Failure> SimulatedBoard::nextChip()
     Impl& b = *impl_;
     const int64_t now = b.clock.nowNs();
     std::string message;
-    auto unusable = [&message](const std::string& path) {
+    auto unusable = [&message](const std::string& path, std::optional<Failure> cause = std::nullopt) {
         Failure f;
         f.kind = FailureKind::PortSimUnusable;
         f.path = path;
-        f.detail = message;
+        if (cause)
+            f.cause = std::make_shared<const Failure>(std::move(*cause));
+        else
+            f.detail = message;
         return f;
     };
     // The chip that leaves is kept when its file lags behind it; an empty
@@ -446,8 +453,8 @@ std::optional<Failure> SimulatedBoard::nextChip()
         // The next chip's own file, locked before it is read as at the start.
         const std::string path = ChipFileOfNumber(b.filePattern, b.chipNumber + 1);
         auto lock = std::make_unique<ChipFileLock>();
-        if (!lock->acquire(path, &message))
-            return unusable(path);
+        if (std::optional<Failure> locked = lock->acquire(path))
+            return unusable(path, std::move(locked));
         const ChipFileStatus status = LoadChipFile(path, &image, &message);
         if (status == ChipFileStatus::Bad)
             return unusable(path);

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/Errors.h"
 #include "base/Hex.h"
 #include "chip/ChipSignature.h"
 #include "words/PortWords.h"

@@ -1,5 +1,7 @@
 #include "words/FailureWords.h"
 
+#include <cstring>
+
 namespace zandor {
 
 namespace {
@@ -22,6 +24,35 @@ constexpr const char* kHeldOpen =
 std::string CauseText(const Failure& f, FaultReader reader)
 {
     return f.cause ? FailureText(*f.cause, reader) : "Cannot write file \"" + f.path + "\"";
+}
+
+// A file read whole: the C library's own words for its errno, on Windows
+// too (the reading goes through the C library there as well).
+std::string LibraryReason(const Failure& f)
+{
+    return f.systemError != 0 ? std::string(std::strerror(f.systemError)) : f.detail;
+}
+
+std::string Open(const Failure& f, const std::string& reason)
+{
+    return "Cannot open file \"" + f.path + "\". " + reason;
+}
+
+// A file far beyond any image: said with the limit it passed, when named.
+std::string TooBig(const Failure& f, const std::string& unit)
+{
+    if (f.path == "-")
+        return "standard input: far too big for an image";
+    std::string text = Open(f, "Far too big for an Intel HEX image");
+    if (f.count)
+        text += " of at most " + std::to_string(f.expected.value_or(0)) + " bytes: more than " +
+                (unit == "MB" ? std::to_string(*f.count >> 20) : std::to_string(*f.count)) + " " + unit;
+    return text;
+}
+
+std::string Holder(const Failure& f)
+{
+    return f.found.empty() ? std::string() : " (process " + f.found + ")";
 }
 
 } // namespace
@@ -52,7 +83,22 @@ std::string FileFailureText(const Failure& f, FaultReader reader)
         if (reader == FaultReader::Cli)
             return "Cannot create a scratch directory in " + f.path;
         return "Cannot create a folder for the scratch files in \"" + f.path + "\". " + ReasonText(f);
-    case FailureKind::FileUnreadable: return "Cannot read file \"" + f.path + "\". " + ReasonText(f);
+    case FailureKind::FileUnopenable: return Open(f, LibraryReason(f));
+    case FailureKind::FileUnreadable:
+        if (f.path == "-")
+            return "standard input cannot be read";
+        return "Cannot read file \"" + f.path + "\". " + LibraryReason(f);
+    case FailureKind::FileNotRegular: return Open(f, "Not a regular file");
+    case FailureKind::FileTooManyBytes: return TooBig(f, "MB");
+    case FailureKind::FileTooManyLines: return TooBig(f, "lines");
+    case FailureKind::FileInUse: return "the file " + f.path + " is in use by another program" + Holder(f);
+    case FailureKind::FileLockImpossible: return "cannot lock the file " + f.path + ": its folder takes no new file";
+    case FailureKind::FileLockFailed: return "cannot lock the file " + f.path + ": " + ReasonText(f);
+    case FailureKind::FileUnreplaceable: return "cannot write " + f.path + ": " + ReasonText(f);
+    case FailureKind::ChipFileLocked:
+        return "sim: the chip file " + f.path + " is in use by another program" + Holder(f);
+    case FailureKind::ChipFileUnlockable: return "sim: cannot lock the chip file " + f.path + ": " + ReasonText(f);
+    case FailureKind::ChipFileUnsaved: return "sim: cannot write the chip file " + f.path + ": " + ReasonText(f);
     default: return f.path + ": " + ReasonText(f);
     }
 }

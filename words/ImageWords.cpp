@@ -4,7 +4,6 @@
 // and says what is wrong with the values it found.
 #include "words/ImageWords.h"
 
-#include "base/Errors.h"
 #include "base/Hex.h"
 #include "image/IntelHexCheck.h"
 #include "image/RecordText.h"
@@ -201,6 +200,12 @@ std::string SizeText(const Failure& f)
                               : "no chip has more than " + Thousands(memory) + " (" + range + ")");
 }
 
+// The walk's conversion error, as the window has always said it.
+std::string NotNumberText(const Failure& f)
+{
+    return "'" + f.found + "' is not a valid integer value";
+}
+
 std::string CliText(const Failure& f)
 {
     const std::string name = Name(f);
@@ -218,7 +223,7 @@ std::string CliText(const Failure& f)
     case FailureKind::ImageBeyondChip:
     case FailureKind::ImageBaseNotZero:
     case FailureKind::ImageBaseCount: return name + ": " + AddressText(f);
-    case FailureKind::ImageNotNumber: return name + ": " + ConversionError(f.found).what();
+    case FailureKind::ImageNotNumber: return name + ": " + NotNumberText(f);
     case FailureKind::ImageChanged: return name + ": the file changed while it was read; nothing was done";
     case FailureKind::BinaryEmpty: return name + ": the file is empty";
     case FailureKind::BinaryTooLarge:
@@ -226,7 +231,6 @@ std::string CliText(const Failure& f)
                std::to_string(f.expected.value_or(0));
     case FailureKind::ImageWrongFormat: return WrongFormatText(f);
     case FailureKind::ImageUnreadableText: return UnreadableText(f);
-    case FailureKind::ImageFileRefused: return f.detail;
     default: return atLine + RecordText(f);
     }
 }
@@ -246,7 +250,7 @@ std::string ImageFailureText(const Failure& failure, FaultReader reader)
     case FailureKind::ImageBeyondChip:
     case FailureKind::ImageBaseNotZero:
     case FailureKind::ImageBaseCount: return AddressText(failure);
-    case FailureKind::ImageNotNumber: return ConversionError(failure.found).what();
+    case FailureKind::ImageNotNumber: return NotNumberText(failure);
     default: return CliText(failure);
     }
 }

@@ -253,11 +253,15 @@ std::string AccountOf(const Failure& f)
         return "sim: cannot write the " + RecordName(f) + " " + f.path + ": " + SystemErrorText(f.systemError);
     case FailureKind::PortSimRecordUnwritable:
         return "sim: the " + RecordName(f) + " " + f.path + " could not be written: " + SystemErrorText(f.systemError);
-    case FailureKind::PortSimChipNotKept: return f.detail + "; the chip file does not hold the simulated chip";
+    // The chip file's own failure (its File kind) is the cause; the same
+    // words for both readers.
+    case FailureKind::PortSimChipNotKept:
+        return (f.cause ? FailureText(*f.cause, FaultReader::Cli) : f.detail) +
+               "; the chip file does not hold the simulated chip";
     case FailureKind::PortSimChipMismatch:
         return "sim: the chip file " + f.path + " holds an " + f.found + ", not an " + f.detail;
     case FailureKind::PortSimUnknownChip: return "sim: unknown chip '" + f.found + "'";
-    case FailureKind::PortSimUnusable: return f.detail;
+    case FailureKind::PortSimUnusable: return f.cause ? FailureText(*f.cause, FaultReader::Cli) : f.detail;
     default: break;
     }
     return f.detail;

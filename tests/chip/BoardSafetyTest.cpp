@@ -8,7 +8,7 @@
 #include <cctype>
 #include <memory>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "chip/ChipStation.h"
 #include "chip/Sequences.h"
 #include "chip/TimingProfile.h"
@@ -50,7 +50,7 @@ public:
     void progress(Stage, uint32_t, uint32_t) override
     {
         if (failAtProgress)
-            throw CommandError("the front-end failed");
+            throw FailureError(Failure{.detail = "the front-end failed"});
     }
 
 private:
@@ -165,7 +165,7 @@ protected:
             }
         } catch (const ChipFault&) {
             // Every way out but the normal end throws; the board is asked below.
-        } catch (const CommandError&) {
+        } catch (const FailureError&) {
         }
         std::string why;
         board->idleAndSafe(&why);

@@ -5,7 +5,7 @@
 // tests/image/HexWalkTest.cpp.
 #include "ChipBench.h"
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 
 namespace zandor::test {
 namespace {
@@ -116,7 +116,7 @@ TEST_P(WalkRules, ErrorRunsTheClosingSequenceAndRethrows)
          Cat({VerByte40("00", "B0", "01"), VerByte40("01", "B0", "A0"), kDriveBeforeClosing})},
     };
     WalkHooks failing;
-    failing.progress = [](uint32_t, uint32_t) { throw CommandError("the front-end failed"); };
+    failing.progress = [](uint32_t, uint32_t) { throw FailureError(Failure{.detail = "the front-end failed"}); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         const Seq setupW = ChipType(c.type).is20Pin() ? kSetup20 : Seq{};
@@ -124,7 +124,7 @@ TEST_P(WalkRules, ErrorRunsTheClosingSequenceAndRethrows)
         {
             Bench b(profile());
             ImageText image = Text(lines);
-            EXPECT_THROW(ProgramImage(b.ctx, ChipType(c.type), image, failing), CommandError);
+            EXPECT_THROW(ProgramImage(b.ctx, ChipType(c.type), image, failing), FailureError);
             ExpectTraffic(b.trace.lines, Expand(Cat({kOpening, setupW, c.writeWalk, kClosing}), profile()));
             EXPECT_EQ(image.lineCount(), 2u);
         }
@@ -133,7 +133,7 @@ TEST_P(WalkRules, ErrorRunsTheClosingSequenceAndRethrows)
             // The chip holds 01 A0 at 0000 (a 20-pin chip gives them as 80 05).
             b.io.script = ChipType(c.type).is20Pin() ? std::deque<uint8_t>{0x80, 0x05} : std::deque<uint8_t>{0x01, 0xA0};
             ImageText image = Text(lines);
-            EXPECT_THROW(VerifyImage(b.ctx, ChipType(c.type), image, failing), CommandError);
+            EXPECT_THROW(VerifyImage(b.ctx, ChipType(c.type), image, failing), FailureError);
             ExpectTraffic(b.trace.lines, Expand(Cat({setupV, c.verifyWalk, kClosing}), profile()));
             EXPECT_EQ(b.state.VerifyFailed, 0);
             EXPECT_EQ(image.lineCount(), 2u);
@@ -146,8 +146,8 @@ TEST_P(WalkRules, ReadStoppedByItsCallerStillClosesThePort)
     Bench b(profile());
     ImageText image;
     WalkHooks hooks;
-    hooks.progress = [](uint32_t, uint32_t) { throw CommandError("stopped"); };
-    EXPECT_THROW(ReadChip(b.ctx, ChipType("AT89C51-12V"), image, hooks), CommandError);
+    hooks.progress = [](uint32_t, uint32_t) { throw FailureError(Failure{.detail = "stopped"}); };
+    EXPECT_THROW(ReadChip(b.ctx, ChipType("AT89C51-12V"), image, hooks), FailureError);
     ASSERT_GE(b.trace.lines.size(), kClosing.size());
     const Seq tail(b.trace.lines.end() - static_cast<std::ptrdiff_t>(kClosing.size()), b.trace.lines.end());
     EXPECT_EQ(tail, kClosing);

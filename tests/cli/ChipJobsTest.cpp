@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "cli/ChipJobs.h"
-#include "base/Errors.h"
 #include "port/Trace.h"
 #include "sim/SimulatedBoard.h"
 #include "tests/cli/CliSupport.h"

@@ -113,8 +113,7 @@ TEST(CliChipVerdicts, JsonGivesEachVerdictsKindAndFields)
         locked.chip = "AT89C2051";
         locked.memory.assign(2048, 0xFF);
         locked.lockBits = 0b011;
-        std::string error;
-        ASSERT_TRUE(zandor::sim::SaveChipFile(dir.file("locked.chip"), locked, &error)) << error;
+        ASSERT_FALSE(zandor::sim::SaveChipFile(dir.file("locked.chip"), locked));
         std::vector<std::string> args{"--json", "-p", c.chosen, "-P", zt::InFolder("sim:time=virtual," + c.socket, dir.file("")),
                                       "--mhz", "2394.9"};
         for (const std::string& a : c.command)

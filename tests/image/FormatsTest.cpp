@@ -6,7 +6,6 @@
 
 #include <random>
 
-#include "base/Errors.h"
 #include "base/Failure.h"
 #include "image/ImageFormats.h"
 #include "image/IntelHexCheck.h"

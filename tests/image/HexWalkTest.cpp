@@ -3,7 +3,7 @@
 // it was; a good text gives one segment a record, in the file's order.
 #include <gtest/gtest.h>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "image/HexWalk.h"
 
 namespace zandor {
@@ -20,25 +20,25 @@ TEST(HexWalk, FindsTheErrorWithoutAPort)
 {
     struct Case {
         std::vector<std::string> lines;
-        const char* message;
+        const char* pair;   // the pair the walk stops on
     };
     const Case cases[] = {
-        {{";  D51 V1.0 8051 Disassembly of temxyzbg.hex", ";", "        org     0000h", "        ljmp    X0030"},
-         "'$  ' is not a valid integer value"},
-        {{":0200000001A05D", ":01001000G0F0", ":00000001FF"}, "'$G0' is not a valid integer value"},
-        {{":0200000001A05D"}, "'$' is not a valid integer value"},
-        {{":00123400BA"}, "'$' is not a valid integer value"},
-        {{":0"}, "'$' is not a valid integer value"},
-        {{}, "'$' is not a valid integer value"},
+        {{";  D51 V1.0 8051 Disassembly of temxyzbg.hex", ";", "        org     0000h", "        ljmp    X0030"}, "$  "},
+        {{":0200000001A05D", ":01001000G0F0", ":00000001FF"}, "$G0"},
+        {{":0200000001A05D"}, "$"},
+        {{":00123400BA"}, "$"},
+        {{":0"}, "$"},
+        {{}, "$"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.pair);
         const ImageText image = WalkedText(c.lines);
         try {
             WalkHexText(image);
             ADD_FAILURE() << "no error";
-        } catch (const ConversionError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+        } catch (const FailureError& e) {
+            EXPECT_EQ(e.failure.kind, FailureKind::ImageNotNumber);
+            EXPECT_EQ(e.failure.found, c.pair);
         }
         EXPECT_EQ(image.lines(), WalkedText(c.lines).lines());
     }

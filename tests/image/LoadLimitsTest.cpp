@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "base/Errors.h"
+#include "base/Failure.h"
 #include "image/ImageText.h"
 #include "TestSupport.h"
 
@@ -14,14 +14,14 @@ namespace {
 
 using namespace zandor::test;
 
-std::string LoadError(ImageText& image, const std::string& path)
+std::optional<Failure> LoadError(ImageText& image, const std::string& path)
 {
     try {
         image.loadFile(path);
-    } catch (const FileError& e) {
-        return e.what();
+    } catch (const FailureError& e) {
+        return e.failure;
     }
-    return "";
+    return std::nullopt;
 }
 
 TEST(LoadLimits, FilesBeyondTheLimitsAreRefusedAndThoseAtThemLoad)
@@ -32,15 +32,15 @@ TEST(LoadLimits, FilesBeyondTheLimitsAreRefusedAndThoseAtThemLoad)
         const char* what;
         std::string text;     // empty: a sparse file of `size` bytes
         uint64_t size;
-        const char* refusal;  // "" when the file loads
+        std::optional<FailureKind> refusal;  // nullopt when the file loads
     } cases[] = {
-        {"the most lines", std::string(lines, '\n'), 0, ""},
-        {"one line more (LF)", std::string(lines + 1, '\n'), 0, "lines"},
-        {"one line more (CR)", std::string(lines + 1, '\r'), 0, "lines"},
-        {"one line more without a last line break", std::string(lines, '\n') + ":", 0, "lines"},
-        {"the most bytes", "", ImageText::kMaxFileBytes, ""},
-        {"one byte more", "", ImageText::kMaxFileBytes + 1, "MB"},
-        {"63 MB", "", 63u << 20, "MB"},
+        {"the most lines", std::string(lines, '\n'), 0, std::nullopt},
+        {"one line more (LF)", std::string(lines + 1, '\n'), 0, FailureKind::FileTooManyLines},
+        {"one line more (CR)", std::string(lines + 1, '\r'), 0, FailureKind::FileTooManyLines},
+        {"one line more without a last line break", std::string(lines, '\n') + ":", 0, FailureKind::FileTooManyLines},
+        {"the most bytes", "", ImageText::kMaxFileBytes, std::nullopt},
+        {"one byte more", "", ImageText::kMaxFileBytes + 1, FailureKind::FileTooManyBytes},
+        {"63 MB", "", 63u << 20, FailureKind::FileTooManyBytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,14 +55,18 @@ TEST(LoadLimits, FilesBeyondTheLimitsAreRefusedAndThoseAtThemLoad)
         }
         ImageText image;
         image.setLines({":00000001FF"});
-        const std::string error = LoadError(image, path);
-        if (*c.refusal == '\0') {
-            EXPECT_EQ(error, "");
+        const std::optional<Failure> error = LoadError(image, path);
+        if (!c.refusal) {
+            EXPECT_FALSE(error) << KindName(error->kind);
             EXPECT_EQ(image.lineCount(), c.text.empty() ? 1u : lines);
         } else {
-            EXPECT_NE(error.find("Far too big"), std::string::npos) << error;
-            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
-            EXPECT_NE(error.find(path), std::string::npos) << error;
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind, *c.refusal);
+            EXPECT_EQ(error->path, path);
+            // The limit it passed, for the words to name.
+            EXPECT_EQ(error->count, *c.refusal == FailureKind::FileTooManyLines
+                                        ? static_cast<int64_t>(lines)
+                                        : static_cast<int64_t>(ImageText::kMaxFileBytes));
             EXPECT_EQ(image.lines(), std::deque<std::string>{":00000001FF"});
         }
     }
@@ -72,9 +76,28 @@ TEST(LoadLimits, FilesBeyondTheLimitsAreRefusedAndThoseAtThemLoad)
 TEST(LoadLimits, EndlessDeviceIsRefusedAtTheLimit)
 {
     ImageText image;
-    const std::string error = LoadError(image, "/dev/zero");
-    EXPECT_NE(error.find("Far too big"), std::string::npos) << error;
+    const std::optional<Failure> error = LoadError(image, "/dev/zero");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, FailureKind::FileTooManyBytes);
     EXPECT_TRUE(image.empty());
+}
+
+// A file that cannot be opened, and a folder in its place: the C library's
+// errno, for the words to say as strerror does.
+TEST(LoadLimits, UnopenableFilesGiveTheirErrno)
+{
+    TempDir dir;
+    ImageText image;
+    image.setLines({":00000001FF"});
+    for (const auto& [path, err] : {std::pair{dir.file("missing.hex"), ENOENT}, std::pair{dir.file(""), EISDIR}}) {
+        SCOPED_TRACE(path);
+        const std::optional<Failure> error = LoadError(image, path);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, FailureKind::FileUnopenable);
+        EXPECT_EQ(error->path, path);
+        EXPECT_EQ(error->systemError, err);
+        EXPECT_EQ(image.lines(), std::deque<std::string>{":00000001FF"});
+    }
 }
 
 } // namespace

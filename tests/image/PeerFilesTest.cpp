@@ -6,7 +6,6 @@
 
 #include <random>
 
-#include "base/Errors.h"
 #include "image/IntelHexCheck.h"
 #include "platform/RunAndWait.h"
 #include "TestSupport.h"

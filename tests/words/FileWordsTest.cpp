@@ -81,5 +81,57 @@ TEST(FileWords, EachKindSaysItsText)
         EXPECT_EQ(FailureText(c.failure, c.reader), c.text) << KindName(c.failure.kind);
 }
 
+// A file read whole, the locks and the one-step replace: the same text for
+// both readers, the system's part as the C library or the system says it.
+TEST(FileWords, ReadingLockingAndReplacingSayTheirTexts)
+{
+    Failure bytes = Made(FailureKind::FileTooManyBytes, "big.hex");
+    bytes.expected = 4096;
+    bytes.count = 4 << 20;
+    Failure lines = Made(FailureKind::FileTooManyLines, "long.hex");
+    lines.expected = 4096;
+    lines.count = 65536;
+    Failure piped = Made(FailureKind::FileTooManyBytes, "-");
+    piped.count = 64 << 20;
+    Failure inUse = Made(FailureKind::ChipFileLocked, "a.chip");
+    inUse.found = "4242";
+    Failure changing = Made(FailureKind::ChipFileUnlockable, "a.chip");
+    changing.detail = "the lock file keeps changing";
+    Failure unsaved = Made(FailureKind::ChipFileUnsaved, "a.chip", EACCES);
+    unsaved.otherPath = "./.a.chip.zandor-1-0";
+    Failure notKept;
+    notKept.kind = FailureKind::PortSimChipNotKept;
+    notKept.path = "a.chip";
+    notKept.cause = std::make_shared<const Failure>(unsaved);
+    Failure unusable;
+    unusable.kind = FailureKind::PortSimUnusable;
+    unusable.path = "a.chip";
+    unusable.cause = std::make_shared<const Failure>(inUse);
+    const std::string denied = std::strerror(EACCES);
+
+    const std::vector<std::pair<Failure, std::string>> cases{
+        {Made(FailureKind::FileUnopenable, "/x/d51", EISDIR), "Cannot open file \"/x/d51\". Is a directory"},
+        {Made(FailureKind::FileUnopenable, "gone.hex", ENOENT),
+         "Cannot open file \"gone.hex\". " + std::string(std::strerror(ENOENT))},
+        {Made(FailureKind::FileUnreadable, "a.hex", EIO), "Cannot read file \"a.hex\". " + std::string(std::strerror(EIO))},
+        {Made(FailureKind::FileUnreadable, "-"), "standard input cannot be read"},
+        {Made(FailureKind::FileNotRegular, "/dev/zero"), "Cannot open file \"/dev/zero\". Not a regular file"},
+        {bytes, "Cannot open file \"big.hex\". Far too big for an Intel HEX image of at most 4096 bytes: more than 4 MB"},
+        {lines,
+         "Cannot open file \"long.hex\". Far too big for an Intel HEX image of at most 4096 bytes: more than 65536 lines"},
+        {Made(FailureKind::FileTooManyBytes, "big.hex"), "Cannot open file \"big.hex\". Far too big for an Intel HEX image"},
+        {piped, "standard input: far too big for an image"},
+        {inUse, "sim: the chip file a.chip is in use by another program (process 4242)"},
+        {Made(FailureKind::ChipFileLocked, "a.chip"), "sim: the chip file a.chip is in use by another program"},
+        {changing, "sim: cannot lock the chip file a.chip: the lock file keeps changing"},
+        {unsaved, "sim: cannot write the chip file a.chip: " + denied},
+        {notKept, "sim: cannot write the chip file a.chip: " + denied + "; the chip file does not hold the simulated chip"},
+        {unusable, "sim: the chip file a.chip is in use by another program (process 4242)"},
+    };
+    for (const auto& [failure, text] : cases)
+        for (FaultReader reader : {FaultReader::Window, FaultReader::Cli})
+            EXPECT_EQ(FailureText(failure, reader), text) << KindName(failure.kind);
+}
+
 } // namespace
 } // namespace zandor
