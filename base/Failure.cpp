@@ -27,6 +27,7 @@ constexpr KindRow kKinds[] = {
     {FailureKind::WindowOptionNeedsValue, FailureArea::Usage, "window-option-needs-value", 2},
     {FailureKind::WindowEmptyFileName, FailureArea::Usage, "window-empty-file-name", 2},
     {FailureKind::WindowSecondFile, FailureArea::Usage, "window-second-file", 2},
+    {FailureKind::TraceTakesOneBoard, FailureArea::Usage, "trace-takes-one-board", 2},
 
     // File
     {FailureKind::FileUncreatable, FailureArea::File, "file-uncreatable", 2},
@@ -56,6 +57,17 @@ constexpr KindRow kKinds[] = {
     {FailureKind::ChipFileLocked, FailureArea::File, "chip-file-locked", 2},
     {FailureKind::ChipFileUnlockable, FailureArea::File, "chip-file-unlockable", 2},
     {FailureKind::ChipFileUnsaved, FailureArea::File, "chip-file-unsaved", 2},
+    {FailureKind::ChipFileUnreadable, FailureArea::File, "chip-file-unreadable", 2},
+    {FailureKind::ChipFileCorrupt, FailureArea::File, "chip-file-corrupt", 2},
+    {FailureKind::SerialCounterUnusable, FailureArea::File, "serial-counter-unusable", 2},
+    {FailureKind::SerialCounterNotRegular, FailureArea::File, "serial-counter-not-regular", 2},
+    {FailureKind::SerialCounterUnreadable, FailureArea::File, "serial-counter-unreadable", 2},
+    {FailureKind::SerialCounterCorrupt, FailureArea::File, "serial-counter-corrupt", 2},
+    {FailureKind::SerialCounterUnadvanced, FailureArea::File, "serial-counter-unadvanced", 2},
+    {FailureKind::SerialCounterUsedUp, FailureArea::File, "serial-counter-used-up", 2},
+    {FailureKind::SerialNumbersUsedUp, FailureArea::File, "serial-numbers-used-up", 2},
+    {FailureKind::StateFolderMissing, FailureArea::File, "state-folder-missing", 2},
+    {FailureKind::CounterFolderUncreatable, FailureArea::File, "counter-folder-uncreatable", 2},
 
     // Image
     {FailureKind::HexNoColon, FailureArea::Image, "hex-no-colon", 2},
@@ -136,6 +148,7 @@ constexpr KindRow kKinds[] = {
     {FailureKind::PortPartlyReadsBack, FailureArea::Port, "port-partly-reads-back", 2},
     {FailureKind::PortNoBoard, FailureArea::Port, "port-no-board", 2},
     {FailureKind::ProductionBoardUnusable, FailureArea::Port, "production-board-unusable", 2},
+    {FailureKind::ProductionNoBoardLeft, FailureArea::Port, "production-no-board-left", 2},
     {FailureKind::ProductionBoardReadsNotBack, FailureArea::Port, "production-board-reads-not-back", 2},
     {FailureKind::PortNoAdapter, FailureArea::Port, "port-no-adapter", 2},
     {FailureKind::PortNoFtdiLibrary, FailureArea::Port, "port-no-ftdi-library", 2},
@@ -178,6 +191,8 @@ constexpr KindRow kKinds[] = {
     {FailureKind::OutputClosed, FailureArea::Output, "output-closed", 141},
     {FailureKind::OutputFailed, FailureArea::Output, "output-failed", 2},
     {FailureKind::TraceUnwritable, FailureArea::Output, "trace-unwritable", 2},
+    {FailureKind::LogUnwritable, FailureArea::Output, "log-unwritable", 2},
+    {FailureKind::LogLineUnwritten, FailureArea::Output, "log-line-unwritten", 2},
 
     // Disassembler
     {FailureKind::DisassemblerMissing, FailureArea::Disassembler, "disassembler-missing", 2},

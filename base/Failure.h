@@ -34,6 +34,7 @@ enum class FailureKind {
     WindowOptionNeedsValue, // option: as given
     WindowEmptyFileName, // nothing
     WindowSecondFile,    // path: the file named first, found: the second
+    TraceTakesOneBoard,  // option: "--trace", given to a production run of more than one board
 
     // ---- File: reading, writing, locking, replacing files
     // The user's files as the safe writer (platform/SafeWrite.h) finds them:
@@ -75,6 +76,22 @@ enum class FailureKind {
     ChipFileLocked,      // as FileInUse, path: the chip file
     ChipFileUnlockable,  // as FileLockFailed, path: the chip file
     ChipFileUnsaved,     // as FileUnreplaceable, path: the chip file
+    // The simulated board's chip file, as the board reads it (sim/ChipFile.h):
+    ChipFileUnreadable,  // path, systemError (detail: the reason when there is no code: "too large for a chip")
+    ChipFileCorrupt,     // path, line, detail: what is wrong in that line, as the simulated board says it
+    // A production run's serial counter file (cli/SerialCounter.h); path: the counter file:
+    SerialCounterUnusable,   // path, cause: the lock's or the first write's failure (FileInUse,
+                             // FileLockImpossible, FileLockFailed, FileUnreplaceable)
+    SerialCounterNotRegular, // path: something else than a file stands there
+    SerialCounterUnreadable, // path: the file could not be read through
+    SerialCounterCorrupt,    // path, line (1), found: the text it holds instead of "next N" (its first line)
+    SerialCounterUnadvanced, // path, cause: why it could not be replaced (FileUnreplaceable); no chip of the
+                             // round was touched
+    SerialCounterUsedUp,     // path, count: the number the file names, option: "--serial SPEC", expected: the
+                             // largest number SPEC holds
+    SerialNumbersUsedUp,     // count: the round's last number, option: "--serial SPEC" (it does not fit)
+    StateFolderMissing,      // nothing: no per-user state folder ($HOME is not set) for the counter file
+    CounterFolderUncreatable,// path: the per-user state folder, detail: the system's account
 
     // ---- Image: the text of an Intel HEX (or S-record, binary) file
     // One record line, as the one reader (image/HexRecords.h) finds it:
@@ -179,6 +196,7 @@ enum class FailureKind {
     // A board of a production run (zandor-cli production), found before any chip; port: its --port value:
     ProductionBoardUnusable,   // port, cause: why it cannot be used (it did not open, no real board, nothing
                                // answers at its address), a Port kind with its fields
+    ProductionNoBoardLeft,     // nothing: every board of the run is out
     ProductionBoardReadsNotBack, // port, cause: why it cannot read back what the chip drives, which every
                                  // chip's verification needs (PortPartlyReadsBack, ReadBackOutputOnly, ReadBackSwitchedOff)
     // The USB adapter (FT232H, FT2232H):
@@ -210,8 +228,8 @@ enum class FailureKind {
     // The simulated board:
     PortSimChipMismatch,     // path: the chip file, found: the chip it holds, detail: the chip asked for
     PortSimUnknownChip,      // found: the chip name
-    PortSimUnusable,         // path: the file, detail: the simulated board's account of why it cannot use it,
-                             // or cause: the lock's failure (ChipFileLocked, ChipFileUnlockable)
+    PortSimUnusable,         // path: the file, cause: why the board cannot use it (ChipFileUnreadable,
+                             // ChipFileCorrupt, or the lock's ChipFileLocked, ChipFileUnlockable)
 
     // ---- Chip: what the chip or its signature says, and the command that ended early
     // A command that ended early (chip/ChipFault.h, which adds the stage and
@@ -240,6 +258,8 @@ enum class FailureKind {
     OutputClosed,        // nothing: the reader of standard output went away
     OutputFailed,        // path ("" for standard output), systemError, detail: the command that wrote ("read", "disasm"; "" for messages)
     TraceUnwritable,     // path: the --trace file, detail: the trace's own account of it
+    LogUnwritable,       // path: the production log, detail: why it cannot be appended to (before any chip)
+    LogLineUnwritten,    // path: the production log, detail: why a chip's line did not reach it (the run ends)
 
     // ---- Disassembler: d51's control file and listing
     DisassemblerMissing,    // detail: the places looked at, joined with " and "

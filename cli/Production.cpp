@@ -174,20 +174,27 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
                           std::to_string(LargestSerial(*p.serial)) + ")");
             return kTrouble;
         }
-        std::string path = p.serialFile, error;
-        if (path.empty() && (path = DefaultCounterPath(&error)).empty()) {
-            console.error(error);
-            return kTrouble;
+        std::string path = p.serialFile;
+        if (path.empty()) {
+            const CounterPath counterPath = DefaultCounterPath();
+            if (counterPath.failure) {
+                console.error(*counterPath.failure);
+                return kTrouble;
+            }
+            path = counterPath.path;
         }
-        if (const std::string refusal = counter.open(path, p.serialStart, p.serialStep, p.serialStartGiven);
-            !refusal.empty()) {
-            console.error(refusal);
+        if (const std::optional<Failure> refusal = counter.open(path, p.serialStart, p.serialStep, p.serialStartGiven)) {
+            console.error(*refusal);
             return kTrouble;
         }
         if (!SerialBytes(*p.serial, counter.next())) {
-            console.error("the serial counter file " + path + " names " + std::to_string(counter.next()) +
-                          ", which does not fit " + flag + " (0 to " + std::to_string(LargestSerial(*p.serial)) +
-                          "): the numbers are used up");
+            Failure usedUp;
+            usedUp.kind = FailureKind::SerialCounterUsedUp;
+            usedUp.path = path;
+            usedUp.count = static_cast<int64_t>(counter.next());
+            usedUp.option = flag;
+            usedUp.expected = static_cast<int64_t>(LargestSerial(*p.serial));
+            console.error(usedUp);
             return kTrouble;
         }
         if (counter.startBelowFile())
@@ -198,15 +205,18 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     }
     RunLog log;
     if (!p.log.empty())
-        if (const std::string refusal = log.open(p.log); !refusal.empty()) {
-            console.error(refusal);
+        if (const std::optional<Failure> refusal = log.open(p.log)) {
+            console.error(*refusal);
             return kTrouble;
         }
     const std::vector<std::string> specs = p.ports.empty() ? std::vector<std::string>{o.port} : p.ports;
     std::unique_ptr<FileTrace> trace;
     if (!o.trace.empty()) {
         if (specs.size() > 1) {
-            console.error("--trace takes one board; give --port once to trace it");
+            Failure oneBoard;
+            oneBoard.kind = FailureKind::TraceTakesOneBoard;
+            oneBoard.option = "--trace";
+            console.error(oneBoard);
             return kTrouble;
         }
         trace = std::make_unique<FileTrace>(o.trace);
@@ -264,7 +274,9 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         for (size_t i = 0; i < boards.size(); ++i)
             active += (running[i] = !boards[i]->out) ? 1 : 0;
         if (active == 0) {
-            console.error("production: no board is left to work on");
+            Failure noBoard;
+            noBoard.kind = FailureKind::ProductionNoBoardLeft;
+            console.error(noBoard);
             status = kTrouble;
             break;
         }
@@ -277,13 +289,16 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         if (p.serial) {
             const uint64_t last = counter.next() + p.serialStep * (active - 1);
             if (last < counter.next() || !SerialBytes(*p.serial, last)) {
-                console.error("the serial numbers are used up: " + std::to_string(last) + " does not fit --serial " +
-                              p.serialText);
+                Failure usedUp;
+                usedUp.kind = FailureKind::SerialNumbersUsedUp;
+                usedUp.count = static_cast<int64_t>(last);
+                usedUp.option = "--serial " + p.serialText;
+                console.error(usedUp);
                 status = kTrouble;
                 break;
             }
-            if (const std::string failure = counter.take(active, &first); !failure.empty()) {
-                console.error(failure + "; no chip of this round was touched");
+            if (const std::optional<Failure> failure = counter.take(active, &first)) {
+                console.error(*failure);
                 status = kTrouble;
                 break;
             }
@@ -388,8 +403,8 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
                 r.address = c.address ? Hex(*c.address, 4) : "";
                 r.retries = c.retries;
                 r.seconds = c.seconds;
-                if (const std::string failure = log.append(r); !failure.empty()) {
-                    console.error(failure + "; the run ends here");
+                if (const std::optional<Failure> failure = log.append(r)) {
+                    console.error(*failure);
                     status = kTrouble;
                 }
             }

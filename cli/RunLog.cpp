@@ -25,6 +25,15 @@ std::vector<std::string> Fields(const ChipRecord& r)
             r.serial, r.result, r.address, std::to_string(r.retries), seconds};
 }
 
+Failure LogFailure(FailureKind kind, const std::string& path, const std::string& reason)
+{
+    Failure f;
+    f.kind = kind;
+    f.path = path;
+    f.detail = reason;
+    return f;
+}
+
 bool EndsWith(const std::string& s, const std::string& tail)
 {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -72,13 +81,13 @@ std::string RecordLine(const ChipRecord& r, bool json)
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-std::string RunLog::open(const std::string& path)
+std::optional<Failure> RunLog::open(const std::string& path)
 {
     json_ = EndsWith(path, ".jsonl");
     std::string reason;
     const long long length = FileLength(path, &reason);
     if (length < 0)
-        return "cannot write the log " + path + ": " + reason;
+        return LogFailure(FailureKind::LogUnwritable, path, reason);
     // Appending nothing finds a file that cannot be written; a new or
     // empty CSV file gets its header.
     std::string header;
@@ -87,16 +96,16 @@ std::string RunLog::open(const std::string& path)
         header = CsvLine(names);
     }
     if (const std::string failure = AppendSynced(path, header); !failure.empty())
-        return "cannot write the log " + path + ": " + failure;
+        return LogFailure(FailureKind::LogUnwritable, path, failure);
     path_ = path;
-    return "";
+    return std::nullopt;
 }
 
-std::string RunLog::append(const ChipRecord& record)
+std::optional<Failure> RunLog::append(const ChipRecord& record)
 {
     if (const std::string failure = AppendSynced(path_, RecordLine(record, json_)); !failure.empty())
-        return "cannot write the log " + path_ + ": " + failure;
-    return "";
+        return LogFailure(FailureKind::LogLineUnwritten, path_, failure);
+    return std::nullopt;
 }
 
 std::string UtcNow()

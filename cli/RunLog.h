@@ -4,8 +4,11 @@
 // line, or JSON lines when the file name ends in .jsonl; the same columns
 // either way (kLogColumns).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/Failure.h"
 
 namespace zandor::cli {
 
@@ -31,11 +34,11 @@ extern const std::vector<const char*> kLogColumns;
 
 class RunLog {
 public:
-    // "" when lines can be appended to `path` (a new or empty CSV file gets
-    // its header now), else why not: found before any chip is touched.
-    std::string open(const std::string& path);
-    // "" when the line is on the disk, else why not.
-    std::string append(const ChipRecord& record);
+    // nullopt when lines can be appended to `path` (a new or empty CSV file
+    // gets its header now), else LogUnwritable: found before any chip.
+    std::optional<Failure> open(const std::string& path);
+    // nullopt when the line is on the disk, else LogLineUnwritten.
+    std::optional<Failure> append(const ChipRecord& record);
     bool active() const { return !path_.empty(); }
 
 private:

@@ -9,7 +9,10 @@
 //
 // The file is one line of text: "next 118".
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "base/Failure.h"
 
 #include "platform/FileLock.h"
 
@@ -19,14 +22,16 @@ class SerialCounter {
 public:
     // Locks and reads `path` (a missing file starts at `start`). The next
     // number is the file's, or `start` when that is larger (a start below
-    // the file's would give numbers again). "" when the counter can be
-    // used, else why not; an unwritable file is found here, before any chip.
-    std::string open(const std::string& path, uint64_t start, uint64_t step, bool startGiven);
+    // the file's would give numbers again). nullopt when the counter can be
+    // used, else why not (SerialCounterUnusable, SerialCounterNotRegular,
+    // SerialCounterUnreadable, SerialCounterCorrupt); an unwritable file is
+    // found here, before any chip.
+    std::optional<Failure> open(const std::string& path, uint64_t start, uint64_t step, bool startGiven);
 
     // The next `n` numbers (step apart): the file is advanced past them and
-    // synced before this returns. "" or why the file could not be advanced
-    // (the numbers are not to be used then).
-    std::string take(uint32_t n, uint64_t* first);
+    // synced before this returns. nullopt, or SerialCounterUnadvanced (the
+    // numbers are not to be used then).
+    std::optional<Failure> take(uint32_t n, uint64_t* first);
 
     uint64_t next() const { return next_; }
     // Set when --serial-start was below the file's number: the run goes on
@@ -42,9 +47,13 @@ private:
 };
 
 // The counter file when --serial-file is not given: serial-counter in the
-// per-user state folder (made when missing). "" with *error when there is
-// no such folder.
-std::string DefaultCounterPath(std::string* error);
+// per-user state folder (made when missing); when there is no such folder,
+// StateFolderMissing or CounterFolderUncreatable.
+struct CounterPath {
+    std::string path;
+    std::optional<Failure> failure;
+};
+CounterPath DefaultCounterPath();
 
 // What the counter file holds for `next`: "next 118\n".
 std::string CounterText(uint64_t next);

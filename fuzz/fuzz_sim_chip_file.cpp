@@ -35,16 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     ChipImage image;
-    std::string error;
-    const ChipFileStatus status = LoadChipFile(path, &image, &error);
-    if (status == ChipFileStatus::Bad && error.empty())
+    const ChipFileRead read = LoadChipFile(path, &image);
+    const ChipFileStatus status = read.status;
+    if ((status == ChipFileStatus::Bad) != read.failure.has_value())
         __builtin_trap();
     if (status != ChipFileStatus::Loaded)
         return 0;
     if (SaveChipFile(again, image))
         __builtin_trap();
     ChipImage reloaded;
-    if (LoadChipFile(again, &reloaded, &error) != ChipFileStatus::Loaded || reloaded.chip != image.chip ||
+    if (LoadChipFile(again, &reloaded).status != ChipFileStatus::Loaded || reloaded.chip != image.chip ||
         reloaded.lockBits != image.lockBits || reloaded.memory != image.memory)
         __builtin_trap();
     return 0;

@@ -35,15 +35,21 @@ bool ParseHex(const std::string& s, std::vector<uint8_t>* out)
 
 } // namespace
 
-ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::string* error)
+ChipFileRead LoadChipFile(const std::string& path, ChipImage* image)
 {
+    auto unreadable = [&](int error, const std::string& reason) {
+        Failure f;
+        f.kind = FailureKind::ChipFileUnreadable;
+        f.path = path;
+        f.systemError = error;
+        f.detail = reason;
+        return ChipFileRead{ChipFileStatus::Bad, f};
+    };
     std::FILE* f = OpenFile(path, "r");
     if (!f) {
         if (errno == ENOENT)
-            return ChipFileStatus::Missing;
-        if (error)
-            *error = "sim: cannot read the chip file " + path + ": " + std::strerror(errno);
-        return ChipFileStatus::Bad;
+            return {ChipFileStatus::Missing, std::nullopt};
+        return unreadable(errno, "");
     }
     std::string text;
     char buf[4096];
@@ -53,22 +59,23 @@ ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::stri
     const bool readError = std::ferror(f) != 0;
     const int savedErrno = errno;
     std::fclose(f);
-    if (readError || text.size() >= kMaxFileSize) {
-        if (error)
-            *error = "sim: cannot read the chip file " + path + ": "
-                     + (readError ? std::strerror(savedErrno) : "too large for a chip");
-        return ChipFileStatus::Bad;
-    }
+    if (readError)
+        return unreadable(savedErrno, savedErrno != 0 ? "" : std::strerror(savedErrno));
+    if (text.size() >= kMaxFileSize)
+        return unreadable(0, "too large for a chip");
     // An empty file (made with touch to name the chip file) is a chip that
     // was never programmed: erased, no lock bits.
     if (text.empty())
-        return ChipFileStatus::Missing;
+        return {ChipFileStatus::Missing, std::nullopt};
     std::istringstream in(text);
 
     auto bad = [&](int lineNo, const std::string& what) {
-        if (error)
-            *error = "sim: chip file " + path + ", line " + std::to_string(lineNo) + ": " + what;
-        return ChipFileStatus::Bad;
+        Failure corrupt;
+        corrupt.kind = FailureKind::ChipFileCorrupt;
+        corrupt.path = path;
+        corrupt.line = static_cast<size_t>(lineNo);
+        corrupt.detail = what;
+        return ChipFileRead{ChipFileStatus::Bad, corrupt};
     };
 
     ChipImage img;
@@ -126,7 +133,7 @@ ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::stri
     if (!type->hasLockBit3 && (img.lockBits & 4))
         return bad(lineNo, "lock bit 3 on a chip that has none");
     *image = std::move(img);
-    return ChipFileStatus::Loaded;
+    return {ChipFileStatus::Loaded, std::nullopt};
 }
 
 std::optional<Failure> SaveChipFile(const std::string& path, const ChipImage& image)

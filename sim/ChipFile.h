@@ -24,9 +24,14 @@ struct ChipImage {
 
 enum class ChipFileStatus { Loaded, Missing, Bad };
 
-// Missing: no such file, or an empty one (an erased chip). Bad: *error says
-// what is wrong.
-ChipFileStatus LoadChipFile(const std::string& path, ChipImage* image, std::string* error);
+// Missing: no such file, or an empty one (an erased chip). Bad: failure says
+// what is wrong, ChipFileUnreadable (path, systemError or detail) or
+// ChipFileCorrupt (path, line, detail: what is wrong in that line).
+struct ChipFileRead {
+    ChipFileStatus status = ChipFileStatus::Missing;
+    std::optional<Failure> failure;
+};
+ChipFileRead LoadChipFile(const std::string& path, ChipImage* image);
 
 // Writes a temporary file beside `path`, syncs it and renames it over
 // `path` (and syncs the directory), so that the file is either the old chip

@@ -251,17 +251,12 @@ struct SimulatedBoard::Impl {
 SimBoardOpened SimulatedBoard::create(const std::string& options)
 {
     SimBoardOpened out;
-    std::string message;
-    // A file the board cannot use, with the board's account of it (or the
-    // lock's failure that stands in for one).
-    auto fail = [&](const std::string& path, std::optional<Failure> cause = std::nullopt) {
+    // A file the board cannot use: cause says why (its reading, or its lock).
+    auto fail = [&](const std::string& path, Failure cause) {
         Failure f;
         f.kind = FailureKind::PortSimUnusable;
         f.path = path;
-        if (cause)
-            f.cause = std::make_shared<const Failure>(std::move(*cause));
-        else
-            f.detail = message;
+        f.cause = std::make_shared<const Failure>(std::move(cause));
         out.failure = f;
         return std::move(out);
     };
@@ -280,13 +275,14 @@ SimBoardOpened SimulatedBoard::create(const std::string& options)
     auto lock = std::make_unique<ChipFileLock>();
     if (!opt.file.empty())
         if (std::optional<Failure> locked = lock->acquire(opt.file))
-            return fail(opt.file, std::move(locked));
+            return fail(opt.file, std::move(*locked));
     ChipImage image;
     ChipFileStatus status = ChipFileStatus::Missing;
     if (!opt.file.empty()) {
-        status = LoadChipFile(opt.file, &image, &message);
-        if (status == ChipFileStatus::Bad)
-            return fail(opt.file);
+        ChipFileRead read = LoadChipFile(opt.file, &image);
+        status = read.status;
+        if (read.failure)
+            return fail(opt.file, std::move(*read.failure));
     }
     std::string name = opt.chip;
     if (name.empty())
@@ -431,15 +427,11 @@ std::optional<Failure> SimulatedBoard::nextChip()
 {
     Impl& b = *impl_;
     const int64_t now = b.clock.nowNs();
-    std::string message;
-    auto unusable = [&message](const std::string& path, std::optional<Failure> cause = std::nullopt) {
+    auto unusable = [](const std::string& path, Failure cause) {
         Failure f;
         f.kind = FailureKind::PortSimUnusable;
         f.path = path;
-        if (cause)
-            f.cause = std::make_shared<const Failure>(std::move(*cause));
-        else
-            f.detail = message;
+        f.cause = std::make_shared<const Failure>(std::move(cause));
         return f;
     };
     // The chip that leaves is kept when its file lags behind it; an empty
@@ -454,10 +446,11 @@ std::optional<Failure> SimulatedBoard::nextChip()
         const std::string path = ChipFileOfNumber(b.filePattern, b.chipNumber + 1);
         auto lock = std::make_unique<ChipFileLock>();
         if (std::optional<Failure> locked = lock->acquire(path))
-            return unusable(path, std::move(locked));
-        const ChipFileStatus status = LoadChipFile(path, &image, &message);
-        if (status == ChipFileStatus::Bad)
-            return unusable(path);
+            return unusable(path, std::move(*locked));
+        ChipFileRead read = LoadChipFile(path, &image);
+        if (read.failure)
+            return unusable(path, std::move(*read.failure));
+        const ChipFileStatus status = read.status;
         if (status == ChipFileStatus::Loaded && image.chip != b.chipName) {
             Failure f;
             f.kind = FailureKind::PortSimChipMismatch;

@@ -55,6 +55,32 @@ std::string Holder(const Failure& f)
     return f.found.empty() ? std::string() : " (process " + f.found + ")";
 }
 
+// The serial counter file that a production run cannot take: its lock held
+// by another run, or no new file beside it (the lock's or the first write's).
+std::string CounterUnusable(const Failure& f)
+{
+    const std::string named = "the serial counter file " + f.path;
+    if (!f.cause)
+        return "cannot write " + named;
+    switch (f.cause->kind) {
+    case FailureKind::FileInUse: return named + " is in use by another run" + Holder(*f.cause);
+    case FailureKind::FileLockImpossible: return "cannot write " + named + ": its folder takes no new file";
+    default: return "cannot write " + named + ": " + ReasonText(*f.cause);
+    }
+}
+
+// A serial number, kept in a signed field bit for bit: numbers up to the
+// largest of eight bytes come back as they were.
+std::string Number(const std::optional<int64_t>& value)
+{
+    return std::to_string(static_cast<uint64_t>(value.value_or(0)));
+}
+
+std::string CauseReason(const Failure& f)
+{
+    return f.cause ? ReasonText(*f.cause) : ReasonText(f);
+}
+
 } // namespace
 
 std::string FileFailureText(const Failure& f, FaultReader reader)
@@ -99,6 +125,27 @@ std::string FileFailureText(const Failure& f, FaultReader reader)
         return "sim: the chip file " + f.path + " is in use by another program" + Holder(f);
     case FailureKind::ChipFileUnlockable: return "sim: cannot lock the chip file " + f.path + ": " + ReasonText(f);
     case FailureKind::ChipFileUnsaved: return "sim: cannot write the chip file " + f.path + ": " + ReasonText(f);
+    case FailureKind::ChipFileUnreadable: return "sim: cannot read the chip file " + f.path + ": " + LibraryReason(f);
+    case FailureKind::ChipFileCorrupt:
+        return "sim: chip file " + f.path + ", line " + std::to_string(f.line.value_or(0)) + ": " + f.detail;
+    case FailureKind::SerialCounterUnusable: return CounterUnusable(f);
+    case FailureKind::SerialCounterNotRegular:
+        return "cannot use the serial counter file " + f.path + ": not a regular file";
+    case FailureKind::SerialCounterUnreadable:
+    case FailureKind::SerialCounterCorrupt:
+        return "the serial counter file " + f.path + " does not hold a line \"next N\"; it was left as it is";
+    case FailureKind::SerialCounterUnadvanced:
+        return "cannot advance the serial counter file " + f.path + ": " + CauseReason(f) +
+               "; no chip of this round was touched";
+    case FailureKind::SerialCounterUsedUp:
+        return "the serial counter file " + f.path + " names " + Number(f.count) +
+               ", which does not fit " + f.option + " (0 to " + Number(f.expected) +
+               "): the numbers are used up";
+    case FailureKind::SerialNumbersUsedUp:
+        return "the serial numbers are used up: " + Number(f.count) + " does not fit " + f.option;
+    case FailureKind::StateFolderMissing: return "no per-user state folder ($HOME is not set); give --serial-file PATH";
+    case FailureKind::CounterFolderUncreatable:
+        return "cannot make the folder " + f.path + " for the serial counter: " + f.detail + "; give --serial-file PATH";
     default: return f.path + ": " + ReasonText(f);
     }
 }

@@ -13,6 +13,8 @@ std::string OutputFailureText(const Failure& f, FaultReader)
         return (f.detail.empty() ? "" : f.detail + ": ") + "cannot write to " + to + ": " + why;
     }
     case FailureKind::TraceUnwritable: return f.detail;
+    case FailureKind::LogUnwritable: return "cannot write the log " + f.path + ": " + f.detail;
+    case FailureKind::LogLineUnwritten: return "cannot write the log " + f.path + ": " + f.detail + "; the run ends here";
     default: return f.detail;
     }
 }

@@ -292,6 +292,8 @@ std::string PortFailureText(const Failure& failure, FaultReader reader)
         return "production: --port " + failure.port + ": " +
                (failure.cause ? FailureText(*failure.cause, reader) : failure.detail) +
                "; production verifies every chip; no chip was touched";
+    if (failure.kind == FailureKind::ProductionNoBoardLeft)
+        return "production: no board is left to work on";
     if (failure.kind == FailureKind::PortNoBoard && failure.port.empty())
         return PortAccount(failure) + " (--port sim runs on the simulated board)";
     if (failure.port.empty())

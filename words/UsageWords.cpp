@@ -15,6 +15,7 @@ std::string UsageFailureText(const Failure& f, FaultReader)
     case FailureKind::WindowUnknownOption: return "unknown option: " + f.found;
     case FailureKind::WindowEmptyFileName: return "an empty file name";
     case FailureKind::WindowSecondFile: return "one file at a time: " + f.path + " and " + f.found;
+    case FailureKind::TraceTakesOneBoard: return f.option + " takes one board; give --port once to trace it";
     default: return f.detail;
     }
 }

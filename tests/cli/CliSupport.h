@@ -115,9 +115,9 @@ inline std::map<uint16_t, uint8_t> Pattern(uint16_t first, unsigned count, unsig
 inline zandor::sim::ChipImage LoadChip(const std::string& path)
 {
     zandor::sim::ChipImage image;
-    std::string error;
-    const auto status = zandor::sim::LoadChipFile(path, &image, &error);
-    EXPECT_EQ(status, zandor::sim::ChipFileStatus::Loaded) << error;
+    const auto read = zandor::sim::LoadChipFile(path, &image);
+    EXPECT_EQ(read.status, zandor::sim::ChipFileStatus::Loaded)
+        << (read.failure ? read.failure->detail : std::string()) << " (line " << (read.failure ? read.failure->line.value_or(0) : 0) << ")";
     return image;
 }
 

@@ -93,8 +93,7 @@ TEST_F(ChipFile, ProgrammedChipIsKeptWhenThe12VoltsGoOff)
     Program(rig.p(), zandor::kShortTiming, kAT89C1051, 0x0000, {0x42});
     // The board is still there: the file holds the chip already.
     zandor::sim::ChipImage saved;
-    std::string error;
-    ASSERT_EQ(zandor::sim::LoadChipFile(file.path, &saved, &error), zandor::sim::ChipFileStatus::Loaded) << error;
+    ASSERT_EQ(zandor::sim::LoadChipFile(file.path, &saved).status, zandor::sim::ChipFileStatus::Loaded);
     EXPECT_EQ(saved.memory[0], 0x42);
 }
 
@@ -266,7 +265,6 @@ TEST_F(ChipFile, FailedSaveIsReported)
 TEST(ChipRounds, EachChipItsOwnFileAndSocket)
 {
     ztest::ScratchFolder dir;
-    std::string error;
     auto board = zandor::SimulatedBoard::create("time=virtual,chip=AT89C2051,fault=nochip@2,file=" + dir.file("c%n.chip")).board;
     ASSERT_TRUE(board);
     EXPECT_EQ(board->describe(), "simulated board, AT89C2051 in the socket");
@@ -277,7 +275,7 @@ TEST(ChipRounds, EachChipItsOwnFileAndSocket)
     EXPECT_FALSE(board->nextChip());
     EXPECT_EQ(board->describe(), "simulated board, empty socket");
     zandor::sim::ChipImage kept;
-    ASSERT_EQ(zandor::sim::LoadChipFile(dir.file("c1.chip"), &kept, &error), zandor::sim::ChipFileStatus::Loaded);
+    ASSERT_EQ(zandor::sim::LoadChipFile(dir.file("c1.chip"), &kept).status, zandor::sim::ChipFileStatus::Loaded);
     EXPECT_EQ(kept.memory, first) << "chip 1 is kept in its own file";
 
     EXPECT_FALSE(board->nextChip());

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ TEST(FileWords, EachKindSaysItsText)
     value.detail = "--timing is standard or short, not 'slow'";
     Failure second = Made(FailureKind::WindowSecondFile, "a.hex");
     second.found = "b.hex";
+    Failure trace = Made(FailureKind::TraceTakesOneBoard, "");
+    trace.option = "--trace";
+    Failure logShut = Made(FailureKind::LogUnwritable, "run.csv");
+    logShut.detail = "Permission denied";
+    Failure logFull = Made(FailureKind::LogLineUnwritten, "run.jsonl");
+    logFull.detail = "No space left on device";
 
     struct Case {
         Failure failure;
@@ -76,6 +83,10 @@ TEST(FileWords, EachKindSaysItsText)
         {Made(FailureKind::OutputFailed, "-"), FaultReader::Cli, "cannot write to standard output: a write failed"},
         {value, FaultReader::Cli, "--timing is standard or short, not 'slow'"},
         {second, FaultReader::Window, "one file at a time: a.hex and b.hex"},
+        {trace, FaultReader::Cli, "--trace takes one board; give --port once to trace it"},
+        {logShut, FaultReader::Cli, "cannot write the log run.csv: Permission denied"},
+        {logFull, FaultReader::Cli, "cannot write the log run.jsonl: No space left on device; the run ends here"},
+        {Made(FailureKind::ProductionNoBoardLeft, ""), FaultReader::Cli, "production: no board is left to work on"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FailureText(c.failure, c.reader), c.text) << KindName(c.failure.kind);
@@ -108,6 +119,39 @@ TEST(FileWords, ReadingLockingAndReplacingSayTheirTexts)
     unusable.path = "a.chip";
     unusable.cause = std::make_shared<const Failure>(inUse);
     const std::string denied = std::strerror(EACCES);
+    // The simulated board's chip file as it reads it, said as the cause of
+    // the port it makes unusable.
+    Failure tooLarge = Made(FailureKind::ChipFileUnreadable, "big.chip");
+    tooLarge.detail = "too large for a chip";
+    Failure corrupt = Made(FailureKind::ChipFileCorrupt, "a.chip");
+    corrupt.line = 3;
+    corrupt.detail = "lock bits must be a digit 0..7";
+    Failure corruptPort;
+    corruptPort.kind = FailureKind::PortSimUnusable;
+    corruptPort.path = "a.chip";
+    corruptPort.cause = std::make_shared<const Failure>(corrupt);
+    // A production run's serial counter file; the lock's and the replace's
+    // failures as its cause.
+    auto counter = [](FailureKind kind, std::optional<Failure> cause = std::nullopt) {
+        Failure f = Made(kind, "sn");
+        if (cause)
+            f.cause = std::make_shared<const Failure>(*cause);
+        return f;
+    };
+    Failure otherRun = Made(FailureKind::FileInUse, "sn");
+    otherRun.otherPath = "sn.lock";
+    otherRun.found = "77";
+    Failure replace = Made(FailureKind::FileUnreplaceable, "sn", EACCES);
+    replace.otherPath = "./.sn.zandor-1-0";
+    Failure usedUp = counter(FailureKind::SerialCounterUsedUp);
+    usedUp.count = 256;
+    usedUp.option = "--serial 0x7F0:1";
+    usedUp.expected = 255;
+    Failure wide = Made(FailureKind::SerialNumbersUsedUp, "");
+    wide.count = -1;   // the largest of eight bytes, kept bit for bit
+    wide.option = "--serial 0x7F0:8";
+    Failure home = Made(FailureKind::CounterFolderUncreatable, "/home/u/.local/state/zandor/");
+    home.detail = "Not a directory";
 
     const std::vector<std::pair<Failure, std::string>> cases{
         {Made(FailureKind::FileUnopenable, "/x/d51", EISDIR), "Cannot open file \"/x/d51\". Is a directory"},
@@ -127,6 +171,30 @@ TEST(FileWords, ReadingLockingAndReplacingSayTheirTexts)
         {unsaved, "sim: cannot write the chip file a.chip: " + denied},
         {notKept, "sim: cannot write the chip file a.chip: " + denied + "; the chip file does not hold the simulated chip"},
         {unusable, "sim: the chip file a.chip is in use by another program (process 4242)"},
+        {Made(FailureKind::ChipFileUnreadable, "a.chip", EACCES), "sim: cannot read the chip file a.chip: " + denied},
+        {tooLarge, "sim: cannot read the chip file big.chip: too large for a chip"},
+        {corrupt, "sim: chip file a.chip, line 3: lock bits must be a digit 0..7"},
+        {corruptPort, "sim: chip file a.chip, line 3: lock bits must be a digit 0..7"},
+        {counter(FailureKind::SerialCounterUnusable, otherRun), "the serial counter file sn is in use by another run (process 77)"},
+        {counter(FailureKind::SerialCounterUnusable, Made(FailureKind::FileInUse, "sn")),
+         "the serial counter file sn is in use by another run"},
+        {counter(FailureKind::SerialCounterUnusable, Made(FailureKind::FileLockImpossible, "sn", EACCES)),
+         "cannot write the serial counter file sn: its folder takes no new file"},
+        {counter(FailureKind::SerialCounterUnusable, Made(FailureKind::FileLockFailed, "sn", EACCES)),
+         "cannot write the serial counter file sn: " + denied},
+        {counter(FailureKind::SerialCounterUnusable, replace), "cannot write the serial counter file sn: " + denied},
+        {counter(FailureKind::SerialCounterNotRegular), "cannot use the serial counter file sn: not a regular file"},
+        {counter(FailureKind::SerialCounterUnreadable),
+         "the serial counter file sn does not hold a line \"next N\"; it was left as it is"},
+        {counter(FailureKind::SerialCounterCorrupt),
+         "the serial counter file sn does not hold a line \"next N\"; it was left as it is"},
+        {counter(FailureKind::SerialCounterUnadvanced, replace),
+         "cannot advance the serial counter file sn: " + denied + "; no chip of this round was touched"},
+        {usedUp, "the serial counter file sn names 256, which does not fit --serial 0x7F0:1 (0 to 255): the numbers are used up"},
+        {wide, "the serial numbers are used up: 18446744073709551615 does not fit --serial 0x7F0:8"},
+        {Made(FailureKind::StateFolderMissing, ""), "no per-user state folder ($HOME is not set); give --serial-file PATH"},
+        {home, "cannot make the folder /home/u/.local/state/zandor/ for the serial counter: Not a directory; give "
+               "--serial-file PATH"},
     };
     for (const auto& [failure, text] : cases)
         for (FaultReader reader : {FaultReader::Window, FaultReader::Cli})
