@@ -74,6 +74,7 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
     zt::WriteText(dir.file("good.hex"), good);
     zt::WriteText(dir.file("corrupt.hex"), corrupt);
     zt::WriteText(dir.file("kept.hex"), "keep me\n");
+    zt::WriteText(dir.file("bad.chip"), "zandor simulated chip 1\nchip AT89C2051\nlock 9\n");
     ASSERT_EQ(chmod(dir.file("kept.hex").c_str(), 0444), 0);
     std::filesystem::create_directory(dir.file("tmp"));
     const auto sim = zt::SimArgs("AT89C2051", chip);
@@ -122,6 +123,12 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
          R"([{"kind": "chip-file-folder-unwritable", "port": "sim:time=virtual,file=@no/such/board.chip",
               "path": "@no/such/board.chip", "other_path": "@no/such"}])",
          "cannot write the chip file @no/such/board.chip: @no/such: No such file or directory"},
+        {"a simulated chip file that is not one",
+         {"--chip", "AT89C2051", "--port", "sim:time=virtual,file=@bad.chip", "--mhz", "2394.9", "erase"}, Out::Kept, 2,
+         R"([{"kind": "port-sim-unusable", "port": "sim:time=virtual,file=@bad.chip", "path": "@bad.chip",
+              "cause": {"kind": "chip-file-corrupt", "path": "@bad.chip", "line": 3,
+                        "detail": "lock bits must be a digit 0..7"}}])",
+         "--port sim:time=virtual,file=@bad.chip: sim: chip file @bad.chip, line 3: lock bits must be a digit 0..7"},
         {"standard output full", Join(sim, {"erase"}), Out::Full, 2, "", "cannot write to standard output: No space left"},
         {"standard output closed", Join(sim, {"erase"}), Out::Closed, 141, "", ""},
     };

@@ -179,6 +179,7 @@ TEST(CliProduction, RefusedBeforeAnyBoardIsTouched)
     zt::WriteText(dir.file("fw.hex"), zt::HexImage(ProductImage()));
     zt::WriteText(dir.file("plain.txt"), "");
     zt::WriteText(dir.file("garbage"), "twelve\n");
+    zt::WriteText(dir.file("full"), "next 300\n");
     const std::string counter = dir.file("counter");
     struct Case {
         std::vector<std::string> options;
@@ -197,7 +198,12 @@ TEST(CliProduction, RefusedBeforeAnyBoardIsTouched)
          "cannot write the serial counter file"},
         {{"--serial", "07FE:2:be", "--serial-file", dir.file("garbage")}, "does not hold a line \"next N\""},
         {{"--serial", "07FE:2:be", "--serial-file", dir.root().string()}, "not a regular file"},
+        {{"--serial", "07FF:1:be", "--serial-file", dir.file("full")},
+         "the serial counter file " + dir.file("full") +
+             " names 300, which does not fit --serial 07FF:1:be (0 to 255): the numbers are used up"},
         {{"--log", dir.root().string()}, "cannot write the log"},
+        {{"--port", "sim:time=virtual", "--trace", dir.file("t.txt")},
+         "--trace takes one board; give --port once to trace it"},
         {{"--serial-start", "5"}, "--serial-start needs --serial"},
         {{"--lock", "3"}, "AT89C2051 has lock bits 1 and 2 only"},
     };
@@ -216,6 +222,8 @@ TEST(CliProduction, RefusedBeforeAnyBoardIsTouched)
     }
     // The counter file untouched by a refusal before it was read.
     EXPECT_EQ(zt::ReadText(dir.file("garbage")), "twelve\n");
+    EXPECT_EQ(zt::ReadText(dir.file("full")), "next 300\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t.txt"))) << "no trace of a run that did not start";
 }
 
 TEST(CliProduction, ALostAdapterLeavesTheOtherBoardAtWork)
