@@ -28,6 +28,9 @@ constexpr KindRow kKinds[] = {
     {FailureKind::WindowEmptyFileName, FailureArea::Usage, "window-empty-file-name", 2},
     {FailureKind::WindowSecondFile, FailureArea::Usage, "window-second-file", 2},
     {FailureKind::TraceTakesOneBoard, FailureArea::Usage, "trace-takes-one-board", 2},
+    {FailureKind::SerialOutsideChip, FailureArea::Usage, "serial-outside-chip", 2},
+    {FailureKind::SerialOverImage, FailureArea::Usage, "serial-over-image", 2},
+    {FailureKind::SerialStartTooLarge, FailureArea::Usage, "serial-start-too-large", 2},
 
     // File
     {FailureKind::FileUncreatable, FailureArea::File, "file-uncreatable", 2},
@@ -149,6 +152,7 @@ constexpr KindRow kKinds[] = {
     {FailureKind::PortNoBoard, FailureArea::Port, "port-no-board", 2},
     {FailureKind::ProductionBoardUnusable, FailureArea::Port, "production-board-unusable", 2},
     {FailureKind::ProductionNoBoardLeft, FailureArea::Port, "production-no-board-left", 2},
+    {FailureKind::ProductionBoardOut, FailureArea::Port, "production-board-out", 2},
     {FailureKind::ProductionBoardReadsNotBack, FailureArea::Port, "production-board-reads-not-back", 2},
     {FailureKind::PortNoAdapter, FailureArea::Port, "port-no-adapter", 2},
     {FailureKind::PortNoFtdiLibrary, FailureArea::Port, "port-no-ftdi-library", 2},

@@ -35,6 +35,11 @@ enum class FailureKind {
     WindowEmptyFileName, // nothing
     WindowSecondFile,    // path: the file named first, found: the second
     TraceTakesOneBoard,  // option: "--trace", given to a production run of more than one board
+    // Where a production run's serial number goes (--serial SPEC); option: "--serial SPEC":
+    SerialOutsideChip,   // option, address: its first byte, count: its bytes, expected: the chip's memory
+                         // (bytes), detail: the chip type's name
+    SerialOverImage,     // option, address: the first of its bytes the image gives, actual: the image's byte there
+    SerialStartTooLarge, // option, count: the --serial-start given, expected: the largest number SPEC holds
 
     // ---- File: reading, writing, locking, replacing files
     // The user's files as the safe writer (platform/SafeWrite.h) finds them:
@@ -197,6 +202,7 @@ enum class FailureKind {
     ProductionBoardUnusable,   // port, cause: why it cannot be used (it did not open, no real board, nothing
                                // answers at its address), a Port kind with its fields
     ProductionNoBoardLeft,     // nothing: every board of the run is out
+    ProductionBoardOut,        // port, count: the board's number (1, 2, ...), cause: why it takes no more chips
     ProductionBoardReadsNotBack, // port, cause: why it cannot read back what the chip drives, which every
                                  // chip's verification needs (PortPartlyReadsBack, ReadBackOutputOnly, ReadBackSwitchedOff)
     // The USB adapter (FT232H, FT2232H):

@@ -165,13 +165,17 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
     SerialCounter counter;
     if (p.serial) {
         const std::string flag = "--serial " + p.serialText;
-        if (const std::string refusal = SerialPlaceRefusal(*p.serial, part, plan.bytes, flag); !refusal.empty()) {
-            console.error(refusal);
+        if (const std::optional<Failure> refusal = SerialPlaceRefusal(*p.serial, part, plan.bytes, flag)) {
+            console.error(*refusal);
             return kTrouble;
         }
         if (!SerialBytes(*p.serial, p.serialStart)) {
-            console.error("--serial-start " + std::to_string(p.serialStart) + " does not fit " + flag + " (0 to " +
-                          std::to_string(LargestSerial(*p.serial)) + ")");
+            Failure tooLarge;
+            tooLarge.kind = FailureKind::SerialStartTooLarge;
+            tooLarge.option = flag;
+            tooLarge.count = static_cast<int64_t>(p.serialStart);
+            tooLarge.expected = static_cast<int64_t>(LargestSerial(*p.serial));
+            console.error(tooLarge);
             return kTrouble;
         }
         std::string path = p.serialFile;
@@ -263,8 +267,12 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
                 if (b->out)
                     continue;
                 if (const std::optional<Failure> failure = b->nextChip()) {
-                    console.error("board " + std::to_string(b->index() + 1) + ": " +
-                                  FailureText(*failure, FaultReader::Cli) + "; no more chips on it");
+                    Failure out;
+                    out.kind = FailureKind::ProductionBoardOut;
+                    out.port = specs[b->index()];
+                    out.count = static_cast<int64_t>(b->index() + 1);
+                    out.cause = std::make_shared<const Failure>(*failure);
+                    console.error(out);
                     b->out = *failure;
                 }
             }

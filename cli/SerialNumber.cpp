@@ -22,12 +22,6 @@ constexpr FormatName kFormats[] = {
     {SerialFormat::Ascii, "ascii", 19},
 };
 
-// An address or a byte as zandor-cli writes it: 0x07FE.
-std::string HexNumber(unsigned value, int digits)
-{
-    return "0x" + UpperHex(value, digits);
-}
-
 bool FailWith(std::string* error, const std::string& text)
 {
     if (error)
@@ -137,19 +131,28 @@ std::string SerialText(const SerialLayout& l, uint64_t number)
     return text;
 }
 
-std::string SerialPlaceRefusal(const SerialLayout& l, const DevicePart& part, const ByteMap& image,
-                               const std::string& flag)
+std::optional<Failure> SerialPlaceRefusal(const SerialLayout& l, const DevicePart& part, const ByteMap& image,
+                                          const std::string& flag)
 {
+    Failure f;
+    f.option = flag;
     const uint32_t end = l.address + l.width;   // one past the last byte
-    if (end > part.memory)
-        return flag + ": the serial number's bytes " + HexNumber(l.address, 4) + "-" + HexNumber(end - 1, 4) +
-               " lie outside the " + std::string(part.name) + "'s memory (0x0000-" + HexNumber(part.memory - 1u, 4) +
-               ")";
+    if (end > part.memory) {
+        f.kind = FailureKind::SerialOutsideChip;
+        f.address = l.address;
+        f.count = l.width;
+        f.expected = part.memory;
+        f.detail = part.name;
+        return f;
+    }
     for (uint32_t a = l.address; a < end; ++a)
-        if (image.has(a) && image.at(a) != 0xFF)
-            return flag + ": the image holds " + HexNumber(image.at(a), 2) + " at " + HexNumber(a, 4) +
-                   ", where the serial number goes; choose bytes the image leaves FF";
-    return "";
+        if (image.has(a) && image.at(a) != 0xFF) {
+            f.kind = FailureKind::SerialOverImage;
+            f.address = a;
+            f.actual = image.at(a);
+            return f;
+        }
+    return std::nullopt;
 }
 
 } // namespace zandor::cli

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "chip/DevicePart.h"
 #include "image/ByteMap.h"
 
@@ -38,10 +39,11 @@ std::optional<std::vector<uint8_t>> SerialBytes(const SerialLayout& layout, uint
 // as many digits as the largest number of the layout has.
 std::string SerialText(const SerialLayout& layout, uint64_t number);
 
-// Why the layout cannot be used with this chip and image ("" when it can):
-// bytes outside the chip's memory, or bytes the image already gives a value
-// other than FF. `flag` names the option in the text ("--serial 07FE:2:be").
-std::string SerialPlaceRefusal(const SerialLayout& layout, const DevicePart& part, const ByteMap& image,
+// Why the layout cannot be used with this chip and image (nullopt when it
+// can): bytes outside the chip's memory (SerialOutsideChip), or bytes the
+// image already gives a value other than FF (SerialOverImage). `flag` names
+// the option ("--serial 07FE:2:be").
+std::optional<Failure> SerialPlaceRefusal(const SerialLayout& layout, const DevicePart& part, const ByteMap& image,
                                const std::string& flag);
 
 } // namespace zandor::cli

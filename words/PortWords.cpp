@@ -294,6 +294,9 @@ std::string PortFailureText(const Failure& failure, FaultReader reader)
                "; production verifies every chip; no chip was touched";
     if (failure.kind == FailureKind::ProductionNoBoardLeft)
         return "production: no board is left to work on";
+    if (failure.kind == FailureKind::ProductionBoardOut)
+        return "board " + std::to_string(failure.count.value_or(0)) + ": " +
+               (failure.cause ? FailureText(*failure.cause, reader) : failure.detail) + "; no more chips on it";
     if (failure.kind == FailureKind::PortNoBoard && failure.port.empty())
         return PortAccount(failure) + " (--port sim runs on the simulated board)";
     if (failure.port.empty())

@@ -257,6 +257,30 @@ TEST(CliProduction, ALostAdapterLeavesTheOtherBoardAtWork)
     EXPECT_EQ(zt::ReadText(dir.file("counter")), "next 5\n");
 }
 
+// A board whose next chip cannot be used takes no more chips; with no board
+// left the run ends, the chips done kept.
+TEST(CliProduction, ABoardWhoseNextChipCannotBeUsedIsOut)
+{
+    zt::Scratch dir;
+    const auto image = ProductImage();
+    zt::WriteText(dir.file("fw.hex"), zt::HexImage(image));
+    zt::WriteText(dir.file("enter.txt"), "\n\n");
+    ASSERT_FALSE(zandor::sim::SaveChipFile(dir.file("c2.chip"),
+                                           zandor::sim::ChipImage{"AT89C4051", 0, std::vector<uint8_t>(4096, 0xFF)}));
+    const auto r = zt::RunCliProgram(
+        dir, {"-p", "AT89C2051", "--mhz", "2394.9", "--port", "sim:time=virtual,file=" + dir.file("c%n.chip"),
+              "production", dir.file("fw.hex"), "--count", "3"},
+        dir.file("enter.txt"));
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("board 1: sim: the chip file " + dir.file("c2.chip") +
+                         " holds an AT89C4051, not an AT89C2051; no more chips on it\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("production: no board is left to work on\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("production: 1 passed"), std::string::npos) << r.out;
+    ExpectChipHolds(dir.file("c1.chip"), image, 0xFFFF);
+}
+
 // A board that cannot be used, or cannot read back what every chip's
 // verification needs, refuses the run before any chip, naming the board.
 TEST(CliProduction, ABoardThatCannotVerifyRefusesTheRun)

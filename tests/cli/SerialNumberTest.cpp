@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/SerialNumber.h"
+#include "words/FailureWords.h"
 
 using namespace zandor;
 using namespace zandor::cli;
@@ -94,10 +95,13 @@ TEST(SerialNumber, PlacesRefusedInTheImage)
         SCOPED_TRACE(c.layout);
         SerialLayout l;
         ASSERT_TRUE(ParseSerialLayout(c.layout, &l, nullptr));
-        const std::string refusal = SerialPlaceRefusal(l, part, image, "--serial");
-        if (*c.why == 0)
-            EXPECT_EQ(refusal, "");
-        else
-            EXPECT_NE(refusal.find(c.why), std::string::npos) << refusal;
+        const std::optional<zandor::Failure> refusal = SerialPlaceRefusal(l, part, image, "--serial");
+        if (*c.why == 0) {
+            EXPECT_FALSE(refusal) << zandor::KindName(refusal->kind);
+        } else {
+            ASSERT_TRUE(refusal);
+            const std::string text = zandor::FailureText(*refusal, zandor::FaultReader::Cli);
+            EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        }
     }
 }

@@ -51,6 +51,27 @@ TEST(FileWords, EachKindSaysItsText)
     second.found = "b.hex";
     Failure trace = Made(FailureKind::TraceTakesOneBoard, "");
     trace.option = "--trace";
+    Failure outside = Made(FailureKind::SerialOutsideChip, "");
+    outside.option = "--serial 07FF:2:be";
+    outside.address = 0x07FF;
+    outside.count = 2;
+    outside.expected = 2048;
+    outside.detail = "AT89C2051";
+    Failure overImage = Made(FailureKind::SerialOverImage, "");
+    overImage.option = "--serial 000F:2:be";
+    overImage.address = 0x0010;
+    overImage.actual = 0x12;
+    Failure start = Made(FailureKind::SerialStartTooLarge, "");
+    start.option = "--serial 07FF:1:be";
+    start.count = 256;
+    start.expected = 255;
+    Failure boardOut = Made(FailureKind::ProductionBoardOut, "");
+    boardOut.port = "sim:time=virtual";
+    boardOut.count = 2;
+    Failure mismatch = Made(FailureKind::PortSimChipMismatch, "b2.chip");
+    mismatch.found = "AT89C4051";
+    mismatch.detail = "AT89C2051";
+    boardOut.cause = std::make_shared<const Failure>(mismatch);
     Failure logShut = Made(FailureKind::LogUnwritable, "run.csv");
     logShut.detail = "Permission denied";
     Failure logFull = Made(FailureKind::LogLineUnwritten, "run.jsonl");
@@ -87,6 +108,14 @@ TEST(FileWords, EachKindSaysItsText)
         {logShut, FaultReader::Cli, "cannot write the log run.csv: Permission denied"},
         {logFull, FaultReader::Cli, "cannot write the log run.jsonl: No space left on device; the run ends here"},
         {Made(FailureKind::ProductionNoBoardLeft, ""), FaultReader::Cli, "production: no board is left to work on"},
+        {outside, FaultReader::Cli,
+         "--serial 07FF:2:be: the serial number's bytes 0x07FF-0x0800 lie outside the AT89C2051's memory (0x0000-0x07FF)"},
+        {overImage, FaultReader::Cli,
+         "--serial 000F:2:be: the image holds 0x12 at 0x0010, where the serial number goes; choose bytes the image "
+         "leaves FF"},
+        {start, FaultReader::Cli, "--serial-start 256 does not fit --serial 07FF:1:be (0 to 255)"},
+        {boardOut, FaultReader::Cli,
+         "board 2: sim: the chip file b2.chip holds an AT89C4051, not an AT89C2051; no more chips on it"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FailureText(c.failure, c.reader), c.text) << KindName(c.failure.kind);
