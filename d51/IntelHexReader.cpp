@@ -35,26 +35,23 @@ public:
 
     // The record, once its digits, its length byte and its checksum are sound.
     zandor::HexRecordFields decode(std::string_view line) const {
-        using zandor::HexLineFault;
+        using zandor::FailureKind;
         if (line.size() > kLongestRecord && !line.empty() && line.front() == ':') {
             fail("record is longer than any Intel HEX record can be");
         }
         const zandor::HexLine read = zandor::ReadHexLine(line);
-        switch (read.fault) {
-        case HexLineFault::EmptyLine: fail("empty record");
-        case HexLineFault::NoColon:
+        if (read.fault == FailureKind::HexEmptyLine) fail("empty record");
+        if (read.fault == FailureKind::HexNoColon)
             fail("record does not start with ':' (found " + describeChar(read.found) + ")", 1, read.found);
-        case HexLineFault::BadDigit: illegal(read.found, read.column);
-        default: break;
-        }
+        if (read.fault == FailureKind::HexBadDigit) illegal(read.found, read.column);
         if (read.trailingBadColumn != 0) illegal(line[read.trailingBadColumn - 1], read.trailingBadColumn);
         if ((line.size() - 1) % 2 != 0) fail("odd number of hex digits (record truncated?)");
-        if (read.fault == HexLineFault::CutShort) {
+        if (read.fault == FailureKind::HexCutShort) {
             if (read.bytes < 5) fail("record is truncated");
             fail("record is truncated: its length byte announces " + std::to_string(read.record.count) + " data bytes");
         }
         if (!read.trailing.empty()) fail("record has characters after its checksum");
-        if (read.fault == HexLineFault::BadChecksum) {
+        if (read.fault == FailureKind::HexBadChecksum) {
             fail("checksum is " + hex2(read.record.checksum) + " but the record needs " + hex2(read.expectedChecksum));
         }
         return read.record;

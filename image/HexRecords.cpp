@@ -30,11 +30,11 @@ HexLine ReadHexLine(std::string_view line)
 {
     HexLine read;
     if (line.find_first_not_of(" \t") == std::string_view::npos) {
-        read.fault = HexLineFault::EmptyLine;
+        read.fault = FailureKind::HexEmptyLine;
         return read;
     }
     if (line.front() != ':') {
-        read.fault = HexLineFault::NoColon;
+        read.fault = FailureKind::HexNoColon;
         read.column = 1;
         read.found = line.front();
         return read;
@@ -46,7 +46,7 @@ HexLine ReadHexLine(std::string_view line)
     for (size_t pos = 1;; pos += 2) {
         for (size_t i = pos; i < pos + 2 && i < line.size(); ++i)
             if (HexDigit(line[i]) < 0) {
-                read.fault = HexLineFault::BadDigit;
+                read.fault = FailureKind::HexBadDigit;
                 read.column = i + 1;
                 read.found = line[i];
                 read.bytes = bytes.size();
@@ -54,7 +54,7 @@ HexLine ReadHexLine(std::string_view line)
                 return read;
             }
         if (pos + 2 > line.size()) {
-            read.fault = HexLineFault::CutShort;
+            read.fault = FailureKind::HexCutShort;
             read.bytes = bytes.size();
             TakeFields(read.record, bytes, false);
             return read;
@@ -78,39 +78,34 @@ HexLine ReadHexLine(std::string_view line)
     TakeFields(read.record, bytes, true);
     read.expectedChecksum = static_cast<uint8_t>((0x100 - (sum & 0xFF)) & 0xFF);
     if (read.record.checksum != read.expectedChecksum)
-        read.fault = HexLineFault::BadChecksum;
+        read.fault = FailureKind::HexBadChecksum;
     return read;
 }
 
 std::optional<Failure> HexLineFailure(const HexLine& read, const std::string& path, size_t lineNo)
 {
+    if (!read.fault)
+        return std::nullopt;
     Failure f;
+    f.kind = *read.fault;
     f.path = path;
     f.line = lineNo;
-    switch (read.fault) {
-    case HexLineFault::None: return std::nullopt;
-    case HexLineFault::EmptyLine: f.kind = FailureKind::HexEmptyLine; break;
-    case HexLineFault::NoColon:
-        f.kind = FailureKind::HexNoColon;
+    switch (*read.fault) {
+    case FailureKind::HexNoColon:
+    case FailureKind::HexBadDigit:
         f.column = read.column;
         f.found = std::string(1, read.found);
         break;
-    case HexLineFault::BadDigit:
-        f.kind = FailureKind::HexBadDigit;
-        f.column = read.column;
-        f.found = std::string(1, read.found);
-        break;
-    case HexLineFault::CutShort:
-        f.kind = FailureKind::HexCutShort;
+    case FailureKind::HexCutShort:
         f.count = static_cast<int64_t>(read.bytes);
         if (read.wanted)
             f.expected = static_cast<int64_t>(*read.wanted);
         break;
-    case HexLineFault::BadChecksum:
-        f.kind = FailureKind::HexBadChecksum;
+    case FailureKind::HexBadChecksum:
         f.actual = read.record.checksum;
         f.expected = read.expectedChecksum;
         break;
+    default: break;   // HexEmptyLine: the line says it all
     }
     return f;
 }

@@ -32,26 +32,24 @@ struct HexRecordFields {
     uint8_t checksum = 0;           // as the record gives it
 };
 
-enum class HexLineFault {
-    None,          // a sound record up to its checksum
-    EmptyLine,     // nothing but blanks
-    NoColon,       // the first character is not ':'
-    BadDigit,      // a character of the record's pairs is no hex digit
-    CutShort,      // the line ends before the record's last pair
-    BadChecksum,   // every pair read, the checksum is not what the bytes give
-};
 
 struct HexLine {
-    HexLineFault fault = HexLineFault::None;
-    HexRecordFields record;                 // the fields, complete on None and BadChecksum, else as far as they were read
-    size_t column = 0;                // NoColon, BadDigit: 1-based column of `found`
-    char found = 0;                   // NoColon, BadDigit: the character
+    // The first thing wrong with the line, one of the Image kinds HexEmptyLine
+    // (nothing but blanks), HexNoColon (the first character is not ':'),
+    // HexBadDigit (a character of the record's pairs is no hex digit),
+    // HexCutShort (the line ends before the record's last pair) and
+    // HexBadChecksum (every pair read, the checksum is not what the bytes
+    // give); none for a sound record up to its checksum.
+    std::optional<FailureKind> fault;
+    HexRecordFields record;                 // the fields, complete when sound and on HexBadChecksum, else as far as they were read
+    size_t column = 0;                // HexNoColon, HexBadDigit: 1-based column of `found`
+    char found = 0;                   // HexNoColon, HexBadDigit: the character
     size_t bytes = 0;                 // whole pairs the line holds after the colon, as far as they were read
     std::optional<size_t> wanted;     // bytes the record takes (count + 5), once its count was read
-    uint8_t expectedChecksum = 0;     // None, BadChecksum: what the bytes give
-    std::string_view trailing;        // None, BadChecksum: the characters after the checksum pair
+    uint8_t expectedChecksum = 0;     // sound, HexBadChecksum: what the bytes give
+    std::string_view trailing;        // sound, HexBadChecksum: the characters after the checksum pair
     size_t trailingBadColumn = 0;     // 1-based column of the first of them that is no hex digit; 0: none
-    bool sound() const { return fault == HexLineFault::None; }
+    bool sound() const { return !fault; }
 };
 
 // Reads one line of text (without its line break) as a record.

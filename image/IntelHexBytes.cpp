@@ -48,7 +48,7 @@ IntelHexBytes ReadIntelHexBytes(const ImageText& text)
         const HexLine read = ReadHexLine(line);
         if (std::optional<Failure> f = HexLineFailure(read, "", lineNo))
             refuse(std::move(*f));
-        if (read.fault == HexLineFault::NoColon)
+        if (read.fault == FailureKind::HexNoColon)
             continue;
         const HexRecordFields& r = read.record;
         const bool typed = read.bytes >= 4;   // the type field was read
