@@ -11,6 +11,7 @@
 #include "image/IntelHexCheck.h"
 #include "platform/RunAndWait.h"
 #include "TestSupport.h"
+#include "tests/support/HexImage.h"
 
 namespace zandor {
 namespace {
@@ -256,19 +257,7 @@ TEST(Formats, BinaryFillsGapsWithFf)
 }
 
 // An S-record with a correct checksum.
-std::string S(char type, const std::string& hexBody)
-{
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hexBody.size(); i += 2)
-        bytes.push_back(static_cast<uint8_t>(std::stoi(hexBody.substr(i, 2), nullptr, 16)));
-    unsigned sum = static_cast<unsigned>(bytes.size() + 1);
-    for (uint8_t b : bytes)
-        sum += b;
-    static const char d[] = "0123456789ABCDEF";
-    const unsigned count = static_cast<unsigned>(bytes.size() + 1);
-    const unsigned check = ~sum & 0xFF;
-    return std::string("S") + type + d[count >> 4] + d[count & 15] + hexBody + d[check >> 4] + d[check & 15];
-}
+std::string S(char type, const std::string& hexBody) { return ztest::SRecord(type, hexBody); }
 
 TEST(Formats, SRecordsWithinTheRulesAreTaken)
 {

@@ -51,4 +51,19 @@ inline std::string HexImage(const std::map<uint16_t, uint8_t>& bytes, const std:
     return text + ":00000001FF" + lineEnd;
 }
 
+// One S-record of `type` ('0'..'9') with its count and checksum around
+// `hexBody` (the address and data as hex digits, as the record gives them):
+// SRecord('1', "0000AA") is "S1040000AA51".
+inline std::string SRecord(char type, const std::string& hexBody)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    unsigned sum = 0, count = 1;   // the checksum byte counts itself
+    for (size_t i = 0; i + 1 < hexBody.size(); i += 2, ++count)
+        sum += static_cast<unsigned>(std::stoi(hexBody.substr(i, 2), nullptr, 16));
+    sum += count;
+    const unsigned check = ~sum & 0xFF;
+    return std::string("S") + type + digits[count >> 4] + digits[count & 15] + hexBody + digits[check >> 4] +
+           digits[check & 15];
+}
+
 } // namespace ztest

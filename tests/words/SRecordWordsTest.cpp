@@ -9,24 +9,13 @@
 
 #include "image/ImageFormats.h"
 #include "words/FailureWords.h"
+#include "tests/support/HexImage.h"
 
 namespace zandor {
 namespace {
 
 // An S-record with a correct checksum.
-std::string S(char type, const std::string& hexBody)
-{
-    std::vector<unsigned> bytes;
-    for (size_t i = 0; i + 1 < hexBody.size(); i += 2)
-        bytes.push_back(static_cast<unsigned>(std::stoi(hexBody.substr(i, 2), nullptr, 16)));
-    unsigned sum = static_cast<unsigned>(bytes.size() + 1);
-    for (unsigned b : bytes)
-        sum += b;
-    static const char d[] = "0123456789ABCDEF";
-    const unsigned count = static_cast<unsigned>(bytes.size() + 1);
-    const unsigned check = ~sum & 0xFF;
-    return std::string("S") + type + d[count >> 4] + d[count & 15] + hexBody + d[check >> 4] + d[check & 15];
-}
+std::string S(char type, const std::string& hexBody) { return ztest::SRecord(type, hexBody); }
 
 // Why the file f.s19 is refused, as zandor-cli says it.
 std::string Said(const ImageLines& read)
