@@ -7,7 +7,6 @@
 #include "form/Dialogs.h"
 #include "port/PortIo.h"
 #include "words/FailureWords.h"
-#include "words/PortWords.h"
 
 namespace zandor {
 

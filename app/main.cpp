@@ -24,7 +24,6 @@
 #include "platform/StopSignals.h"
 #include "port/Trace.h"
 #include "backends/PortFactory.h"
-#include "words/FailureWords.h"
 #include "words/PortWords.h"
 
 #ifndef ZANDOR_PROGRAM_NAME

@@ -21,7 +21,7 @@ struct PortChoice {
     std::optional<Failure> fellBackFrom;
     // Why no port at all is open: a spec that makes no sense (a bad
     // simulated-board option), or a port that cannot be opened when the
-    // program does not fall back. Its `port` is the spec.
+    // program does not fall back. Its `port` is the --port value.
     std::optional<Failure> failure;
 };
 

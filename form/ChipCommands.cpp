@@ -3,7 +3,6 @@
 // its shared cells and the board sequences live in chip/ (ChipStation).
 #include "form/Messages.h"
 #include "form/TForm1.h"
-#include "form/WordedFailure.h"
 #include "image/IntelHexBytes.h"
 #include "platform/StopSignals.h"
 #include "image/ChipPlan.h"
@@ -181,14 +180,9 @@ void TForm1::walkImage(const std::function<void(const DevicePart&, const ByteSeg
     const DevicePart* part = partOrRefuse();
     if (!part)
         return;
-    ByteSegments bytes;
-    try {
-        bytes = PlanForChip(image, *part);
-    } catch (const FailureError& e) {
-        // The window's error box (guarded) says it; no byte has reached the
-        // board.
-        throw WordedFailure(e.failure);
-    }
+    // A refusal (FailureError) goes to the window's error box (guarded);
+    // no byte has reached the board then.
+    const ByteSegments bytes = PlanForChip(image, *part);
     CommandView view(*this);
     view.walk(image);
     run(*part, bytes, view);

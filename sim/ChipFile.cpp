@@ -60,7 +60,7 @@ ChipFileRead LoadChipFile(const std::string& path, ChipImage* image)
     const int savedErrno = errno;
     std::fclose(f);
     if (readError)
-        return unreadable(savedErrno, savedErrno != 0 ? "" : std::strerror(savedErrno));
+        return unreadable(savedErrno, savedErrno != 0 ? "" : "a read error");
     if (text.size() >= kMaxFileSize)
         return unreadable(0, "too large for a chip");
     // An empty file (made with touch to name the chip file) is a chip that

@@ -21,7 +21,6 @@
 #include "port/Trace.h"
 #include "win/WinDialogs.h"
 #include "win/WinView.h"
-#include "words/FailureWords.h"
 #include "words/PortWords.h"
 
 #ifndef ZANDOR_PROGRAM_NAME

@@ -1,4 +1,5 @@
 // The chip commands driven through the window on the simulated board.
+#include "words/FailureWords.h"
 #include "tests/app/AppFixture.h"
 
 #include <QTimer>
@@ -296,8 +297,9 @@ TEST(WindowChip, BytesBeyondTheChipAreRefused)
         s.dialogs().errors.clear();
         try {
             (f.*handler)();
-        } catch (const std::exception& e) {
-            s.dialogs().errors.push_back(e.what());   // what the window's error box shows
+        } catch (const FailureError& e) {
+            // What the window's error box shows (guarded words it so).
+            s.dialogs().errors.push_back(FailureText(e.failure, FaultReader::Window));
         }
         ASSERT_EQ(s.dialogs().errors.size(), 1u);
         EXPECT_EQ(s.dialogs().errors[0].rfind("Line 2: address 0F00 is beyond the 2048 bytes of the AT89C2051", 0), 0u)
