@@ -53,7 +53,7 @@ enum class FailureKind {
     FileHeldOpen,        // path: another program holds it open and does not let it be replaced (Windows)
     FileUndeletable,     // path, detail: the system's account (the window's marker files)
     // The simulated board's chip file (--port sim:file=PATH), before the port is opened:
-    ChipFileFolderUnwritable, // port: the --port value, path, otherPath: its folder, detail: the system's account
+    ChipFileFolderUnwritable, // port: the --port value, path, otherPath: its folder, systemError: the C library's errno (on Windows too)
     ChipFileNotRegular,       // port, path: something else than a file stands there
     // A long command's read-out that its file could not take at the end:
     ReadOutKept,         // path: the file it was for, otherPath: where it is kept, cause: why the file took it not
@@ -262,7 +262,7 @@ enum class FailureKind {
 
     // ---- Output: standard output and the run's own records
     OutputClosed,        // nothing: the reader of standard output went away
-    OutputFailed,        // path ("" for standard output), systemError, detail: the command that wrote ("read", "disasm"; "" for messages)
+    OutputFailed,        // path ("" for standard output), systemError, command: the command that wrote ("read", "disasm"; "" for messages)
     TraceUnwritable,     // path: the --trace file, detail: the trace's own account of it
     LogUnwritable,       // path: the production log, detail: why it cannot be appended to (before any chip)
     LogLineUnwritten,    // path: the production log, detail: why a chip's line did not reach it (the run ends)

@@ -7,7 +7,7 @@
 #include "chip/ChipCommands.h"
 #include "chip/ChipSignature.h"
 #include "words/ChipWords.h"
-#include "cli/HexWords.h"
+#include "words/ImageWords.h"
 #include "image/ByteMap.h"
 #include "platform/StopSignals.h"
 
@@ -98,11 +98,6 @@ const char* StageName(Stage stage)
     case Stage::Signature: return "signature";
     }
     return "";
-}
-
-std::string Plural(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // Erase and lock bits are one sequence each: their begin and end for -vv,

@@ -115,7 +115,4 @@ std::string MismatchLine(uint16_t address, uint8_t chipByte, uint8_t fileByte);
 // A stage's name as the command line gives it: "erase", "write", ...
 const char* StageName(Stage stage);
 
-// "1 byte", "3 bytes": a count with the word that agrees with it.
-std::string Plural(size_t n, const char* one, const char* many);
-
 } // namespace zandor::cli

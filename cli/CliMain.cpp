@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <string_view>
 #include <filesystem>
 #include <memory>
@@ -91,7 +90,7 @@ std::optional<Failure> ChipFileRefusal(const std::string& port, const std::strin
         // FolderTakesFiles sets the C library's errno, on Windows too.
         f.kind = FailureKind::ChipFileFolderUnwritable;
         f.otherPath = dir;
-        f.detail = std::strerror(errno);
+        f.systemError = errno;
         return f;
     }
     std::error_code ec;
@@ -194,7 +193,7 @@ int RunDisasm(const CliOptions& o, const CliEnvironment& env, Console& console)
     for (const auto& line : Disassemble(env.d51Places, p.image.text, o.file, o.entries))
         listing += line + kLineEnd;
     if (std::optional<Failure> failure = console.writeOut(listing)) {
-        failure->detail = "disasm";
+        failure->command = "disasm";
         console.error(*failure);
         return ExitStatusOf(failure->kind);
     }
@@ -215,7 +214,7 @@ int SaveReadOut(const CliOptions& o, const DevicePart& part, const ByteMap& read
     // written as it is, and a failed write names it.
     if (o.file == "-") {
         if (std::optional<Failure> failure = console.writeOut(data)) {
-            failure->detail = "read";
+            failure->command = "read";
             console.error(*failure);
             return ExitStatusOf(failure->kind);
         }

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <cstring>
 
 #include "base/Hex.h"
 #include "words/FailureWords.h"

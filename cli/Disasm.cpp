@@ -65,21 +65,12 @@ std::string ReadAll(const std::string& path)
 // KEY=VALUE lines, "%XX" for a byte written as two hex digits.
 using Record = std::map<std::string, std::string>;
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string Unescaped(const std::string& value)
 {
     std::string text;
     for (size_t i = 0; i < value.size(); ++i) {
-        const int high = value[i] == '%' && i + 2 < value.size() ? HexDigitValue(value[i + 1]) : -1;
-        const int low = high >= 0 ? HexDigitValue(value[i + 2]) : -1;
+        const int high = value[i] == '%' && i + 2 < value.size() ? HexDigit(value[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(value[i + 2]) : -1;
         if (low >= 0) {
             text += static_cast<char>(high * 16 + low);
             i += 2;

@@ -7,7 +7,7 @@
 #include "chip/ChipStation.h"
 #include "cli/Console.h"
 #include "cli/FormatChoice.h"
-#include "cli/HexWords.h"
+#include "words/ImageWords.h"
 #include "image/ChipPlan.h"
 #include "image/HexRecords.h"
 #include "image/HexWalk.h"

@@ -25,10 +25,6 @@ std::vector<std::string> SetUpDetails(ChipStation& s, bool mhzGiven);
 // mode, in the words of the window's information box.
 std::string ProbeReport(const ChipStation& s);
 
-// A board without pull-up resistors on the data lines, as the probe finds
-// it (words/ChipWords.h).
-using ::zandor::kPartlyReadBack;
-
 // An address where no port is reads FF, which the probe takes for a
 // bidirectional port with an empty socket, so the commands would blame the
 // chip: why `portName` cannot be used (PortNothingAnswers), nullopt when

@@ -14,15 +14,12 @@
 #include "chip/ChipFindings.h"
 #include "chip/ChipSignature.h"
 #include "words/FailureWords.h"
+#include "words/ImageWords.h"
 
 namespace zandor {
 
 namespace {
 
-std::string Plural(int64_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 // "cwv: " before the words of a failure that names its command.
 std::string CommandPrefix(const Failure& f)

@@ -96,7 +96,7 @@ std::string FileFailureText(const Failure& f, FaultReader reader)
     case FailureKind::FileNotWritableKind: return Write(f, "Not a regular file, pipe or character device");
     case FailureKind::FileHeldOpen: return Write(f, kHeldOpen);
     case FailureKind::ChipFileFolderUnwritable:
-        return "--port " + f.port + ": cannot write the chip file " + f.path + ": " + f.otherPath + ": " + ReasonText(f);
+        return "--port " + f.port + ": cannot write the chip file " + f.path + ": " + f.otherPath + ": " + LibraryReason(f);
     case FailureKind::ChipFileNotRegular:
         return "--port " + f.port + ": cannot write the chip file " + f.path + ": not a regular file";
     case FailureKind::FileUndeletable: return "Cannot delete file \"" + f.path + "\". " + ReasonText(f);

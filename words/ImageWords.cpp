@@ -26,6 +26,11 @@ std::string Thousands(int64_t n)
     return out;
 }
 
+std::string Plural(int64_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 namespace {
 
 // How zandor-cli names the file: its path, or "standard input".

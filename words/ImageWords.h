@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of the image's words that zandor-cli's other lines use too.
+// Counts as every line of zandor-cli writes them.
 #include <cstdint>
 #include <string>
 
@@ -7,5 +7,8 @@ namespace zandor {
 
 // "2,100".
 std::string Thousands(int64_t n);
+
+// "1 byte", "3 bytes".
+std::string Plural(int64_t n, const char* one, const char* many);
 
 } // namespace zandor

@@ -10,7 +10,7 @@ std::string OutputFailureText(const Failure& f, FaultReader)
         // "read: cannot write to standard output: No space left on device"
         const std::string why = f.systemError != 0 ? SystemErrorText(f.systemError) : "a write failed";
         const std::string to = f.path.empty() || f.path == "-" ? std::string("standard output") : f.path;
-        return (f.detail.empty() ? "" : f.detail + ": ") + "cannot write to " + to + ": " + why;
+        return (f.command.empty() ? "" : f.command + ": ") + "cannot write to " + to + ": " + why;
     }
     case FailureKind::TraceUnwritable: return f.detail;
     case FailureKind::LogUnwritable: return "cannot write the log " + f.path + ": " + f.detail;

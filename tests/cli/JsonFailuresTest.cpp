@@ -121,7 +121,7 @@ TEST(CliJsonFailures, EachFailureGivesItsKindFieldsAndExitStatus)
          {"--chip", "AT89C2051", "--port", "sim:time=virtual,file=@no/such/board.chip", "--mhz", "2394.9", "erase"},
          Out::Kept, 2,
          R"([{"kind": "chip-file-folder-unwritable", "port": "sim:time=virtual,file=@no/such/board.chip",
-              "path": "@no/such/board.chip", "other_path": "@no/such"}])",
+              "path": "@no/such/board.chip", "other_path": "@no/such", "system_error": 2}])",
          "cannot write the chip file @no/such/board.chip: @no/such: No such file or directory"},
         {"a simulated chip file that is not one",
          {"--chip", "AT89C2051", "--port", "sim:time=virtual,file=@bad.chip", "--mhz", "2394.9", "erase"}, Out::Kept, 2,

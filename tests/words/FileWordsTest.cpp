@@ -41,7 +41,7 @@ TEST(FileWords, EachKindSaysItsText)
     Failure state = Made(FailureKind::StateFolderUncreatable, "/home/u/.config/zandor/");
     state.detail = "Not a directory";
     Failure written = Made(FailureKind::OutputFailed, "-", ENOSPC);
-    written.detail = "read";
+    written.command = "read";
     Failure value;
     value.kind = FailureKind::BadOptionValue;
     value.option = "--timing";
