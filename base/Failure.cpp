@@ -195,6 +195,7 @@ constexpr KindRow kKinds[] = {
     {FailureKind::OutputClosed, FailureArea::Output, "output-closed", 141},
     {FailureKind::OutputFailed, FailureArea::Output, "output-failed", 2},
     {FailureKind::TraceUnwritable, FailureArea::Output, "trace-unwritable", 2},
+    {FailureKind::TraceUnfinished, FailureArea::Output, "trace-unfinished", 2},
     {FailureKind::LogUnwritable, FailureArea::Output, "log-unwritable", 2},
     {FailureKind::LogLineUnwritten, FailureArea::Output, "log-line-unwritten", 2},
 

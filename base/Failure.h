@@ -263,7 +263,8 @@ enum class FailureKind {
     // ---- Output: standard output and the run's own records
     OutputClosed,        // nothing: the reader of standard output went away
     OutputFailed,        // path ("" for standard output), systemError, command: the command that wrote ("read", "disasm"; "" for messages)
-    TraceUnwritable,     // path: the --trace file, detail: the trace's own account of it
+    TraceUnwritable,     // path: the --trace file that cannot be made, systemError: the C library's errno (on Windows too)
+    TraceUnfinished,     // path, systemError as TraceUnwritable: a write to the trace failed during the run
     LogUnwritable,       // path: the production log, detail: why it cannot be appended to (before any chip)
     LogLineUnwritten,    // path: the production log, detail: why a chip's line did not reach it (the run ends)
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "base/Hex.h"
 
@@ -20,7 +19,6 @@ FileTrace::FileTrace(const std::string& path)
         f.kind = FailureKind::TraceUnwritable;
         f.path = path;
         f.systemError = err;
-        f.detail = "cannot write the trace file " + path + ": " + std::strerror(err);
         openError_ = f;
     }
 }
@@ -57,10 +55,9 @@ std::optional<Failure> FileTrace::flush()
             failed_ = true;
             held_.clear();
             Failure f;
-            f.kind = FailureKind::TraceUnwritable;
+            f.kind = FailureKind::TraceUnfinished;
             f.path = path_;
             f.systemError = err;
-            f.detail = "the trace file " + path_ + " could not be written: " + std::strerror(err);
             return f;
         }
         done += static_cast<size_t>(n);

@@ -17,7 +17,7 @@ public:
     virtual void line(const std::string& text) = 0;
     // Writes out the lines held back; called at the stop points between
     // bytes and at the end of a command, where nothing is timed. Returns
-    // why the write failed (TraceUnwritable; nullopt when it did not).
+    // why the write failed (TraceUnfinished; nullopt when it did not).
     virtual std::optional<Failure> flush() { return std::nullopt; }
 };
 

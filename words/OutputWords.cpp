@@ -1,5 +1,7 @@
 #include "words/FailureWords.h"
 
+#include <cstring>
+
 namespace zandor {
 
 std::string OutputFailureText(const Failure& f, FaultReader)
@@ -12,7 +14,11 @@ std::string OutputFailureText(const Failure& f, FaultReader)
         const std::string to = f.path.empty() || f.path == "-" ? std::string("standard output") : f.path;
         return (f.command.empty() ? "" : f.command + ": ") + "cannot write to " + to + ": " + why;
     }
-    case FailureKind::TraceUnwritable: return f.detail;
+    // The trace is written through the C library: its errno, on Windows too.
+    case FailureKind::TraceUnwritable:
+        return "cannot write the trace file " + f.path + ": " + std::strerror(f.systemError);
+    case FailureKind::TraceUnfinished:
+        return "the trace file " + f.path + " could not be written: " + std::strerror(f.systemError);
     case FailureKind::LogUnwritable: return "cannot write the log " + f.path + ": " + f.detail;
     case FailureKind::LogLineUnwritten: return "cannot write the log " + f.path + ": " + f.detail + "; the run ends here";
     default: return f.detail;
