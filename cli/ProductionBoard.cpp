@@ -11,6 +11,7 @@
 #include "cli/SetUp.h"
 #include "platform/SelfStop.h"
 #include "platform/StopSignals.h"
+#include "port/PortProbe.h"
 #include "words/ChipWords.h"
 #include "words/FailureWords.h"
 #include "words/PortWords.h"
@@ -49,21 +50,8 @@ public:
             stop_.at(chip_, "mid-write");
         }
     }
-    bool mismatch(uint16_t address, uint8_t chipByte, uint8_t fileByte) override
-    {
-        ++differing;
-        if (!first || address < *first) {
-            first = address;
-            firstChip = chipByte;
-            firstFile = fileByte;
-        }
-        return !stopOnMismatch_;
-    }
+    bool mismatch(uint16_t, uint8_t, uint8_t) override { return !stopOnMismatch_; }
     bool stopRequested() override { return StopSignal() != 0; }
-
-    size_t differing = 0;
-    std::optional<uint16_t> first;   // the lowest differing address, and its bytes
-    uint8_t firstChip = 0, firstFile = 0;
 
 private:
     BoardProgress& p_;
@@ -124,8 +112,8 @@ std::optional<Failure> ProductionBoard::open(const std::string& portArg, double 
     // back what the chip drives, and something must answer at its address.
     if (std::optional<Failure> nothing = NothingAnswersRefusal(spec_, *port_.io))
         return refused(FailureKind::ProductionBoardUnusable, std::move(*nothing));
-    if (station.probe().pullupWarning)
-        return refused(FailureKind::ProductionBoardReadsNotBack, Failure{.kind = FailureKind::PortPartlyReadsBack});
+    if (UntrustedReadBack(station))
+        return refused(FailureKind::ProductionBoardReadsNotBack, PartlyReadsBack());
     if (std::optional<Failure> noReadBack = ReadBackFailure(station))
         return refused(FailureKind::ProductionBoardReadsNotBack, std::move(*noReadBack));
     return std::nullopt;
@@ -143,20 +131,14 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
     try {
         // The strict signature check: only the -p type goes on; no chip or
         // another type fails this chip with nothing erased or written.
-        out.signature = s.readSignature(part, view);
-        const SignatureMatch match = IdentifySignature(out.signature);
-        if (match.part != &part) {
+        const IdOutcome id = ReadIdentity(s, part, view);
+        out.signature = id.bytes;
+        if (std::optional<Failure> f = IdFailure(id, part)) {
             const bool allFF =
                 std::all_of(out.signature.begin(), out.signature.end(), [](uint8_t b) { return b == 0xFF; });
-            out.result = allFF ? "no chip" : match.part ? "wrong chip" : "unknown chip";
-            Failure f;
-            f.kind = match.part ? FailureKind::SignatureOtherType : FailureKind::SignatureNamesNoType;
-            f.command = kProductionCommand;
-            f.actual = SignatureValue(out.signature);
-            f.count = static_cast<int64_t>(out.signature.size());
-            f.address = part.signature.address;
-            f.expected = SignatureValue(part.signature.bytes);
-            out.failures.push_back(std::move(f));
+            out.result = allFF ? "no chip" : id.named ? "wrong chip" : "unknown chip";
+            f->command = kProductionCommand;
+            out.failures.push_back(std::move(*f));
         } else {
             const CwvOutcome o = s.clearWriteVerify(part, job.image, view);
             if (!o.verified) {
@@ -164,19 +146,10 @@ ChipOutcome ProductionBoard::runChip(const ChipJob& job, const TestStop& stop)
                 Failure f = ReadBackFailure(s).value_or(Failure{.kind = FailureKind::ReadBackSwitchedOff});
                 f.command = kProductionCommand;
                 out.failures.push_back(std::move(f));
-            } else if (o.verify.differs) {
+            } else if (std::optional<Failure> f = VerifyFailure(o.verify, kProductionCommand)) {
                 out.result = "differences";
-                out.address = view.first;
-                Failure f;
-                f.kind = o.verify.complete ? FailureKind::VerifyDifferences : FailureKind::VerifyStoppedAtDifference;
-                f.command = kProductionCommand;
-                if (view.first) {
-                    f.address = *view.first;
-                    f.actual = view.firstChip;
-                    f.expected = view.firstFile;
-                    f.count = static_cast<int64_t>(view.differing);
-                }
-                out.failures.push_back(std::move(f));
+                out.address = f->address ? std::optional<uint16_t>(static_cast<uint16_t>(*f->address)) : std::nullopt;
+                out.failures.push_back(std::move(*f));
             } else if (job.lock) {
                 s.lock(part, job.lockBits[0], job.lockBits[1], job.lockBits[2], view);
                 out.passed = true;
