@@ -26,12 +26,8 @@
 #include "backends/PortFactory.h"
 #include "words/PortWords.h"
 
-#ifndef ZANDOR_PROGRAM_NAME
-#define ZANDOR_PROGRAM_NAME "zandor"
-#endif
-#ifndef ZANDOR_CONTACT
-#define ZANDOR_CONTACT "zandor@users.noreply.github.com"
-#endif
+// ZANDOR_PROGRAM_NAME, ZANDOR_SHORT_TIMING and ZANDOR_CONTACT come from the
+// build (each window program is this file compiled with its own).
 
 namespace {
 

@@ -107,4 +107,13 @@ inline std::optional<KeyFault> NoValue()
     return KeyFault{true, {}};
 }
 
+// A rule for a key whose value is any text but none (a path, a serial).
+inline std::optional<KeyFault> TakeText(std::string& field, std::string_view v)
+{
+    if (v.empty())
+        return NoValue();
+    field = v;
+    return std::nullopt;
+}
+
 } // namespace zandor

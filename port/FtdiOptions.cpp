@@ -24,14 +24,6 @@ bool ParsePins(std::string_view v, MpssePins* pins)
 }
 
 // serial=, desc=: a text.
-std::optional<KeyFault> TakeText(std::string& field, std::string_view v)
-{
-    if (v.empty())
-        return NoValue();
-    field = v;
-    return std::nullopt;
-}
-
 std::optional<KeyFault> TakeSerial(std::string_view v, FtdiOptions& o) { return TakeText(o.serial, v); }
 std::optional<KeyFault> TakeDesc(std::string_view v, FtdiOptions& o) { return TakeText(o.description, v); }
 

@@ -91,17 +91,9 @@ std::optional<KeyFault> TakeChip(std::string_view v, SimOptions& o)
 }
 
 // file=, log=, vcd=: a path.
-std::optional<KeyFault> TakePath(std::string& field, std::string_view v)
-{
-    if (v.empty())
-        return NoValue();
-    field = v;
-    return std::nullopt;
-}
-
-std::optional<KeyFault> TakeFile(std::string_view v, SimOptions& o) { return TakePath(o.file, v); }
-std::optional<KeyFault> TakeLog(std::string_view v, SimOptions& o) { return TakePath(o.log, v); }
-std::optional<KeyFault> TakeVcd(std::string_view v, SimOptions& o) { return TakePath(o.vcd, v); }
+std::optional<KeyFault> TakeFile(std::string_view v, SimOptions& o) { return TakeText(o.file, v); }
+std::optional<KeyFault> TakeLog(std::string_view v, SimOptions& o) { return TakeText(o.log, v); }
+std::optional<KeyFault> TakeVcd(std::string_view v, SimOptions& o) { return TakeText(o.vcd, v); }
 
 std::optional<KeyFault> TakeProbe(std::string_view v, SimOptions& o)
 {
