@@ -57,14 +57,8 @@ int main()
     SetConsoleWindowInfo(screen, TRUE, &window);
     DWORD mode = 0;
 
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = keys;
-    start.hStdOutput = screen;
-    start.hStdError = screen;
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child)) {
+    if (!StartWithStreams(commandLine, keys, screen, screen, child)) {
         Say(report, "cannot start the program (error " + std::to_string(GetLastError()) + ")\n");
         return 2;
     }

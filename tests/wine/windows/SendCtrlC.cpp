@@ -47,14 +47,8 @@ int main()
         if (!AllocConsole())
             std::printf("no console could be made (error %lu)\n", GetLastError());
     }
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = in;
-    start.hStdOutput = out;
-    start.hStdError = err;
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child)) {
+    if (!StartWithStreams(commandLine, in, out, err, child)) {
         std::printf("cannot start the program (error %lu)\n", GetLastError());
         return 2;
     }

@@ -8,6 +8,20 @@
 
 namespace ztw {
 
+// Starts `commandLine` with its standard streams on the given handles
+// (inherited); false when it cannot start (GetLastError says why).
+inline bool StartWithStreams(std::wstring commandLine, HANDLE in, HANDLE out, HANDLE err, PROCESS_INFORMATION& child)
+{
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = in;
+    start.hStdOutput = out;
+    start.hStdError = err;
+    child = PROCESS_INFORMATION{};
+    return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child) != 0;
+}
+
 // One argument as CreateProcessW's command line takes it.
 inline std::wstring Quoted(const wchar_t* arg)
 {
