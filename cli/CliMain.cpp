@@ -387,20 +387,16 @@ std::optional<int> OpenBench(const CliOptions& o, const CliEnvironment& env, Con
     return std::nullopt;
 }
 
-// After the command, `status` so far: a trace or board record that could
-// not be written (the run did more than the files show), or a simulated
-// chip that could not be kept in its file (file=), makes it kTrouble.
-int CloseBench(Bench& bench, Console& console, int status)
+// After the command: a trace or board record that could not be written (the
+// run did more than the files show), or a simulated chip that could not be
+// kept in its file (file=), is said, and its kind sets the run's status.
+void CloseBench(Bench& bench, Console& console)
 {
     bench.station->port.atStopPoint();
-    for (const Failure& failure : bench.station->port.takeRecordFailures()) {
+    for (const Failure& failure : bench.station->port.takeRecordFailures())
         console.error(failure);
-        status = kTrouble;
-    }
-    const std::vector<Failure> unkept = bench.port.io->finish();
-    for (const Failure& failure : unkept)
+    for (const Failure& failure : bench.port.io->finish())
         console.error(failure);
-    return unkept.empty() ? status : kTrouble;
 }
 
 // When the command has ended, also early: how to allow the real-time
@@ -579,7 +575,8 @@ int RunCli(const std::vector<std::string>& args, const CliEnvironment& env)
             }
             if (o.command == Command::Write || o.command == Command::Verify || o.command == Command::Cwv)
                 ReportByteSum(console, *o.chip, image.bytes);
-            console.noteStatus(CloseBench(bench, console, status));
+            console.noteStatus(status);
+            CloseBench(bench, console);
         }
     } catch (const ChipFault& fault) {
         // A run that stopped early says what the chip holds now.
