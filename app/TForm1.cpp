@@ -15,9 +15,8 @@ using form::ControlKind;
 using form::Index;
 
 TForm1::TForm1(FormConfig config, QWidget* parent)
-    : QMainWindow(parent), model_(std::move(config), *this), ProgramDir(model_.ProgramDir), state(model_.state),
-      loader(model_.loader), image(model_.image), ImageFile(model_.ImageFile), timing(model_.timing),
-      probeValue(model_.probeValue)
+    : QMainWindow(parent), model_(std::move(config), *this), state(model_.state), loader(model_.loader),
+      image(model_.image), ImageFile(model_.ImageFile), timing(model_.timing)
 {
     setObjectName(QStringLiteral("Form1"));
     buildControls();

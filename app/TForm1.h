@@ -49,21 +49,13 @@ public:
     // The model's handlers, as the controls fire them (without the error box).
     void FormCreate() { model_.FormCreate(); }
     void SpeedButton1Click() { model_.SpeedButton1Click(); }
-    void saveClick() { model_.saveClick(); }
-    void Hexa1Click() { model_.Hexa1Click(); }
-    void DisaClick() { model_.DisaClick(); }
-    void Exit1Click() { model_.Exit1Click(); }
-    void exitClick() { model_.exitClick(); }
     void clearClick() { model_.clearClick(); }
     void writeClick() { model_.writeClick(); }
     void verifyClick() { model_.verifyClick(); }
     void readClick() { model_.readClick(); }
     void lockClick() { model_.lockClick(); }
     void CwvClick() { model_.CwvClick(); }
-    void Test1Click() { model_.Test1Click(); }
     void Disabled1Click() { model_.Disabled1Click(); }
-    void Def12Click() { model_.Def12Click(); }
-    void Info2Click() { model_.Info2Click(); }
     void AT89C5112V1Click() { model_.AT89C5112V1Click(); }
     void AT89C515V1Click() { model_.AT89C515V1Click(); }
     void AT89C10511Click() { model_.AT89C10511Click(); }
@@ -73,13 +65,11 @@ public:
     form::TForm1& model() { return model_; }
 
     // The model's shared cells
-    std::string& ProgramDir;
     ChipState& state;
     HexLoaderCells& loader;
     ImageText& image;
     std::string& ImageFile;
     Timing& timing;
-    uint8_t& probeValue;
 
     Port& port() { return model_.port(); }
     const TimingProfile& profile() const { return model_.profile(); }

@@ -19,10 +19,7 @@
 #include "app/WindowGone.h"
 #include "app/WindowStart.h"
 #include "words/FailureWords.h"
-#include "platform/RunAndWait.h"
-#include "platform/StatePaths.h"
 #include "platform/StopSignals.h"
-#include "port/Trace.h"
 #include "backends/PortFactory.h"
 #include "words/PortWords.h"
 

@@ -3,16 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
 
-#include "base/KeyValueList.h"
 #include "chip/ChipStation.h"
 #include "cli/ChipJobs.h"
-#include "cli/FormatChoice.h"
 #include "cli/ImageFile.h"
 #include "cli/ImageSum.h"
 #include "cli/ProductionBoard.h"
@@ -394,7 +391,7 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
                 console.verdict(line);
             c.passed ? ++passed : c.stopped ? ++halted : ++failed;
             if (c.boardLost)
-                boards[i]->out = c.failures.empty() ? Failure{} : c.failures.front();
+                boards[i]->out = c.failures.front();   // a lost board always says why
             stopped = stopped || c.stopped;
             if (log.active()) {
                 ChipRecord r;
@@ -441,7 +438,8 @@ int RunProduction(const CliOptions& o, const CliEnvironment& env, Console& conso
         std::snprintf(rate, sizeof rate, ", %.0f chips per hour", static_cast<double>(passed) / hours);
     console.message("production: " + std::to_string(passed) + " passed, " + std::to_string(failed) + " failed" +
                     (halted ? ", " + std::to_string(halted) + " stopped" : std::string()) + rate);
-    console.run().result = failed == 0 && status == kSuccess ? "done" : "failures";
+    // A lost board was said as a failure: the console holds its status.
+    console.run().result = failed == 0 && status == kSuccess && console.status() == kSuccess ? "done" : "failures";
     if (status == kSuccess && failed > 0)
         status = kDifferences;
     return status;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "chip/ChipCommands.h"
-#include "chip/ChipFindings.h"
 #include "cli/ChipJobs.h"
 #include "cli/Console.h"
 #include "cli/SetUp.h"

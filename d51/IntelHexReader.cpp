@@ -1,7 +1,6 @@
 #include "IntelHexReader.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "Names.h"

@@ -36,7 +36,7 @@ struct OpenAttempt {
 struct PortDiagnosis {
     PortTrouble trouble = PortTrouble::Other;
     Failure failure;      // what is wrong (words/PortWords.cpp says it, with what to do)
-    // A port exists but cannot be opened: worth a message box at start-up.
+    // A port exists but cannot be opened (no permission, or busy).
     bool portExists() const { return trouble == PortTrouble::Permission || trouble == PortTrouble::Busy; }
 };
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "form/Controls.h"
+#include "form/Layout.h"
 
 namespace zandor::win::parts {
 
@@ -52,10 +53,12 @@ inline int PictureIndex(ControlId id)
     return -1;
 }
 
-// The labels sized to their text; the others have the size of the design.
+// The labels sized to their text (the layout gives them no width); the
+// others have the size of the design.
 inline bool SizedToText(ControlId id)
 {
-    return id == ControlId::Label4 || id == ControlId::StaticText2 || id == ControlId::Label1;
+    const form::Placement* at = form::PlacementOf(id);
+    return at && at->width == 0;
 }
 
 } // namespace zandor::win::parts
