@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/AppOptions.h"
-#include "app/ChipFileReport.h"
 #include "app/QtDialogs.h"
 #include "app/TForm1.h"
 #include "app/WindowGone.h"
@@ -138,7 +137,6 @@ int main(int argc, char** argv)
     QObject::connect(&stop, &QSocketNotifier::activated, &app, [&shown] { EndOnSignal(shown); });
     zandor::TForm1 form(config);
     dialogs.setParent(&form);
-    zandor::ReportChipFileFailures(port.io.get(), &form, dialogs);
     // Ended by a signal: the shell learns which (130 for Ctrl-C, 143 for
     // kill), as from zandor-cli.
     if (const int sig = zandor::StopSignal())

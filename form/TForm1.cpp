@@ -29,6 +29,26 @@ TForm1::TForm1(FormConfig config, FormView& view)
                 for (const auto& id : {cc.button, cc.item})
                     if (id)
                         controls_[Index(*id)].enabled = false;
+    // The simulated board keeps its chip in a file (file=PATH). A save that
+    // fails comes amid the command's port traffic (when the 12 V go off);
+    // the error box waits for the command to end, and one box tells of any
+    // number of failed saves of that command: the chip the user sees is not
+    // the one the next run will find.
+    config_.portIo->onKeepFailure([this](const Failure& failure) {
+        if (keepFailurePending_ || !config_.dialogs)
+            return;
+        keepFailurePending_ = true;
+        const std::string text = FailureText(failure, FaultReader::Window);
+        view_.later([this, text] {
+            keepFailurePending_ = false;
+            dialogs().ErrorBox(text);
+        });
+    });
+}
+
+TForm1::~TForm1()
+{
+    config_.portIo->onKeepFailure({});
 }
 
 void TForm1::showAll()

@@ -40,6 +40,7 @@ class TForm1 {
 
 public:
     TForm1(FormConfig config, FormView& view);
+    ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
@@ -115,6 +116,8 @@ public:
     void syncView();
 
 private:
+    // A chip file's failed save told, waiting for its command to end.
+    bool keepFailurePending_ = false;
     class CommandView;
 
     Dialogs& dialogs() { return *config_.dialogs; }

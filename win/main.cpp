@@ -97,19 +97,6 @@ int main(int argc, char** argv)
 
     zandor::win::WinView form(config, GetModuleHandleW(nullptr));
     dialogs.setOwner(form.window());
-    // The simulated board keeps its chip in a file (file=PATH): one that
-    // could not be saved is told once the command that changed it has ended.
-    auto pending = std::make_shared<bool>(false);
-    port.io->onKeepFailure([&form, &dialogs, pending](const zandor::Failure& failure) {
-        if (*pending)
-            return;
-        *pending = true;
-        const std::string text = zandor::FailureText(failure, zandor::FaultReader::Window);
-        form.post([pending, &dialogs, text] {
-            *pending = false;
-            dialogs.ErrorBox(text);
-        });
-    });
     form.start(SW_SHOWNORMAL);
     // A file named on the command line is opened as Open opens it, once the
     // window stands.

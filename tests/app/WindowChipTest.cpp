@@ -4,7 +4,6 @@
 
 #include <QTimer>
 
-#include "app/ChipFileReport.h"
 #include "form/Messages.h"
 #include "sim/SimulatedBoard.h"
 
@@ -408,7 +407,6 @@ TEST(WindowChip, ChipFileThatCannotBeSavedGivesAnErrorBox)
     TempDir dir;
     const std::string chipFile = dir.file("no/such/dir/board.chip");
     SimWindow s("AT89C2051", ",file=" + chipFile);
-    ReportChipFileFailures(s.board.get(), s.w->form.get(), s.dialogs());
     s.choose(s.f().AT89C20511);
     s.f().clear->click();
     EXPECT_TRUE(s.dialogs().errors.empty()) << "not in the middle of the command";
