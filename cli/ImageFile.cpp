@@ -197,6 +197,7 @@ std::optional<Failure> OpenImageFile(const std::string& path, HexLoaderCells& ce
         } else {
             contents = ImageText::ReadFileText(path);
         }
+        out.contents = contents;   // before UTF-16 text is turned into the text it holds
         if (std::optional<Failure> refusal = TextOfContents(path, chosen, contents, out))
             return refusal;
         const FormatChoice choice = ChooseFormat(path, contents, chosen);

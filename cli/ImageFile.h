@@ -27,6 +27,7 @@ struct OpenedImage {
     // after the end record, an address given again with the same value),
     // one line each, and what -v tells (the text's encoding).
     std::vector<std::string> notes, details;
+    std::string contents;   // the file's bytes as they were read, once (before any UTF-16 decoding)
 };
 
 // The Open command: read the file once, decide its format (ChooseFormat:

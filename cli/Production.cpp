@@ -3,9 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "chip/ChipStation.h"
@@ -16,7 +14,6 @@
 #include "cli/RunLog.h"
 #include "cli/SerialCounter.h"
 #include "cli/Sha256.h"
-#include "platform/Files.h"
 #include "platform/StopSignals.h"
 #include "port/Timing.h"
 #include "words/ChipWords.h"
@@ -25,20 +22,6 @@
 namespace zandor::cli {
 
 namespace {
-
-// The image file's bytes as they are, for its SHA-256; nullopt when it
-// cannot be read.
-std::optional<std::string> FileBytes(const std::string& path)
-{
-    std::ifstream in(PathOf(path), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::stringstream s;
-    s << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return s.str();
-}
 
 std::string Seconds(double s)
 {
@@ -105,15 +88,21 @@ struct Plan {
 
 std::optional<Failure> PrepareImage(const CliOptions& o, Plan& plan)
 {
-    const std::optional<std::string> before = FileBytes(o.file);
     if (std::optional<Failure> failure = OpenImageFile(o.file, plan.cells, plan.image, o.format, o.chip))
         return failure;
     if (std::optional<Failure> failure = PlanImage(plan.image, *o.chip))
         return failure;
-    const std::optional<std::string> after = FileBytes(o.file);
-    if (!before || !after || *before != *after)
+    // Read once more: the bytes hashed for the log must be those checked,
+    // not a file someone was still writing.
+    std::string after;
+    try {
+        after = ImageText::ReadFileText(o.file);
+    } catch (const FailureError&) {
         return Failure{.kind = FailureKind::ImageChanged, .path = o.file};
-    plan.sha256 = Sha256Hex(*after);
+    }
+    if (after != plan.image.contents)
+        return Failure{.kind = FailureKind::ImageChanged, .path = o.file};
+    plan.sha256 = Sha256Hex(after);
     plan.sum = ImageByteSum(plan.image.bytes, *o.chip);
     plan.bytes = BytesByAddress(plan.image.bytes);
     return std::nullopt;
